@@ -1,0 +1,29 @@
+// The store's growth rule, shared by every path that appends to an array of the store.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "JwwGaibu.h"
+
+// Appends one slot: the count goes up first, and the length moves in blocks of 1000
+// (1000, 2000, 3000 ...) so that callers see the lengths they expect. A length that some code set
+// directly below the count is grown too, to the next block, so an append always finds room.
+template <class T>
+T& GrowSlot(std::vector<T>& v, int32_t& n) {
+    ++n;
+    const size_t need = static_cast<size_t>(n);
+    if (n % 1000 == 1 || need > v.size()) v.resize((need + 999) / 1000 * 1000);
+    return v[need - 1];
+}
+
+// The four steps of adding an entity: order entry, count and growth, attributes from the working
+// state. The caller fills the record's own members.
+template <class T>
+T& AddEntity(TJGdata& d, int32_t yn, std::vector<T>& arr, int32_t& n) {
+    d.SetEntNo(yn, n);
+    T& r = GrowSlot(arr, n);
+    r = T{};
+    d.SetEntAttr(r.att);
+    return r;
+}

@@ -1,0 +1,388 @@
+// JwwGaibu: the exchange-file library of external commands.
+//
+// Entity records, the drawing data store TJGdata, the selection-file reader, the command writer,
+// the bulk output and the entity builders. Text is UTF-16 (std::u16string) throughout; the file
+// edges convert. No operation reports an error or lets an exception out: bad input is absorbed
+// and degenerate geometry is dropped, as each operation documents.
+//
+// Where to find each rule:
+//   Store.cpp       life cycle, growth, order list, colour and line-type numbers
+//   Reader.cpp      line splitting, record dispatch, header/attribute/entity records, OpenTempFile
+//   Writer.cpp      command buffer, attribute commands, entity commands, SaveTempFile
+//   BulkOutput.cpp  S_EntAll, S_EntAllp and the per-kind emitters
+//   Builders.cpp    A_ setters and builders
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Attributes that lead every entity record.
+struct TJwwEntAttr {
+    int32_t IPNo = 0;  // indexed-point number announced before the entity; never written back
+    int32_t LGrp = 0;  // layer group 0-15
+    int32_t Lay = 0;   // layer 0-15 within the group
+    int32_t Col = 0;   // colour number; 10 on a solid means its own RGB value (Color)
+    int32_t Ltp = 0;   // line-type number
+    int32_t Wid = 0;   // line width
+    int32_t Attr = 0;  // attribute flags: 1 "z1", 2 "z2", 4 "z3", 8 "z4", 16 "z5"
+};
+
+struct TJwwEntLine {
+    TJwwEntAttr att;
+    int32_t CrvNo = 0;  // curve run ("pl" ... "#") the line belongs to; 0 for none
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+struct TJwwEntCircle {
+    TJwwEntAttr att;
+    double cx = 0, cy = 0, cr = 0;
+};
+
+struct TJwwEntArc {
+    TJwwEntAttr att;
+    double cx = 0, cy = 0, cr = 0;
+    double sa = 0, ea = 0;  // the two angle values, start first
+    double he = 0;          // flatness ratio
+    double ka = 0;          // tilt angle
+};
+
+struct TJwwEntText {
+    TJwwEntAttr att;
+    int32_t no = 0;  // record kind 0-9: "ch" "cv" "cs" "cr" "co" "cp" "ct" "ck" "cz" "c2"
+    int32_t cc = 0;  // base-point code 0-8
+    int32_t cn = 0;  // text kind: 1-10 names a Mojisyu entry, anything else an explicit size
+    double mw = 0, mh = 0, md = 0;  // character width, height, spacing
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    std::u16string fo;  // font name
+    std::u16string st;  // the string
+};
+
+struct TJwwEntPnt {
+    TJwwEntAttr att;
+    double px = 0, py = 0;
+};
+
+struct TJwwEntMark {
+    TJwwEntAttr att;
+    double px = 0, py = 0;
+    double bai = 0;  // scale factor
+    double ang = 0;
+    int32_t cod = 0;  // marker code
+};
+
+struct TJwwEntDim {
+    TJwwEntAttr att;  // the dimension's layer group, layer and flags
+    TJwwEntLine lin;  // the dimension line, with its own colour, line type and width
+    TJwwEntText txt;  // the dimension text (no is always 2)
+};
+
+struct TJwwEntBlk {
+    TJwwEntAttr att;
+    double px = 0, py = 0;
+    std::u16string nam;
+};
+
+struct TJwwEntSld2 {
+    TJwwEntAttr att;
+    int32_t Color = 0;  // RGB of the arbitrary colour 10: red + green*256 + blue*65536
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+struct TJwwEntSld3 {
+    TJwwEntAttr att;
+    int32_t Color = 0;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;
+};
+
+struct TJwwEntSld4 {
+    TJwwEntAttr att;
+    int32_t Color = 0;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0, x4 = 0, y4 = 0;
+};
+
+// Curved solid with an integer code ("sc", "se").
+struct TJwwEntSldC {
+    TJwwEntAttr att;
+    int32_t Color = 0;
+    double cx = 0, cy = 0, cr = 0, he = 0, ka = 0, sa = 0, da = 0;
+    int32_t fl = 0;
+};
+
+// Curved solid with a second radius ("so", "sg").
+struct TJwwEntSldD {
+    TJwwEntAttr att;
+    int32_t Color = 0;
+    double cx = 0, cy = 0, cr = 0, he = 0, ka = 0, sa = 0, da = 0;
+    double ri = 0;
+};
+
+// One entry of the entity order list.
+struct TJwwEntNo {
+    int32_t yn = 0;  // kind code, see the constants below
+    int32_t no = 0;  // index in the kind's array
+};
+
+struct TJwwIndPoint {
+    bool flg = false;
+    double x = 0, y = 0;
+    int32_t sta = 0;  // suffix of the record: 0 none, 1 "-", 2 "ln", 3 "ci", 4 "ch"
+};
+
+struct TJwwPLine {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// Defaults of one text kind.
+struct TJwwMojisyu {
+    double mw = 0, mh = 0, md = 0;
+    int32_t mc = 0;
+};
+
+// Kind codes of TJwwEntNo::yn.
+enum : int32_t {
+    ykNone = 0, ykLine = 1, ykCircle = 2, ykArc = 3, ykText = 4, ykPoint = 5, ykMark = 6,
+    ykDim = 7, ykBlock = 8, ykSolid2 = 9, ykSolid3 = 10, ykSolid4 = 11,
+    ykSolidC = 12, ykSolidE = 13, ykSolidO = 14, ykSolidG = 15
+};
+
+// Gives tests and fuzz targets the private operations; no production code uses it.
+struct TJGdataAccess;
+
+class TJGdata {
+public:
+    TJGdata();  // Create: runs DataInit
+    virtual ~TJGdata();  // Destroy: runs DataFree
+    TJGdata(const TJGdata&) = delete;
+    TJGdata& operator=(const TJGdata&) = delete;
+
+    // ---- Life cycle (Store.cpp) ----
+    void DataInit();
+    void DataFree();
+    void StopJwwGaibu();  // empties the command buffer
+    void SetEntNo(int32_t a_yn, int32_t a_no);
+    void SetEntAttr(TJwwEntAttr& at) const;
+    void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) const;
+    int32_t GetColorDisp(int32_t col) const;
+
+    // ---- Reader (Reader.cpp) ----
+    // True when the file was found and loaded.
+    bool OpenTempFile(const std::u16string& fn);
+
+    // ---- Command buffer and attribute commands (Writer.cpp) ----
+    void SendMem(std::u16string s);
+    void S_Init();
+    void S_Comment(std::u16string_view s);
+    void S_Area();
+    void S_LGrp(int32_t lgrp);
+    void S_Lay(int32_t lay);
+    void S_Col(int32_t col, int32_t mode);
+    void S_Ltp(int32_t ltp, int32_t mode);
+    void S_Wid(int32_t wid);
+    void S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode);
+    void S_Mbs(int32_t mbs);
+    void S_Font(std::u16string_view fnt);
+    void S_PCol(int32_t col, int32_t mode);
+    void S_SCol(int32_t col);
+    void S_SColRGB(int32_t r, int32_t g, int32_t b);
+    void S_Attr(int32_t att);
+    void S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5);
+    void S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5);
+
+    // ---- Entity commands (Writer.cpp) ----
+    void S_Line(double x1, double y1, double x2, double y2);
+    void S_PLineStart();
+    void S_PLineEnd();
+    void S_PLineReset();
+    void S_PLineSet(double px1, double py1, double px2, double py2);
+    void S_PLine();
+    void S_Ten(double x, double y);
+    void S_Mark(double x, double y, double bai, double ang, int32_t cod);
+    void S_Circle(double x, double y, double r);
+    void S_Arc(double x, double y, double r, double sa, double ea, double h, double ka);
+    void S_Text(int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m);
+    void S_Dim(double lx1, double ly1, double lx2, double ly2,
+               double tx1, double ty1, double tx2, double ty2, std::u16string_view m);
+    void S_Solid2(double x1, double y1, double x2, double y2);
+    void S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3);
+    void S_Solid4(double x1, double y1, double x2, double y2,
+                  double x3, double y3, double x4, double y4);
+    void S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod);
+    void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod);
+    void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri);
+    void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri);
+
+    // ---- Result file (Writer.cpp). Always false, as callers of the format expect. ----
+    bool SaveTempFile(const std::u16string& fn);
+
+    // ---- Bulk output (BulkOutput.cpp) ----
+    void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
+                  int32_t a5, int32_t a6, int32_t a7, int32_t a8);
+    void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
+                   int32_t a5, int32_t a6, int32_t a7, int32_t a8);
+
+    // ---- Builder setters (Builders.cpp) ----
+    void A_LGrp(int32_t lgrp);
+    void A_Lay(int32_t lay);
+    void A_Col(int32_t col, int32_t mode);
+    void A_Ltp(int32_t ltp, int32_t mode);
+    void A_Wid(int32_t wid);
+    void A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode);
+    void A_Mbs(int32_t mbs);
+    void A_Font(std::u16string_view fnt);
+    void A_PCol(int32_t col, int32_t mode);
+    void A_SCol(int32_t col);
+    void A_SColRGB(int32_t r, int32_t g, int32_t b);
+    void A_Attr(int32_t att);
+
+    // ---- Builders (Builders.cpp): the builder state's attributes, or explicit ones ----
+    void A_Line(double ax1, double ay1, double ax2, double ay2);
+    void A_Line(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2);
+    void A_Ten(double ax, double ay);
+    void A_Ten(TJwwEntAttr at, double ax, double ay);
+    void A_Mark(double ax, double ay, double abai, double aang, int32_t acod);
+    void A_Mark(TJwwEntAttr at, double ax, double ay, double abai, double aang, int32_t acod);
+    void A_Circle(double ax, double ay, double ar);
+    void A_Circle(TJwwEntAttr at, double ax, double ay, double ar);
+    void A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka);
+    void A_Arc(TJwwEntAttr at, double ax, double ay, double ar, double asa, double aea, double ah, double aka);
+    void A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, std::u16string_view am);
+    void A_Text(TJwwEntAttr at, int32_t ano, double ax1, double ay1, double ax2, double ay2, std::u16string_view am);
+    void A_Dim(double lx1, double ly1, double lx2, double ly2,
+               double tx1, double ty1, double tx2, double ty2, std::u16string_view m);
+    void A_Dim(TJwwEntAttr at, double lx1, double ly1, double lx2, double ly2,
+               double tx1, double ty1, double tx2, double ty2, std::u16string_view m);
+    void A_Solid2(double ax1, double ay1, double ax2, double ay2);
+    void A_Solid2(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2);
+    void A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
+    void A_Solid3(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
+    void A_Solid4(double ax1, double ay1, double ax2, double ay2,
+                  double ax3, double ay3, double ax4, double ay4);
+    void A_Solid4(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2,
+                  double ax3, double ay3, double ax4, double ay4);
+    void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod);
+    void A_SolidC(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod);
+    void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod);
+    void A_SolidD(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod);
+    void A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari);
+    void A_SolidO(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari);
+    void A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari);
+    void A_SolidG(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari);
+
+    // ---- Drawing settings from the header records ----
+    bool MojiCode = false;  // the selection file was UTF-8; the command file will be too
+    double Jikukaku = 0;
+    std::u16string ZumenFile;
+    double LGrpScale[16] = {};
+    double ZumenXsize = 0, ZumenYsize = 0;
+    TJwwMojisyu Mojisyu[11] = {};  // entries 1-10 are used
+    int32_t RGB[356] = {};
+    bool Zusun = false;
+    double AreaX1 = 0, AreaY1 = 0, AreaX2 = 0, AreaY2 = 0;
+
+    // ---- Current attributes: the first of each kind in the selection file ----
+    int32_t CurLGrp = 0, CurLay = 0, CurCol = 0, CurLtp = 0, CurWid = 0, CurMjs = 0;
+    double CurMjsW = 0, CurMjsH = 0, CurMjsD = 0;
+    int32_t CurMjsC = 0;
+    std::u16string CurFont;
+
+    // ---- Indexed points, width flag, layer tables ----
+    std::vector<TJwwIndPoint> IPoints;  // 100 entries, 1-99 used
+    int32_t IPointN = 0;
+    bool WidF = false;
+    std::vector<int32_t> LGrpStat;          // 16
+    std::vector<std::u16string> LGrpName;   // 16
+    std::vector<int32_t> LayStat;           // 256, group*16 + layer
+    std::vector<std::u16string> LayName;    // 256
+
+    // ---- Entities: the order list, then one array per kind ----
+    int32_t EntN = 0;
+    std::vector<TJwwEntNo> EntNo;
+    int32_t EntLineN = 0;
+    std::vector<TJwwEntLine> EntLine;
+    TJwwEntLine EntSunLine;  // the pending dimension line
+    int32_t EntCircN = 0;
+    std::vector<TJwwEntCircle> EntCirc;
+    int32_t EntArcN = 0;
+    std::vector<TJwwEntArc> EntArc;
+    int32_t EntTextN = 0;
+    std::vector<TJwwEntText> EntText;
+    int32_t EntPntN = 0;
+    std::vector<TJwwEntPnt> EntPnt;
+    int32_t EntMarkN = 0;
+    std::vector<TJwwEntMark> EntMark;
+    int32_t EntDimN = 0;
+    std::vector<TJwwEntDim> EntDim;
+    int32_t EntBlkN = 0;
+    std::vector<TJwwEntBlk> EntBlk;
+    int32_t EntSld2N = 0;
+    std::vector<TJwwEntSld2> EntSld2;
+    int32_t EntSld3N = 0;
+    std::vector<TJwwEntSld3> EntSld3;
+    int32_t EntSld4N = 0;
+    std::vector<TJwwEntSld4> EntSld4;
+    int32_t EntSldCN = 0;
+    std::vector<TJwwEntSldC> EntSldC;
+    int32_t EntSldEN = 0;
+    std::vector<TJwwEntSldC> EntSldE;
+    int32_t EntSldON = 0;
+    std::vector<TJwwEntSldD> EntSldO;
+    int32_t EntSldGN = 0;
+    std::vector<TJwwEntSldD> EntSldG;
+
+    // ---- Output buffers ----
+    int32_t t_MemN = 0;
+    std::vector<std::u16string> t_Mem;  // command lines, without line ends
+    int32_t t_PLineN = 0;
+    std::vector<TJwwPLine> t_PLine;
+
+    // ---- Display colours of the latest builder colours ----
+    int32_t aCol = 0;
+    int32_t aSCol = 0;
+
+private:
+    friend struct TJGdataAccess;
+
+    // Working attribute state: the reader's attributes in force, then the writer's last values
+    // written (after S_Init), then the builders' current attributes.
+    bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true;
+    bool w_FlgMjs = true, w_FlgMbs = true, w_FlgFont = true, w_FlgPCol = true, w_FlgSCol = true;
+    int32_t w_IPNo = 0, w_LGrp = 0, w_Lay = 0, w_Col = 1, w_Ltp = 1, w_Wid = 0, w_Mjs = 1;
+    double w_MjsW = 2, w_MjsH = 2, w_MjsD = 0;
+    int32_t w_MjsC = 1;
+    int32_t w_Mbs = 0;
+    std::u16string w_Font;
+    int32_t w_Attr = 0;
+    int32_t w_CrvNo = 0;
+    bool w_CrvFl = false;
+    bool w_DimFl = false;
+    int32_t w_PtCol = 1;
+    int32_t w_SlCol = 0;
+
+    // Store.cpp
+    int32_t ToJwwCol(int32_t col) const;
+    int32_t ToJwwLtp(int32_t ltp) const;
+
+    // Reader.cpp: one line of the selection file.
+    void ReadTempLine(std::u16string_view s);
+
+    // BulkOutput.cpp: the per-kind emitters.
+    void S_EntLine(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
+    void S_EntLineP(int32_t i, int32_t ahead, int32_t& openCurve,
+                    int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
+    void S_EntCirc(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
+    void S_EntArc(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
+    void S_EntText(int32_t i, int32_t a1, int32_t a2, int32_t a6, int32_t a7);
+    void S_EntPnt(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a5);
+    void S_EntMark(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a5);
+    void S_EntDim(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                  int32_t a6, int32_t a7);
+    void S_EntSld2(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8, int32_t a5);
+    void S_EntSld3(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8);
+    void S_EntSld4(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8);
+    void S_EntSldC(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8);
+    void S_EntSldE(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8, int32_t a5);
+    void S_EntSldO(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8);
+    void S_EntSldG(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8);
+};

@@ -1,0 +1,37 @@
+// MyFunc: text and number helpers.
+//
+// These functions fix the number syntax of both exchange files: every number of a selection file
+// is read with IntOf/FloatOf, every number of a command file is written with IntText/FloatText.
+// Text positions count UTF-16 code units from 0. Nothing here throws; text that does not read as a
+// number gives 0. The number conversions use no locale, so both targets write the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+int32_t IntOf(std::u16string_view s);
+std::u16string IntText(int32_t n);
+double FloatOf(std::u16string_view s);
+std::u16string FloatText(double x);
+
+// Append forms of IntText/FloatText for the writer's hot path: no temporary text.
+void AppendIntText(std::u16string& out, int32_t n);
+void AppendFloatText(std::u16string& out, double x);
+
+double PointDist(double x1, double y1, double x2, double y2);
+
+int32_t LenOf(std::u16string_view s);
+std::u16string CharAt(std::u16string_view s, int32_t i);
+int32_t TextPos(std::u16string_view sub, std::u16string_view s);
+std::u16string TextFrom(std::u16string_view s, int32_t i);
+std::u16string TextMid(std::u16string_view s, int32_t i, int32_t n);
+std::u16string StripSpaces(std::u16string_view s);
+bool IsHalfWidth(std::u16string_view c);
+int32_t SurrogateKind(std::u16string_view c);
+
+bool FileExistsQuiet(const std::u16string& name);
+bool DeleteFileQuiet(const std::u16string& name);
+bool EscapePressed();
+
+int32_t RGBValue(int32_t r, int32_t g, int32_t b);

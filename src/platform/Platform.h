@@ -1,0 +1,56 @@
+// The only door to the operating system. Win32 on Windows, POSIX and iconv elsewhere.
+// Paths are UTF-16; they become wide paths on Windows and UTF-8 on Linux. No function throws:
+// failures come back as return values.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class Encoding { Ansi, Utf8, Utf16LE, Utf16BE };
+
+// Reads a whole file and decodes it by its byte-order mark (EF BB BF, FF FE, FE FF; none: the ANSI
+// code page). The mark is not part of the text; the text ends at the first NUL; bytes that do not
+// decode become U+FFFD. False when the file cannot be opened or read, or is a folder.
+bool LoadText(const std::u16string& path, std::u16string& text, Encoding& enc);
+
+// Walks the lines of a text: CR LF, lone LF and lone CR end a line; a line end at the very end of
+// the text adds no line.
+class LineSplitter {
+public:
+    explicit LineSplitter(std::u16string_view text) : rest_(text) {}
+    bool Next(std::u16string_view& line);
+
+private:
+    std::u16string_view rest_;
+};
+
+// Writes lines, each followed by CR LF, as UTF-8 with its byte-order mark (utf8) or in the ANSI code
+// page (where that is UTF-8 itself: UTF-8 with the mark), a character the code page cannot hold
+// becoming one "?". The file is replaced atomically: on any failure the old file stays as it was and
+// no temporary file remains.
+bool SaveLines(const std::u16string& path, const std::u16string* lines, size_t count, bool utf8);
+
+// ANSI code page conversions: Windows' active code page; elsewhere CP932, or the iconv name in
+// M264_ANSI_CODEPAGE.
+std::u16string DecodeAnsi(std::string_view bytes);
+std::string EncodeAnsi(std::u16string_view text);
+bool AnsiIsUtf8();
+
+std::string ToUtf8(std::u16string_view text);        // lone surrogates become U+FFFD
+std::u16string FromUtf8(std::string_view bytes);     // bad sequences become U+FFFD
+
+bool FileExists(const std::u16string& path);   // a file, not a folder; a link counts by its target
+bool RemoveFile(const std::u16string& path);
+bool EscapeDown();                             // Esc held (Windows) or typed on the controlling terminal
+std::u16string ProgramPath();                  // full path of the running program's own file
+
+// Test seams: tests stand in for the keyboard and make writes fail part-way.
+using EscapeProbe = bool (*)();
+void SetEscapeProbe(EscapeProbe probe);              // nullptr: the real key
+void SetWriteFailureAfter(long long bytes);          // a write fails once this many bytes are out; < 0: never
+
+}  // namespace platform
