@@ -1,0 +1,385 @@
+#include "MyFunc.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <system_error>
+
+#include "Platform.h"
+
+namespace {
+
+// Long enough for any FloatText result: "-0.000" + 15 digits, or "-d." + 14 digits + "E-308".
+constexpr size_t kNumberTextMax = 32;
+
+// Fields longer than this are still valid numbers (leading zeros, long fractions); they are copied
+// to the heap instead of the stack buffer.
+constexpr size_t kFieldStackMax = 768;
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+int HexDigit(char16_t c)
+{
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+}
+
+size_t SkipBlanks(std::u16string_view s)
+{
+    size_t i = 0;
+    while (i < s.size() && s[i] == u' ') ++i;
+    return i;
+}
+
+// Length of the unsigned decimal number (digits, ".", fraction, exponent) at the start of s, or 0
+// when s does not start with one. At least one mantissa digit and, with an exponent, one exponent
+// digit are needed.
+size_t ScanDecimal(std::u16string_view s)
+{
+    size_t i = 0, digits = 0;
+    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+    if (i < s.size() && s[i] == u'.') {
+        ++i;
+        while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+    }
+    if (digits == 0) return 0;
+    if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
+        size_t j = i + 1;
+        if (j < s.size() && (s[j] == u'+' || s[j] == u'-')) ++j;
+        size_t start = j;
+        while (j < s.size() && IsDigit(s[j])) ++j;
+        if (j == start) return 0;
+        i = j;
+    }
+    return i;
+}
+
+// True when the decimal number in text (grammar already checked) is large, i.e. its first significant
+// digit stands before the decimal point once the exponent is applied. Only called for values out of
+// the double range, which lie far from 1 either way.
+bool IsLarge(const char* p, const char* end)
+{
+    long long lead = 0;  // decimal exponent of the first significant digit, plus one
+    bool seen = false, point = false;
+    for (; p != end && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') { point = true; continue; }
+        if (!seen && *p != '0') seen = true;
+        if (seen && !point) ++lead;
+        if (!seen && point) --lead;
+    }
+    if (!seen) return false;
+    long long exp = 0;
+    bool negExp = false;
+    if (p != end) {
+        ++p;
+        if (*p == '+' || *p == '-') negExp = *p++ == '-';
+        for (; p != end && exp < 100000000; ++p) exp = exp * 10 + (*p - '0');
+    }
+    return lead + (negExp ? -exp : exp) > 0;
+}
+
+double ParseDecimal(const char* p, const char* end, bool negative)
+{
+    double v = 0;
+    auto [ptr, ec] = std::from_chars(p, end, v);
+    if (ec == std::errc::result_out_of_range) {
+        if (IsLarge(p, end)) return 0;
+        return negative ? -0.0 : 0.0;
+    }
+    if (ec != std::errc() || ptr != end) return 0;
+    return negative ? -v : v;
+}
+
+// Digits of |x| rounded to 15 significant digits: d[0] d[1] ... d[n-1] × 10^exp10 with the point
+// after d[0]; no trailing zeros.
+struct Digits {
+    char d[24];
+    int n;
+    int exp10;
+};
+
+// Parses to_chars' scientific output "d.ddde±xx" into Digits, dropping trailing zeros.
+void ReadScientific(const char* p, const char* end, Digits& out)
+{
+    out.n = 0;
+    for (; *p != 'e'; ++p)
+        if (*p != '.') out.d[out.n++] = *p;
+    ++p;
+    bool neg = *p++ == '-';
+    int e = 0;
+    for (; p != end; ++p) e = e * 10 + (*p - '0');
+    out.exp10 = neg ? -e : e;
+    while (out.n > 1 && out.d[out.n - 1] == '0') --out.n;
+}
+
+constexpr uint64_t kPow5[23] = {
+    1ull, 5ull, 25ull, 125ull, 625ull, 3125ull, 15625ull, 78125ull, 390625ull, 1953125ull,
+    9765625ull, 48828125ull, 244140625ull, 1220703125ull, 6103515625ull, 30517578125ull,
+    152587890625ull, 762939453125ull, 3814697265625ull, 19073486328125ull, 95367431640625ull,
+    476837158203125ull, 2384185791015625ull};
+
+// True when ax equals d × 10^p exactly, for an odd 16-digit d. Written as ax·2^-p == d·5^p, both
+// sides must be the same integer not above 2^53 (d·5^p is odd, so it must fit the mantissa). That
+// bounds p to -22..1: beyond, d·5^p is too large or d cannot hold 5^-p.
+bool EqualsDecimal(double ax, uint64_t d, int p)
+{
+    uint64_t t;
+    if (p >= 0) {
+        if (p > 1) return false;
+        t = d * kPow5[p];
+    } else {
+        if (-p > 22 || d % kPow5[-p] != 0) return false;
+        t = d / kPow5[-p];
+    }
+    return t <= (1ull << 53) && std::ldexp(ax, -p) == static_cast<double>(t);
+}
+
+void RoundTo15(double ax, Digits& out)
+{
+    char buf[kNumberTextMax];
+    // The shortest text that reads back as ax: with 15 digits or fewer it is also ax rounded to 15
+    // digits, since 15-digit decimals survive a trip through double.
+    auto r = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific);
+    ReadScientific(buf, r.ptr, out);
+    if (out.n <= 15) return;
+
+    r = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific, 14);
+    ReadScientific(buf, r.ptr, out);
+    // to_chars rounds exact halves to even; they go away from zero here. A half is exact only when
+    // ax is the 15 digits followed by a single 5.
+    uint64_t m = 0;
+    for (int i = 0; i < 15; ++i) m = m * 10 + (i < out.n ? out.d[i] - '0' : 0);
+    if (!EqualsDecimal(ax, m * 10 + 5, out.exp10 - 15)) return;
+    ++m;
+    if (m == 1000000000000000ull) {
+        m = 100000000000000ull;
+        ++out.exp10;
+    }
+    for (int i = 14; i >= 0; --i, m /= 10) out.d[i] = static_cast<char>('0' + m % 10);
+    out.n = 15;
+    while (out.n > 1 && out.d[out.n - 1] == '0') --out.n;
+}
+
+char16_t* PutChars(char16_t* o, const char* s)
+{
+    while (*s) *o++ = static_cast<char16_t>(*s++);
+    return o;
+}
+
+// Writes the general 15-digit form of x at o and returns the end. The decimal separator is always
+// "." so that every written number reads back.
+char16_t* FormatFloat(double x, char16_t* o)
+{
+    if (std::isnan(x)) return PutChars(o, "NAN");
+    if (std::isinf(x)) return PutChars(o, x < 0 ? "-INF" : "INF");
+    if (x == 0) {
+        *o++ = u'0';
+        return o;
+    }
+    Digits g;
+    RoundTo15(std::fabs(x), g);
+    if (x < 0) *o++ = u'-';
+    int e = g.exp10 + 1;  // digits before the point in plain notation
+    if (e >= -3 && e <= 15) {
+        if (e <= 0) {
+            *o++ = u'0';
+            *o++ = u'.';
+            for (int i = e; i < 0; ++i) *o++ = u'0';
+            for (int i = 0; i < g.n; ++i) *o++ = static_cast<char16_t>(g.d[i]);
+        } else {
+            for (int i = 0; i < e; ++i) *o++ = i < g.n ? static_cast<char16_t>(g.d[i]) : u'0';
+            if (g.n > e) {
+                *o++ = u'.';
+                for (int i = e; i < g.n; ++i) *o++ = static_cast<char16_t>(g.d[i]);
+            }
+        }
+        return o;
+    }
+    *o++ = static_cast<char16_t>(g.d[0]);
+    if (g.n > 1) {
+        *o++ = u'.';
+        for (int i = 1; i < g.n; ++i) *o++ = static_cast<char16_t>(g.d[i]);
+    }
+    *o++ = u'E';
+    if (g.exp10 < 0) *o++ = u'-';
+    char buf[8];
+    auto r = std::to_chars(buf, buf + sizeof buf, std::abs(g.exp10));
+    for (const char* p = buf; p != r.ptr; ++p) *o++ = static_cast<char16_t>(*p);
+    return o;
+}
+
+char16_t* FormatInt(int32_t n, char16_t* o)
+{
+    char buf[16];
+    auto r = std::to_chars(buf, buf + sizeof buf, n);
+    for (const char* p = buf; p != r.ptr; ++p) *o++ = static_cast<char16_t>(*p);
+    return o;
+}
+
+}  // namespace
+
+int32_t IntOf(std::u16string_view s)
+{
+    size_t i = SkipBlanks(s), n = s.size();
+    bool neg = false;
+    if (i < n && (s[i] == u'+' || s[i] == u'-')) neg = s[i++] == u'-';
+    if (i == n) return 0;
+
+    bool hex = false;
+    if (s[i] == u'$' || s[i] == u'x' || s[i] == u'X') {
+        hex = true;
+        i += 1;
+    } else if (s[i] == u'0' && i + 1 < n && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (hex) {
+        if (i == n || n - i > 8) return 0;
+        uint32_t v = 0;
+        for (; i < n; ++i) {
+            int d = HexDigit(s[i]);
+            if (d < 0) return 0;
+            v = v << 4 | static_cast<uint32_t>(d);
+        }
+        // The sign applies to the 32-bit signed value, wrapping: "-$80000000" is the minimum.
+        return static_cast<int32_t>(neg ? 0u - v : v);
+    }
+
+    uint64_t v = 0;
+    for (; i < n; ++i) {
+        if (!IsDigit(s[i])) return 0;
+        v = v * 10 + static_cast<uint64_t>(s[i] - u'0');
+        if (v > 2147483648ull) return 0;
+    }
+    if (!neg && v > 2147483647ull) return 0;
+    return static_cast<int32_t>(neg ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v));
+}
+
+std::u16string IntText(int32_t n)
+{
+    char16_t buf[kNumberTextMax];
+    return std::u16string(buf, FormatInt(n, buf));
+}
+
+void AppendIntText(std::u16string& out, int32_t n)
+{
+    char16_t buf[kNumberTextMax];
+    out.append(buf, FormatInt(n, buf));
+}
+
+double FloatOf(std::u16string_view s)
+{
+    s.remove_prefix(SkipBlanks(s));
+    bool neg = false;
+    if (!s.empty() && (s[0] == u'+' || s[0] == u'-')) {
+        neg = s[0] == u'-';
+        s.remove_prefix(1);
+    }
+    if (s.empty() || ScanDecimal(s) != s.size()) return 0;
+
+    // The grammar allows only ASCII, so narrowing each code unit is exact.
+    char stackBuf[kFieldStackMax];
+    std::string heapBuf;
+    char* p = stackBuf;
+    if (s.size() > sizeof stackBuf) {
+        heapBuf.resize(s.size());
+        p = heapBuf.data();
+    }
+    for (size_t i = 0; i < s.size(); ++i) p[i] = static_cast<char>(s[i]);
+    return ParseDecimal(p, p + s.size(), neg);
+}
+
+std::u16string FloatText(double x)
+{
+    char16_t buf[kNumberTextMax];
+    return std::u16string(buf, FormatFloat(x, buf));
+}
+
+void AppendFloatText(std::u16string& out, double x)
+{
+    char16_t buf[kNumberTextMax];
+    out.append(buf, FormatFloat(x, buf));
+}
+
+double PointDist(double x1, double y1, double x2, double y2)
+{
+    long double dx = static_cast<long double>(x2) - x1;
+    long double dy = static_cast<long double>(y2) - y1;
+    return static_cast<double>(std::sqrt(dx * dx + dy * dy));
+}
+
+int32_t LenOf(std::u16string_view s) { return static_cast<int32_t>(s.size()); }
+
+std::u16string CharAt(std::u16string_view s, int32_t i)
+{
+    if (i < 0 || static_cast<size_t>(i) >= s.size()) return {};
+    return std::u16string(1, s[static_cast<size_t>(i)]);
+}
+
+int32_t TextPos(std::u16string_view sub, std::u16string_view s)
+{
+    if (sub.empty() || s.empty()) return -1;
+    size_t at = s.find(sub);
+    return at == std::u16string_view::npos ? -1 : static_cast<int32_t>(at);
+}
+
+std::u16string TextFrom(std::u16string_view s, int32_t i)
+{
+    if (i <= 0) return std::u16string(s);
+    if (static_cast<size_t>(i) >= s.size()) return {};
+    return std::u16string(s.substr(static_cast<size_t>(i)));
+}
+
+std::u16string TextMid(std::u16string_view s, int32_t i, int32_t n)
+{
+    if (n < 0) return {};
+    if (i < 0) i = 0;
+    if (static_cast<size_t>(i) >= s.size()) return {};
+    return std::u16string(s.substr(static_cast<size_t>(i), static_cast<size_t>(n)));
+}
+
+std::u16string StripSpaces(std::u16string_view s)
+{
+    std::u16string out;
+    out.reserve(s.size());
+    for (char16_t c : s)
+        if (c > u' ' && c != u'\u3000') out.push_back(c);
+    return out;
+}
+
+bool IsHalfWidth(std::u16string_view c)
+{
+    // Ordinal comparison of texts against the range bounds: a text longer than one code unit lies
+    // above a bound it starts with.
+    auto within = [c](std::u16string_view lo, std::u16string_view hi) { return c >= lo && c <= hi; };
+    return within(u" ", u"~") || within(u"\uFF61", u"\uFF9F");
+}
+
+int32_t SurrogateKind(std::u16string_view c)
+{
+    if (c.empty()) return 0;
+    if (c[0] >= 0xD800 && c[0] <= 0xDBFF) return 1;
+    if (c[0] >= 0xDC00 && c[0] <= 0xDFFF) return 2;
+    return 0;
+}
+
+bool FileExistsQuiet(const std::u16string& name)
+{
+    return !name.empty() && platform::FileExists(name);
+}
+
+bool DeleteFileQuiet(const std::u16string& name)
+{
+    return !name.empty() && platform::RemoveFile(name);
+}
+
+bool EscapePressed() { return platform::EscapeDown(); }
+
+int32_t RGBValue(int32_t r, int32_t g, int32_t b)
+{
+    uint32_t v = static_cast<uint32_t>(r) + static_cast<uint32_t>(g) * 256u +
+                 static_cast<uint32_t>(b) * 65536u;
+    return static_cast<int32_t>(v);
+}
