@@ -1,0 +1,126 @@
+// Unit1: the converter dialog's logic, independent of the window that shows it.
+#include "Unit1.h"
+
+#include <exception>
+#include <string_view>
+#include <utility>
+
+#include "MyFunc.h"
+#include "Platform.h"
+
+std::u16string AppPath;
+
+namespace {
+
+const char16_t kTempFileName[] = u"JWC_TEMP.TXT";
+
+// Both separators count: the Win32 build passes Windows paths, the terminal build POSIX ones.
+size_t NameStart(std::u16string_view path) {
+    const size_t sep = path.find_last_of(u"/\\");
+    return sep == std::u16string_view::npos ? 0 : sep + 1;
+}
+
+std::u16string FolderOf(std::u16string_view path) {
+    return std::u16string(path.substr(0, NameStart(path)));
+}
+
+// Only a dot inside the file name starts an extension; one in a folder name does not.
+std::u16string WithDatExtension(std::u16string_view path) {
+    const size_t dot = path.find_last_of(u'.');
+    const size_t end = dot != std::u16string_view::npos && dot >= NameStart(path) ? dot : path.size();
+    std::u16string result(path.substr(0, end));
+    result += u".dat";
+    return result;
+}
+
+}  // namespace
+
+TForm1::TForm1(TFormView& view, std::u16string programPath)
+    : view_(view), programPath_(std::move(programPath)) {}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormShow() {
+    try {
+        AppPath = FolderOf(programPath_);
+        DatFile = WithDatExtension(programPath_);
+        OpenDatFile();
+        view_.SetLabelM(std::u16string());
+        OKflag = false;
+        JG = std::make_unique<TJGdata>();
+        JG->OpenTempFile(AppPath + kTempFileName);
+        JG->S_Init();
+        view_.SetLabelA1(kCountPrefix + IntText(JG->EntSld2N));
+    } catch (const std::exception&) {
+        // Out of memory while loading: nothing can be converted, so the dialog offers nothing.
+        JG.reset();
+        view_.SetLabelA1(kCountPrefix + IntText(0));
+    }
+}
+
+void TForm1::Button1Click() {
+    if (JG && JG->EntSld2N != 0) {
+        OKflag = true;
+    } else {
+        view_.ShowMessage(kNothingMessage);
+        OKflag = false;
+    }
+    view_.Close();
+}
+
+void TForm1::Button2Click() {
+    OKflag = false;
+    view_.Close();
+}
+
+void TForm1::FormClose() {
+    if (OKflag && JG) {
+        try {
+            view_.SetLabelM(kStatusProcessing);
+            view_.RepaintLabelM();
+            JG->SendMem(u"hd");
+            if (JG->Zusun) JG->SendMem(u"bz");
+
+            view_.SetLabelM(kStatusConverting);
+            view_.RepaintLabelM();
+            ConvertLineSolids(*JG);
+            JG->S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+            JG->S_LGrp(JG->CurLGrp);
+            JG->S_Lay(JG->CurLay);
+
+            view_.SetLabelM(kStatusWriting);
+            view_.RepaintLabelM();
+            JG->SaveTempFile(AppPath + kTempFileName);
+            SaveDatFile();
+        } catch (const std::exception&) {
+            // Out of memory before the file was written: the selection file stays as the host wrote
+            // it, which the host treats like a cancelled run.
+        }
+    }
+    JG.reset();
+}
+
+void TForm1::OpenDatFile() {
+    view_.SetLeft(50);
+    view_.SetTop(50);
+    if (!FileExistsQuiet(DatFile)) return;
+    std::u16string text;
+    platform::Encoding enc;
+    if (!platform::LoadText(DatFile, text, enc)) return;
+    platform::LineSplitter lines(text);
+    std::u16string_view line;
+    for (int index = 0; index < 2 && lines.Next(line); ++index) {
+        if (index == 0) {
+            view_.SetLeft(IntOf(line));
+        } else {
+            view_.SetTop(IntOf(line));
+        }
+    }
+}
+
+void TForm1::SaveDatFile() {
+    const std::u16string lines[2] = {IntText(view_.Left()), IntText(view_.Top())};
+    // The replacement is atomic, so a failed write keeps the previous position file intact; the
+    // user is told nothing either way.
+    platform::SaveLines(DatFile, lines, 2, true);
+}
