@@ -1,0 +1,461 @@
+// The selection-file reader: the records of one line, and loading a whole file.
+#include <cmath>
+
+#include "Growth.h"
+#include "JwwGaibu.h"
+#include "MyFunc.h"
+#include "Platform.h"
+#include "ReaderFields.h"
+
+namespace {
+
+// Value of a hexadecimal digit; anything else, or no character at all, gives 0.
+int32_t HexDigitAt(std::u16string_view s, size_t i) {
+    if (i >= s.size()) return 0;
+    const char16_t c = s[i];
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return 0;
+}
+
+struct Pt {
+    double x, y;
+};
+
+// The difference is formed in extended precision, so that two doubles that differ by just over
+// the tolerance never round down onto it.
+bool Coincide(Pt p, Pt q) {
+    return std::fabs(static_cast<long double>(p.x) - q.x) <= 1e-12L &&
+           std::fabs(static_cast<long double>(p.y) - q.y) <= 1e-12L;
+}
+
+// The points an "sl" record keeps once coinciding points are dropped: 2, 3 or 4 of them.
+struct SolidShape {
+    int n;
+    Pt p[4];
+};
+
+SolidShape ReduceSolid(const Pt* p, int given) {
+    if (given == 2) return {2, {p[0], p[1]}};
+    if (given == 3) {
+        if (Coincide(p[0], p[1])) return {2, {p[0], p[2]}};
+        if (Coincide(p[1], p[2])) return {2, {p[0], p[1]}};
+        return {3, {p[0], p[1], p[2]}};
+    }
+    const bool c12 = Coincide(p[0], p[1]), c13 = Coincide(p[0], p[2]), c14 = Coincide(p[0], p[3]);
+    const bool c23 = Coincide(p[1], p[2]), c24 = Coincide(p[1], p[3]), c34 = Coincide(p[2], p[3]);
+    if (c12 && c13) return {2, {p[0], p[3]}};
+    if (c23 && c24) return {2, {p[0], p[1]}};
+    if (c12 && c34) return {2, {p[0], p[2]}};
+    if (c14 || c24 || c34) return {3, {p[0], p[1], p[2]}};
+    if (c13 || c23) return {3, {p[0], p[1], p[3]}};
+    if (c12) return {3, {p[0], p[2], p[3]}};
+    return {4, {p[0], p[1], p[2], p[3]}};
+}
+
+// Indexed-point number text and suffix code of an "hp" field 0; a later suffix overrides.
+std::u16string_view IndexedPointNumber(std::u16string_view f0, int32_t& sta) {
+    static constexpr std::u16string_view kSuffix[] = {u"-", u"ln", u"ci", u"ch"};
+    std::u16string_view num = f0.substr(2);
+    sta = 0;
+    for (int32_t k = 0; k < 4; ++k) {
+        const size_t p = f0.find(kSuffix[k]);
+        if (p == std::u16string_view::npos) continue;
+        num = p >= 2 ? f0.substr(2, p - 2) : std::u16string_view();
+        sta = k + 1;
+    }
+    return num;
+}
+
+// Number text of an "hhp" field 0, which has no "-" suffix.
+std::u16string_view IndexedPointRef(std::u16string_view f0) {
+    static constexpr std::u16string_view kSuffix[] = {u"ln", u"ci", u"ch"};
+    size_t len = f0.size();
+    for (const std::u16string_view suf : kSuffix) {
+        const size_t p = f0.find(suf);
+        if (p != std::u16string_view::npos && p >= 3) len = p - 3;
+    }
+    return f0.substr(3, len);
+}
+
+}  // namespace
+
+void TJGdata::ReadTempLine(std::u16string_view s) {
+    LineFields f;
+    f.Split(s);
+    const int32_t n = f.Count();
+    const std::u16string_view f0 = f[0];
+    if (n == 1 && f0.empty()) return;
+
+    auto num = [&f](int32_t k) { return FloatOf(f[k]); };
+    auto inum = [&f](int32_t k) { return IntOf(f[k]); };
+    // Entity records other than the four-field line end the pending groupings.
+    auto endEntity = [this] {
+        w_Attr = 0;
+        w_IPNo = 0;
+        w_CrvFl = false;
+        w_DimFl = false;
+    };
+    // A text takes its size and colour from its text kind, or the free size for any other kind.
+    auto fillText = [&](TJwwEntText& t) {
+        t.cc = w_Mbs;
+        t.cn = w_Mjs;
+        if (t.cn >= 1 && t.cn <= 10) {
+            const TJwwMojisyu& m = Mojisyu[t.cn];
+            t.mw = m.mw;
+            t.mh = m.mh;
+            t.md = m.md;
+            t.att.Col = m.mc;
+        } else {
+            t.mw = w_MjsW;
+            t.mh = w_MjsH;
+            t.md = w_MjsD;
+            t.att.Col = w_MjsC;
+        }
+        t.x1 = num(1);
+        t.y1 = num(2);
+        t.x2 = num(3);
+        t.y2 = num(4);
+        t.fo = w_Font;
+        t.st.assign(f[5]);
+    };
+
+    // The name follows the three letters; the fields after it join with one blank each.
+    auto layerName = [&] {
+        std::u16string name(f0.substr(3));
+        for (int32_t k = 1; k < n; ++k) {
+            name += u' ';
+            name += f[k];
+        }
+        return name;
+    };
+
+    switch (ClassifyRecord(f0, n)) {
+    case Row::None:
+        return;
+
+    // ---- Header records ----
+    case Row::File:
+        ZumenFile.assign(f0.substr(5));  // the first five characters, wherever "file=" stands
+        return;
+    case Row::Hk:
+        Jikukaku = num(1);
+        return;
+    case Row::Hs:
+        for (int32_t k = 1; k <= 16; ++k) LGrpScale[k - 1] = num(k);
+        return;
+    case Row::Hzs:
+        ZumenXsize = num(1);
+        ZumenYsize = num(2);
+        return;
+    case Row::Hcw:
+        for (int32_t k = 1; k <= 10; ++k) Mojisyu[k].mw = num(k);
+        return;
+    case Row::Hch:
+        for (int32_t k = 1; k <= 10; ++k) Mojisyu[k].mh = num(k);
+        return;
+    case Row::Hcd:
+        for (int32_t k = 1; k <= 10; ++k) Mojisyu[k].md = num(k);
+        return;
+    case Row::Hcc:
+        for (int32_t k = 1; k <= 10; ++k) Mojisyu[k].mc = inum(k);
+        return;
+    case Row::Bz:
+        Zusun = true;
+        return;
+    case Row::Hn:
+        AreaX1 = num(1);
+        AreaY1 = num(2);
+        AreaX2 = num(3);
+        AreaY2 = num(4);
+        return;
+    case Row::Hrgb:
+        // The table has 356 entries; further values have nowhere to go.
+        for (int32_t k = 1; k < n && k <= 356; ++k) RGB[k - 1] = inum(k);
+        return;
+
+    // ---- Attribute records ----
+    case Row::Lgn:
+        // Only groups 0-15 have a table entry.
+        if (w_LGrp >= 0 && w_LGrp < 16 && static_cast<size_t>(w_LGrp) < LGrpName.size())
+            LGrpName[w_LGrp] = layerName();
+        return;
+    case Row::Lyn:
+        if (w_LGrp >= 0 && w_LGrp < 16 && w_Lay >= 0 && w_Lay < 16 &&
+            static_cast<size_t>(w_LGrp * 16 + w_Lay) < LayName.size())
+            LayName[w_LGrp * 16 + w_Lay] = layerName();
+        return;
+    case Row::Lg: {
+        const int32_t v = HexDigitAt(f0, 2);
+        if (w_FlgLGrp) {
+            CurLGrp = v;
+            w_FlgLGrp = false;
+        }
+        w_LGrp = v;
+        if (n >= 2 && static_cast<size_t>(v) < LGrpStat.size()) LGrpStat[v] = inum(1);
+        w_CrvFl = false;
+        return;
+    }
+    case Row::Ly: {
+        const int32_t v = HexDigitAt(f0, 2);
+        if (w_FlgLay) {
+            CurLay = v;
+            w_FlgLay = false;
+        }
+        w_Lay = v;
+        if (n >= 2 && w_LGrp >= 0 && w_LGrp < 16 && static_cast<size_t>(w_LGrp * 16 + v) < LayStat.size())
+            LayStat[w_LGrp * 16 + v] = inum(1);
+        w_CrvFl = false;
+        return;
+    }
+    case Row::Lc: {
+        const int32_t v = IntOf(f0.substr(2));
+        if (w_FlgCol) {
+            CurCol = v;
+            w_FlgCol = false;
+        }
+        w_Col = v;
+        if (v == 10 && n >= 2) w_SlCol = inum(1);
+        w_CrvFl = false;
+        return;
+    }
+    case Row::Lt: {
+        const int32_t v = IntOf(f0.substr(2));
+        if (w_FlgLtp) {
+            CurLtp = v;
+            w_FlgLtp = false;
+        }
+        w_Ltp = v;
+        w_CrvFl = false;
+        return;
+    }
+    case Row::Lw: {
+        const int32_t v = IntOf(f0.substr(2));
+        if (w_FlgWid) {
+            CurWid = v;
+            w_FlgWid = false;
+        }
+        w_Wid = v;
+        w_CrvFl = false;
+        WidF = true;
+        return;
+    }
+    case Row::Font:
+        if (CurFont.empty()) CurFont.assign(f0.substr(3));
+        w_Font.assign(f0.substr(3));
+        w_CrvFl = false;
+        return;
+    case Row::Cn: {
+        const int32_t v = IntOf(f0.substr(2));
+        const bool freeSize = v == 0 && n >= 5;
+        if (w_FlgMjs) {
+            CurMjs = v;
+            if (freeSize) {
+                CurMjsW = num(1);
+                CurMjsH = num(2);
+                CurMjsD = num(3);
+                CurMjsC = inum(4);
+            }
+            w_FlgMjs = false;
+        }
+        w_Mjs = v;
+        if (freeSize) {
+            w_MjsW = num(1);
+            w_MjsH = num(2);
+            w_MjsD = num(3);
+            w_MjsC = inum(4);
+        }
+        w_CrvFl = false;
+        return;
+    }
+    case Row::Cc: {
+        const char16_t c = f0.size() > 2 ? f0[2] : u'0';
+        w_Mbs = c >= u'0' && c <= u'8' ? c - u'0' : 0;
+        w_CrvFl = false;
+        return;
+    }
+    case Row::Z:
+        w_Attr |= 1 << (f0[1] - u'1');
+        return;
+    case Row::Pn:
+        w_PtCol = IntOf(f0.substr(2));
+        w_CrvFl = false;
+        return;
+
+    // ---- Grouping and indexed points ----
+    case Row::Pl:
+        // Unsigned so that a run count beyond the integer range wraps instead of overflowing.
+        w_CrvNo = static_cast<int32_t>(static_cast<uint32_t>(w_CrvNo) + 1u);
+        w_CrvFl = true;
+        w_DimFl = false;
+        return;
+    case Row::Msg:
+        w_DimFl = true;
+        w_CrvFl = false;
+        return;
+    case Row::Hash:
+        w_CrvFl = false;
+        w_DimFl = false;
+        return;
+    case Row::Hp: {
+        int32_t sta = 0;
+        const int32_t no = IntOf(IndexedPointNumber(f0, sta));
+        if (no < 1 || no > 99 || static_cast<size_t>(no) >= IPoints.size()) return;
+        TJwwIndPoint& ip = IPoints[no];
+        ip.flg = true;
+        ip.x = num(1);
+        ip.y = num(2);
+        ip.sta = sta;
+        ++IPointN;
+        return;
+    }
+    case Row::Hhp:
+        w_IPNo = IntOf(IndexedPointRef(f0));
+        return;
+
+    // ---- Entities ----
+    case Row::Circle: {
+        TJwwEntCircle& e = AddEntity(*this, ykCircle, EntCirc, EntCircN);
+        e.cx = num(1);
+        e.cy = num(2);
+        e.cr = num(3);
+        endEntity();
+        return;
+    }
+    case Row::Arc: {
+        TJwwEntArc& e = AddEntity(*this, ykArc, EntArc, EntArcN);
+        e.cx = num(1);
+        e.cy = num(2);
+        e.cr = num(3);
+        e.sa = num(4);
+        e.ea = num(5);
+        e.he = num(6);
+        e.ka = num(7);
+        endEntity();
+        return;
+    }
+    case Row::Text:
+        if (w_DimFl && f0 == u"cs") {
+            TJwwEntDim& e = AddEntity(*this, ykDim, EntDim, EntDimN);
+            e.lin = EntSunLine;
+            e.lin.CrvNo = 0;
+            SetEntAttr(e.txt.att);
+            e.txt.no = 2;
+            fillText(e.txt);
+        } else {
+            TJwwEntText& e = AddEntity(*this, ykText, EntText, EntTextN);
+            e.no = TextRecordNo(f0);
+            fillText(e);
+        }
+        endEntity();
+        return;
+    case Row::Point: {
+        TJwwEntPnt& e = AddEntity(*this, ykPoint, EntPnt, EntPntN);
+        e.px = num(1);
+        e.py = num(2);
+        e.att.Col = w_PtCol;
+        endEntity();
+        return;
+    }
+    case Row::Mark: {
+        TJwwEntMark& e = AddEntity(*this, ykMark, EntMark, EntMarkN);
+        e.px = num(1);
+        e.py = num(2);
+        e.bai = num(3);
+        e.ang = num(4);
+        e.cod = inum(5);
+        e.att.Col = w_PtCol;
+        endEntity();
+        return;
+    }
+    case Row::Block: {
+        TJwwEntBlk& e = AddEntity(*this, ykBlock, EntBlk, EntBlkN);
+        e.px = num(1);
+        e.py = num(2);
+        e.nam.assign(f[3]);
+        endEntity();
+        return;
+    }
+    case Row::Sl2:
+    case Row::Sl3:
+    case Row::Sl4: {
+        const int given = n == 5 ? 2 : n == 7 ? 3 : 4;
+        Pt p[4] = {};
+        for (int k = 0; k < given; ++k) p[k] = {num(2 * k + 1), num(2 * k + 2)};
+        const SolidShape sh = ReduceSolid(p, given);
+        if (sh.n == 2) {
+            TJwwEntSld2& e = AddEntity(*this, ykSolid2, EntSld2, EntSld2N);
+            e.Color = w_SlCol;
+            e.x1 = sh.p[0].x, e.y1 = sh.p[0].y, e.x2 = sh.p[1].x, e.y2 = sh.p[1].y;
+        } else if (sh.n == 3) {
+            TJwwEntSld3& e = AddEntity(*this, ykSolid3, EntSld3, EntSld3N);
+            e.Color = w_SlCol;
+            e.x1 = sh.p[0].x, e.y1 = sh.p[0].y, e.x2 = sh.p[1].x, e.y2 = sh.p[1].y;
+            e.x3 = sh.p[2].x, e.y3 = sh.p[2].y;
+        } else {
+            TJwwEntSld4& e = AddEntity(*this, ykSolid4, EntSld4, EntSld4N);
+            e.Color = w_SlCol;
+            e.x1 = sh.p[0].x, e.y1 = sh.p[0].y, e.x2 = sh.p[1].x, e.y2 = sh.p[1].y;
+            e.x3 = sh.p[2].x, e.y3 = sh.p[2].y, e.x4 = sh.p[3].x, e.y4 = sh.p[3].y;
+        }
+        endEntity();
+        return;
+    }
+    case Row::SolidC:
+    case Row::SolidE: {
+        const bool c = f0 == u"sc";
+        TJwwEntSldC& e = c ? AddEntity(*this, ykSolidC, EntSldC, EntSldCN)
+                           : AddEntity(*this, ykSolidE, EntSldE, EntSldEN);
+        e.Color = w_SlCol;
+        e.cx = num(1), e.cy = num(2), e.cr = num(3), e.he = num(4);
+        e.ka = num(5), e.sa = num(6), e.da = num(7);
+        e.fl = inum(8);
+        endEntity();
+        return;
+    }
+    case Row::SolidO:
+    case Row::SolidG: {
+        const bool o = f0 == u"so";
+        TJwwEntSldD& e = o ? AddEntity(*this, ykSolidO, EntSldO, EntSldON)
+                           : AddEntity(*this, ykSolidG, EntSldG, EntSldGN);
+        e.Color = w_SlCol;
+        e.cx = num(1), e.cy = num(2), e.cr = num(3), e.he = num(4);
+        e.ka = num(5), e.sa = num(6), e.da = num(7);
+        e.ri = num(8);
+        endEntity();
+        return;
+    }
+    case Row::Line:
+        // After "msg" the line is the dimension's and waits for its text.
+        if (w_DimFl) {
+            SetEntAttr(EntSunLine.att);
+            EntSunLine.CrvNo = 0;
+            EntSunLine.x1 = num(0), EntSunLine.y1 = num(1), EntSunLine.x2 = num(2), EntSunLine.y2 = num(3);
+        } else {
+            TJwwEntLine& e = AddEntity(*this, ykLine, EntLine, EntLineN);
+            e.CrvNo = w_CrvFl ? w_CrvNo : 0;
+            e.x1 = num(0), e.y1 = num(1), e.x2 = num(2), e.y2 = num(3);
+        }
+        w_Attr = 0;
+        w_IPNo = 0;
+        return;
+    }
+}
+
+bool TJGdata::OpenTempFile(const std::u16string& fn) {
+    MojiCode = false;
+    if (!FileExistsQuiet(fn)) return false;
+    try {
+        std::u16string text;
+        platform::Encoding enc = platform::Encoding::Ansi;
+        if (!platform::LoadText(fn, text, enc)) return false;
+        MojiCode = enc == platform::Encoding::Utf8;
+        platform::LineSplitter lines(text);
+        std::u16string_view line;
+        while (lines.Next(line)) ReadTempLine(line);
+        return true;
+    } catch (...) {
+        return false;  // out of memory: what was read so far stays
+    }
+}
