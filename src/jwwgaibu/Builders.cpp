@@ -1,0 +1,465 @@
+// The builders: setters of the builder state, and one appending operation per entity kind.
+//
+// The builder state is the store's working attribute state (w_ fields); the setters change its
+// values but never the write-state flags, so what the command writer knows about the host stays
+// true. A builder rejects degenerate input without a trace: no record, no order entry.
+#include "JwwGaibu.h"
+
+#include <cmath>
+
+#include "Growth.h"
+#include "MyFunc.h"
+
+namespace {
+
+// The one tolerance. Differences are formed and compared in long double, so a value equal to
+// the double 1e-10 (slightly above the real 1e-10) counts as non-zero.
+constexpr long double kTol = 1e-10L;
+
+bool Coincide(double x1, double y1, double x2, double y2) {
+    return std::fabs(static_cast<long double>(x1) - x2) < kTol &&
+           std::fabs(static_cast<long double>(y1) - y2) < kTol;
+}
+
+bool IsZero(double v) { return std::fabs(static_cast<long double>(v)) <= kTol; }
+
+// A radius at or below the tolerance, negative ones included.
+bool BadRadius(double r) { return static_cast<long double>(r) <= kTol; }
+
+// The second radius of "so"/"sg" must be positive and clearly inside the first.
+bool BadInnerRadius(double r, double ri) {
+    return BadRadius(ri) || static_cast<long double>(ri) >= static_cast<long double>(r) - kTol;
+}
+
+bool IsBlank(std::u16string_view s) { return StripSpaces(s).empty(); }
+
+// The length of a dimension line to the nearest multiple of 1e-10, halves up.
+std::u16string DimLength(double x1, double y1, double x2, double y2) {
+    const long double d = PointDist(x1, y1, x2, y2);
+    return FloatText(static_cast<double>(std::floor(d / kTol + 0.5L) * kTol));
+}
+
+// Runs one builder. Should memory run out part-way, the order list and the kind's count go back
+// to where they were, so the store's invariants hold and no exception leaves the operation.
+template <class F>
+void Guarded(TJGdata& d, int32_t& n, F&& build) noexcept {
+    const int32_t e0 = d.EntN, n0 = n;
+    try {
+        build();
+    } catch (...) {
+        d.EntN = e0;
+        n = n0;
+    }
+}
+
+// The explicit-attribute step: the record just added, if any, takes `at` whole.
+template <class T>
+void GiveAttr(std::vector<T>& arr, int32_t n0, int32_t n, const TJwwEntAttr& at) {
+    if (n > n0) arr[static_cast<size_t>(n - 1)].att = at;
+}
+
+// Text kind, size, colour, base point and font of a new text, as A_Text and A_Dim take them.
+struct TextStyle {
+    int32_t mbs, mjs;
+    const TJwwMojisyu& own;    // size and colour used when mjs names no text kind
+    const TJwwMojisyu* kinds;  // Mojisyu, entries 1-10
+    const std::u16string& font;
+
+    void ApplyTo(TJwwEntText& t) const {
+        const TJwwMojisyu& k = mjs >= 1 && mjs <= 10 ? kinds[mjs] : own;
+        t.cc = mbs;
+        t.cn = mjs;
+        t.mw = k.mw;
+        t.mh = k.mh;
+        t.md = k.md;
+        t.att.Col = k.mc;
+        t.fo = font;
+    }
+};
+
+}  // namespace
+
+// ---- Setters ----
+
+void TJGdata::A_LGrp(int32_t lgrp) { w_LGrp = lgrp; }
+
+void TJGdata::A_Lay(int32_t lay) { w_Lay = lay; }
+
+void TJGdata::A_Col(int32_t col, int32_t mode) {
+    if (mode == 1) col = ToJwwCol(col);
+    w_Col = col;
+    aCol = GetColorDisp(col);
+}
+
+void TJGdata::A_Ltp(int32_t ltp, int32_t mode) {
+    if (mode == 1) ltp = ToJwwLtp(ltp);
+    w_Ltp = ltp;
+}
+
+void TJGdata::A_Wid(int32_t wid) {
+    if (wid == -1) wid = CurWid;
+    if (wid < 0 || wid > 30000) wid = 0;
+    w_Wid = wid;
+}
+
+void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
+    if (mode == 1) col = ToJwwCol(col);
+    if (mjs < 0 || mjs > 10) {
+        mjs = CurMjs;
+        if (mjs == 0) {
+            mw = CurMjsW;
+            mh = CurMjsH;
+            md = CurMjsD;
+            col = CurMjsC;
+        }
+    }
+    w_MjsW = mw;
+    w_MjsH = mh;
+    w_MjsD = md;
+    w_MjsC = col;
+    w_Mjs = mjs;
+    aCol = GetColorDisp(col);
+}
+
+void TJGdata::A_Mbs(int32_t mbs) { w_Mbs = mbs < 0 || mbs > 8 ? 0 : mbs; }
+
+void TJGdata::A_Font(std::u16string_view fnt) {
+    try {
+        w_Font = fnt.empty() || fnt == u"<>" ? std::u16string_view(CurFont) : fnt;
+    } catch (...) {
+        // Out of memory: the font in force stays.
+    }
+}
+
+void TJGdata::A_PCol(int32_t col, int32_t mode) {
+    if (mode == 1) col = ToJwwCol(col);
+    w_PtCol = col;
+    aCol = GetColorDisp(col);
+}
+
+void TJGdata::A_SCol(int32_t col) {
+    if (col < 0 || col > 0xFFFFFF) col = 0;
+    w_SlCol = col;
+    aSCol = col;
+}
+
+void TJGdata::A_SColRGB(int32_t r, int32_t g, int32_t b) {
+    auto part = [](int32_t v) { return v < 0 || v > 255 ? 0 : v; };
+    w_SlCol = RGBValue(part(r), part(g), part(b));
+    aSCol = w_SlCol;
+}
+
+void TJGdata::A_Attr(int32_t att) {
+    // z4 and z5 exclude each other; z5 wins.
+    w_Attr = (att & (1 | 2 | 4 | 16)) | ((att & 8) && !(att & 16) ? 8 : 0);
+}
+
+// ---- Builders with the builder state ----
+
+void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
+    Guarded(*this, EntLineN, [&] {
+        if (Coincide(ax1, ay1, ax2, ay2)) return;
+        TJwwEntLine& r = AddEntity(*this, ykLine, EntLine, EntLineN);
+        r.x1 = ax1;
+        r.y1 = ay1;
+        r.x2 = ax2;
+        r.y2 = ay2;
+    });
+}
+
+void TJGdata::A_Ten(double ax, double ay) {
+    Guarded(*this, EntPntN, [&] {
+        TJwwEntPnt& r = AddEntity(*this, ykPoint, EntPnt, EntPntN);
+        r.att.Col = w_PtCol;
+        r.px = ax;
+        r.py = ay;
+    });
+}
+
+void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t acod) {
+    Guarded(*this, EntMarkN, [&] {
+        TJwwEntMark& r = AddEntity(*this, ykMark, EntMark, EntMarkN);
+        r.att.Col = w_PtCol;
+        r.px = ax;
+        r.py = ay;
+        r.bai = IsZero(abai) ? 1.0 : abai;
+        r.ang = aang;
+        r.cod = acod < -7 || acod > 11 ? -3 : acod;
+    });
+}
+
+void TJGdata::A_Circle(double ax, double ay, double ar) {
+    Guarded(*this, EntCircN, [&] {
+        if (BadRadius(ar)) return;
+        TJwwEntCircle& r = AddEntity(*this, ykCircle, EntCirc, EntCircN);
+        r.cx = ax;
+        r.cy = ay;
+        r.cr = ar;
+    });
+}
+
+void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka) {
+    Guarded(*this, EntArcN, [&] {
+        if (BadRadius(ar)) return;
+        TJwwEntArc& r = AddEntity(*this, ykArc, EntArc, EntArcN);
+        r.cx = ax;
+        r.cy = ay;
+        r.cr = ar;
+        r.sa = asa;
+        r.ea = aea;
+        r.he = IsZero(ah) ? 1.0 : ah;
+        r.ka = aka;
+    });
+}
+
+void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2,
+                     std::u16string_view am) {
+    Guarded(*this, EntTextN, [&] {
+        if ((IsZero(ax2) && IsZero(ay2)) || IsBlank(am)) return;
+        TJwwEntText& r = AddEntity(*this, ykText, EntText, EntTextN);
+        const TJwwMojisyu own{w_MjsW, w_MjsH, w_MjsD, w_MjsC};
+        TextStyle{w_Mbs, w_Mjs, own, Mojisyu, w_Font}.ApplyTo(r);
+        r.no = ano < 0 || ano > 9 ? 0 : ano;
+        r.x1 = ax1;
+        r.y1 = ay1;
+        r.x2 = ax2;
+        r.y2 = ay2;
+        r.st = am;  // as given: the blank test above only looks at a stripped copy
+    });
+}
+
+void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2,
+                    double tx1, double ty1, double tx2, double ty2, std::u16string_view m) {
+    Guarded(*this, EntDimN, [&] {
+        if (Coincide(lx1, ly1, lx2, ly2) || (IsZero(tx2) && IsZero(ty2))) return;
+        std::u16string text = IsBlank(m) ? DimLength(lx1, ly1, lx2, ly2) : std::u16string(m);
+        TJwwEntDim& r = AddEntity(*this, ykDim, EntDim, EntDimN);
+        SetEntAttr(r.lin.att);
+        r.lin.x1 = lx1;
+        r.lin.y1 = ly1;
+        r.lin.x2 = lx2;
+        r.lin.y2 = ly2;
+        SetEntAttr(r.txt.att);
+        const TJwwMojisyu own{w_MjsW, w_MjsH, w_MjsD, w_MjsC};
+        TextStyle{w_Mbs, w_Mjs, own, Mojisyu, w_Font}.ApplyTo(r.txt);
+        r.txt.no = 2;
+        r.txt.x1 = tx1;
+        r.txt.y1 = ty1;
+        r.txt.x2 = tx2;
+        r.txt.y2 = ty2;
+        r.txt.st = std::move(text);
+    });
+}
+
+void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
+    Guarded(*this, EntSld2N, [&] {
+        if (Coincide(ax1, ay1, ax2, ay2)) return;
+        TJwwEntSld2& r = AddEntity(*this, ykSolid2, EntSld2, EntSld2N);
+        r.Color = w_SlCol;
+        r.x1 = ax1;
+        r.y1 = ay1;
+        r.x2 = ax2;
+        r.y2 = ay2;
+    });
+}
+
+void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
+    Guarded(*this, EntSld3N, [&] {
+        if (Coincide(ax1, ay1, ax2, ay2) || Coincide(ax2, ay2, ax3, ay3) ||
+            Coincide(ax3, ay3, ax1, ay1))
+            return;
+        TJwwEntSld3& r = AddEntity(*this, ykSolid3, EntSld3, EntSld3N);
+        r.Color = w_SlCol;
+        r.x1 = ax1;
+        r.y1 = ay1;
+        r.x2 = ax2;
+        r.y2 = ay2;
+        r.x3 = ax3;
+        r.y3 = ay3;
+    });
+}
+
+void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2,
+                       double ax3, double ay3, double ax4, double ay4) {
+    // A corner that falls on another reduces the solid to a triangle, or to nothing when the
+    // two that meet are opposite corners.
+    if (Coincide(ax2, ay2, ax1, ay1)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
+    if (Coincide(ax3, ay3, ax1, ay1)) return;
+    if (Coincide(ax4, ay4, ax1, ay1)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+    if (Coincide(ax3, ay3, ax2, ay2)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
+    if (Coincide(ax4, ay4, ax2, ay2)) return;
+    if (Coincide(ax4, ay4, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+    Guarded(*this, EntSld4N, [&] {
+        TJwwEntSld4& r = AddEntity(*this, ykSolid4, EntSld4, EntSld4N);
+        r.Color = w_SlCol;
+        r.x1 = ax1;
+        r.y1 = ay1;
+        r.x2 = ax2;
+        r.y2 = ay2;
+        r.x3 = ax3;
+        r.y3 = ay3;
+        r.x4 = ax4;
+        r.y4 = ay4;
+    });
+}
+
+namespace {
+
+template <class T>
+void FillCurved(T& r, int32_t color, double ax, double ay, double ar, double ah, double aka,
+                double asa, double ada) {
+    r.Color = color;
+    r.cx = ax;
+    r.cy = ay;
+    r.cr = ar;
+    r.he = ah;
+    r.ka = aka;
+    r.sa = asa;
+    r.da = ada;
+}
+
+}  // namespace
+
+void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, int32_t acod) {
+    Guarded(*this, EntSldCN, [&] {
+        if (BadRadius(ar) || IsZero(ah) || (acod != 0 && acod != 5 && acod != 100 && acod != -1))
+            return;
+        TJwwEntSldC& r = AddEntity(*this, ykSolidC, EntSldC, EntSldCN);
+        FillCurved(r, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
+        r.fl = acod;
+    });
+}
+
+void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, int32_t acod) {
+    Guarded(*this, EntSldEN, [&] {
+        if (BadRadius(ar) || IsZero(ah) || (acod != 0 && acod != 100)) return;
+        TJwwEntSldC& r = AddEntity(*this, ykSolidE, EntSldE, EntSldEN);
+        FillCurved(r, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
+        r.fl = acod;
+    });
+}
+
+void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, double ari) {
+    Guarded(*this, EntSldON, [&] {
+        if (BadRadius(ar) || BadInnerRadius(ar, ari) || IsZero(ah)) return;
+        TJwwEntSldD& r = AddEntity(*this, ykSolidO, EntSldO, EntSldON);
+        FillCurved(r, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
+        r.ri = ari;
+    });
+}
+
+void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, double ari) {
+    Guarded(*this, EntSldGN, [&] {
+        if (BadRadius(ar) || BadInnerRadius(ar, ari) || IsZero(ah)) return;
+        TJwwEntSldD& r = AddEntity(*this, ykSolidG, EntSldG, EntSldGN);
+        FillCurved(r, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
+        r.ri = ari;
+    });
+}
+
+// ---- Builders with explicit attributes: build as above, then give the new record `at` ----
+
+void TJGdata::A_Line(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2) {
+    const int32_t n0 = EntLineN;
+    A_Line(ax1, ay1, ax2, ay2);
+    GiveAttr(EntLine, n0, EntLineN, at);
+}
+
+void TJGdata::A_Ten(TJwwEntAttr at, double ax, double ay) {
+    const int32_t n0 = EntPntN;
+    A_Ten(ax, ay);
+    GiveAttr(EntPnt, n0, EntPntN, at);
+}
+
+void TJGdata::A_Mark(TJwwEntAttr at, double ax, double ay, double abai, double aang, int32_t acod) {
+    const int32_t n0 = EntMarkN;
+    A_Mark(ax, ay, abai, aang, acod);
+    GiveAttr(EntMark, n0, EntMarkN, at);
+}
+
+void TJGdata::A_Circle(TJwwEntAttr at, double ax, double ay, double ar) {
+    const int32_t n0 = EntCircN;
+    A_Circle(ax, ay, ar);
+    GiveAttr(EntCirc, n0, EntCircN, at);
+}
+
+void TJGdata::A_Arc(TJwwEntAttr at, double ax, double ay, double ar, double asa, double aea,
+                    double ah, double aka) {
+    const int32_t n0 = EntArcN;
+    A_Arc(ax, ay, ar, asa, aea, ah, aka);
+    GiveAttr(EntArc, n0, EntArcN, at);
+}
+
+void TJGdata::A_Text(TJwwEntAttr at, int32_t ano, double ax1, double ay1, double ax2, double ay2,
+                     std::u16string_view am) {
+    const int32_t n0 = EntTextN;
+    A_Text(ano, ax1, ay1, ax2, ay2, am);
+    GiveAttr(EntText, n0, EntTextN, at);
+}
+
+void TJGdata::A_Dim(TJwwEntAttr at, double lx1, double ly1, double lx2, double ly2,
+                    double tx1, double ty1, double tx2, double ty2, std::u16string_view m) {
+    const int32_t n0 = EntDimN;
+    A_Dim(lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, m);
+    if (EntDimN == n0) return;
+    TJwwEntDim& r = EntDim[static_cast<size_t>(EntDimN - 1)];
+    r.att = at;
+    r.lin.att = at;
+    r.txt.att = at;
+    // A text of a named kind keeps that kind's colour; only a free-size text takes at.Col.
+    if (r.txt.cn >= 1 && r.txt.cn <= 10) r.txt.att.Col = Mojisyu[r.txt.cn].mc;
+}
+
+void TJGdata::A_Solid2(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2) {
+    const int32_t n0 = EntSld2N;
+    A_Solid2(ax1, ay1, ax2, ay2);
+    GiveAttr(EntSld2, n0, EntSld2N, at);
+}
+
+void TJGdata::A_Solid3(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2,
+                       double ax3, double ay3) {
+    const int32_t n0 = EntSld3N;
+    A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+    GiveAttr(EntSld3, n0, EntSld3N, at);
+}
+
+void TJGdata::A_Solid4(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2,
+                       double ax3, double ay3, double ax4, double ay4) {
+    // The call may add a 3-point solid instead; whichever record it adds takes `at`.
+    const int32_t n3 = EntSld3N, n4 = EntSld4N;
+    A_Solid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
+    GiveAttr(EntSld4, n4, EntSld4N, at);
+    GiveAttr(EntSld3, n3, EntSld3N, at);
+}
+
+void TJGdata::A_SolidC(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka,
+                       double asa, double ada, int32_t acod) {
+    const int32_t n0 = EntSldCN;
+    A_SolidC(ax, ay, ar, ah, aka, asa, ada, acod);
+    GiveAttr(EntSldC, n0, EntSldCN, at);
+}
+
+void TJGdata::A_SolidD(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka,
+                       double asa, double ada, int32_t acod) {
+    const int32_t n0 = EntSldEN;
+    A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod);
+    GiveAttr(EntSldE, n0, EntSldEN, at);
+}
+
+void TJGdata::A_SolidO(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka,
+                       double asa, double ada, double ari) {
+    const int32_t n0 = EntSldON;
+    A_SolidO(ax, ay, ar, ah, aka, asa, ada, ari);
+    GiveAttr(EntSldO, n0, EntSldON, at);
+}
+
+void TJGdata::A_SolidG(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka,
+                       double asa, double ada, double ari) {
+    const int32_t n0 = EntSldGN;
+    A_SolidG(ax, ay, ar, ah, aka, asa, ada, ari);
+    GiveAttr(EntSldG, n0, EntSldGN, at);
+}
