@@ -8,7 +8,9 @@
 // Where to find each rule:
 //   Store.cpp       life cycle, growth, order list, colour and line-type numbers
 //   Reader.cpp      line splitting, record dispatch, header/attribute/entity records, OpenTempFile
-//   Writer.cpp      command buffer, attribute commands, entity commands, SaveTempFile
+//   Writer.cpp      command buffer, write state, attribute commands
+//   EntityCommands.cpp  entity commands, polyline buffer
+//   ResultFile.cpp  SaveTempFile
 //   BulkOutput.cpp  S_EntAll, S_EntAllp and the per-kind emitters
 //   Builders.cpp    A_ setters and builders
 #pragma once
@@ -190,7 +192,7 @@ public:
     void S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5);
     void S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5);
 
-    // ---- Entity commands (Writer.cpp) ----
+    // ---- Entity commands (EntityCommands.cpp) ----
     void S_Line(double x1, double y1, double x2, double y2);
     void S_PLineStart();
     void S_PLineEnd();
@@ -213,7 +215,7 @@ public:
     void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri);
     void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri);
 
-    // ---- Result file (Writer.cpp). Always false, as callers of the format expect. ----
+    // ---- Result file (ResultFile.cpp). Always false, as callers of the format expect. ----
     bool SaveTempFile(const std::u16string& fn);
 
     // ---- Bulk output (BulkOutput.cpp) ----
@@ -385,4 +387,7 @@ private:
     void S_EntSldE(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8, int32_t a5);
     void S_EntSldO(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8);
     void S_EntSldG(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8);
+    // One order entry through its kind's emitter, with the replacements that kind uses.
+    void S_EntOne(TJwwEntNo e, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
+                  int32_t a6, int32_t a7, int32_t a8);
 };

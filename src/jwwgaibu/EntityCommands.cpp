@@ -1,0 +1,220 @@
+// The entity commands: one command line per entity (three for a dimension), degenerate geometry
+// dropped against one tolerance, and the polyline buffer. They neither read nor change the write
+// state: the caller writes the attributes first.
+#include "JwwGaibu.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+#include "MyFunc.h"
+
+namespace {
+
+// Differences and comparisons in extended precision, so that the verdict on a value near the
+// tolerance does not hang on the rounding of a double subtraction.
+constexpr long double kTol = 1e-10L;
+
+bool Coincide(double x1, double y1, double x2, double y2) {
+    return std::fabs(static_cast<long double>(x1) - x2) < kTol &&
+           std::fabs(static_cast<long double>(y1) - y2) < kTol;
+}
+
+bool IsZero(double v) { return std::fabs(static_cast<long double>(v)) <= kTol; }
+
+// A negative radius counts as zero too.
+bool ZeroRadius(double r) { return static_cast<long double>(r) <= kTol; }
+
+// The longest FloatText form ("-1.23456789012346E-308") plus its separator.
+constexpr size_t kNumberRoom = 23;
+
+// The command code (with its trailing blank, or none for a bare line) and the numbers.
+std::u16string Numbers(std::u16string_view code, std::initializer_list<double> values,
+                       size_t extra = 0) {
+    std::u16string s;
+    s.reserve(code.size() + values.size() * kNumberRoom + extra);
+    s += code;
+    bool first = true;
+    for (double v : values) {
+        if (!first) s += u' ';
+        first = false;
+        AppendFloatText(s, v);
+    }
+    return s;
+}
+
+// Text lines end in a blank, a quotation mark and the text, unclosed: the text runs to the line end.
+void AppendQuoted(std::u16string& s, std::u16string_view m) {
+    s += u" \"";
+    s += m;
+}
+
+bool IsBlank(std::u16string_view m) { return StripSpaces(m).empty(); }
+
+}  // namespace
+
+void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
+    if (Coincide(x1, y1, x2, y2)) return;
+    SendMem(Numbers(u"", {x1, y1, x2, y2}));
+}
+
+void TJGdata::S_PLineStart() { SendMem(u"pl"); }
+
+void TJGdata::S_PLineEnd() { SendMem(u"#"); }
+
+void TJGdata::S_PLineReset() {
+    t_PLineN = 0;
+    std::vector<TJwwPLine>().swap(t_PLine);
+}
+
+void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
+    // A count that a caller set below zero would leave no room for the new segment.
+    if (t_PLineN < 0) t_PLineN = 0;
+    ++t_PLineN;
+    t_PLine.resize(static_cast<size_t>(t_PLineN));
+    t_PLine.back() = TJwwPLine{px1, py1, px2, py2};
+}
+
+void TJGdata::S_PLine() {
+    const size_t n = t_PLineN <= 0 ? 0 : std::min(static_cast<size_t>(t_PLineN), t_PLine.size());
+    if (n == 0) return;
+    if (n == 1) {
+        const TJwwPLine& p = t_PLine[0];
+        S_Line(p.x1, p.y1, p.x2, p.y2);
+        return;
+    }
+    S_PLineStart();
+    for (size_t k = 0; k < n; ++k) {
+        const TJwwPLine& p = t_PLine[k];
+        S_Line(p.x1, p.y1, p.x2, p.y2);
+    }
+    S_PLineEnd();
+}
+
+void TJGdata::S_Ten(double x, double y) { SendMem(Numbers(u"pt ", {x, y})); }
+
+void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
+    if (cod < -7 || cod > 11) cod = -3;
+    if (IsZero(bai)) bai = 1.0;
+    std::u16string s = Numbers(u"pt ", {x, y, bai, ang}, kNumberRoom);
+    s += u' ';
+    AppendIntText(s, cod);
+    SendMem(std::move(s));
+}
+
+void TJGdata::S_Circle(double x, double y, double r) {
+    if (ZeroRadius(r)) return;
+    SendMem(Numbers(u"ci ", {x, y, r}));
+}
+
+void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
+    if (ZeroRadius(r) || IsZero(h)) return;
+    SendMem(Numbers(u"ci ", {x, y, r, sa, ea, h, ka}));
+}
+
+void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m) {
+    if (IsZero(x2) && IsZero(y2)) return;
+    if (IsBlank(m)) return;
+    static constexpr std::u16string_view kCode[10] = {u"ch ", u"cv ", u"cs ", u"cr ", u"co ",
+                                                      u"cp ", u"ct ", u"ck ", u"cz ", u"c2 "};
+    std::u16string s = Numbers(no >= 1 && no <= 9 ? kCode[no] : kCode[0], {x1, y1, x2, y2}, m.size() + 2);
+    AppendQuoted(s, m);
+    SendMem(std::move(s));
+}
+
+void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2,
+                    double tx1, double ty1, double tx2, double ty2, std::u16string_view m) {
+    if (Coincide(lx1, ly1, lx2, ly2)) return;
+    if (IsZero(tx2) && IsZero(ty2)) return;
+    std::u16string length;
+    if (IsBlank(m)) {
+        // The measured length, rounded half up to a multiple of the tolerance.
+        const long double d = PointDist(lx1, ly1, lx2, ly2);
+        AppendFloatText(length, static_cast<double>(std::floor(d / kTol + 0.5L) * kTol));
+        m = length;
+    }
+    SendMem(u"msg");
+    SendMem(Numbers(u"", {lx1, ly1, lx2, ly2}));
+    std::u16string s = Numbers(u"cs ", {tx1, ty1, tx2, ty2}, m.size() + 2);
+    AppendQuoted(s, m);
+    SendMem(std::move(s));
+}
+
+void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
+    if (Coincide(x1, y1, x2, y2)) return;
+    SendMem(Numbers(u"sl ", {x1, y1, x2, y2}));
+}
+
+void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
+    if (Coincide(x1, y1, x2, y2) || Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1)) return;
+    SendMem(Numbers(u"sl ", {x1, y1, x2, y2, x3, y3}));
+}
+
+void TJGdata::S_Solid4(double x1, double y1, double x2, double y2,
+                       double x3, double y3, double x4, double y4) {
+    // A corner that coincides with another reduces the solid to a triangle, or to nothing when
+    // the remaining corners cannot span one.
+    if (Coincide(x2, y2, x1, y1)) return S_Solid3(x1, y1, x3, y3, x4, y4);
+    if (Coincide(x3, y3, x1, y1)) return;
+    if (Coincide(x4, y4, x1, y1)) return S_Solid3(x1, y1, x2, y2, x3, y3);
+    if (Coincide(x3, y3, x2, y2)) return S_Solid3(x1, y1, x2, y2, x4, y4);
+    if (Coincide(x4, y4, x2, y2)) return;
+    if (Coincide(x4, y4, x3, y3)) return S_Solid3(x1, y1, x2, y2, x3, y3);
+    SendMem(Numbers(u"sl ", {x1, y1, x2, y2, x3, y3, x4, y4}));
+}
+
+namespace {
+
+std::u16string CurvedSolid(std::u16string_view code, double x, double y, double r, double h,
+                           double ka, double sa, double da) {
+    return Numbers(code, {x, y, r, h, ka, sa, da}, kNumberRoom);
+}
+
+}  // namespace
+
+void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
+                       int32_t cod) {
+    if (ZeroRadius(r) || IsZero(h)) return;
+    if (cod != 0 && cod != 5 && cod != 100 && cod != -1) return;
+    std::u16string s = CurvedSolid(u"sc ", x, y, r, h, ka, sa, da);
+    s += u' ';
+    AppendIntText(s, cod);
+    SendMem(std::move(s));
+}
+
+void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
+                       int32_t cod) {
+    if (ZeroRadius(r) || IsZero(h)) return;
+    if (cod != 0 && cod != 100) return;
+    std::u16string s = CurvedSolid(u"se ", x, y, r, h, ka, sa, da);
+    s += u' ';
+    AppendIntText(s, cod);
+    SendMem(std::move(s));
+}
+
+namespace {
+
+// The ring needs an inner radius above zero and clearly inside the outer one.
+bool RingDegenerate(double r, double h, double ri) {
+    return ZeroRadius(r) || ZeroRadius(ri) || !(static_cast<long double>(ri) < r - kTol) || IsZero(h);
+}
+
+}  // namespace
+
+void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
+                       double ri) {
+    if (RingDegenerate(r, h, ri)) return;
+    std::u16string s = CurvedSolid(u"so ", x, y, r, h, ka, sa, da);
+    s += u' ';
+    AppendFloatText(s, ri);
+    SendMem(std::move(s));
+}
+
+void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
+                       double ri) {
+    if (RingDegenerate(r, h, ri)) return;
+    std::u16string s = CurvedSolid(u"sg ", x, y, r, h, ka, sa, da);
+    s += u' ';
+    AppendFloatText(s, ri);
+    SendMem(std::move(s));
+}

@@ -1,0 +1,201 @@
+// The command buffer and the attribute commands with their write state: an attribute line is
+// queued only when its value differs from the one last written, or nothing of its kind has been
+// written since S_Init.
+#include "JwwGaibu.h"
+
+#include "Growth.h"
+#include "MyFunc.h"
+
+namespace {
+
+const char16_t kInitialFont[] = u"<ＭＳ ゴシック>";
+
+// Upper-case hexadecimal without leading zeros; a negative value shows its 32-bit two's complement.
+void AppendHex(std::u16string& out, int32_t v) {
+    char16_t digits[8];
+    int n = 0;
+    auto u = static_cast<uint32_t>(v);
+    do {
+        digits[n++] = u"0123456789ABCDEF"[u & 15u];
+        u >>= 4;
+    } while (u != 0);
+    while (n > 0) out += digits[--n];
+}
+
+std::u16string CodeHex(std::u16string_view code, int32_t v) {
+    std::u16string s(code);
+    AppendHex(s, v);
+    return s;
+}
+
+std::u16string CodeInt(std::u16string_view code, int32_t v) {
+    std::u16string s(code);
+    AppendIntText(s, v);
+    return s;
+}
+
+}  // namespace
+
+void TJGdata::SendMem(std::u16string s) {
+    // A count that a caller set below zero would otherwise aim the new line outside the buffer.
+    if (t_MemN < 0) t_MemN = 0;
+    GrowSlot(t_Mem, t_MemN) = std::move(s);
+}
+
+void TJGdata::S_Init() {
+    w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
+    w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
+    w_LGrp = w_Lay = w_Wid = w_Mbs = w_SlCol = 0;
+    w_Col = w_Ltp = w_Mjs = w_MjsC = w_PtCol = 1;
+    w_MjsW = 2.0;
+    w_MjsH = 2.0;
+    w_MjsD = 0.0;
+    w_Font = kInitialFont;
+}
+
+void TJGdata::S_Comment(std::u16string_view s) {
+    std::u16string line(u"h#");
+    line += s;
+    SendMem(std::move(line));
+}
+
+void TJGdata::S_Area() {
+    std::u16string line(u"hn");
+    for (double v : {AreaX1, AreaY1, AreaX2, AreaY2}) {
+        line += u' ';
+        AppendFloatText(line, v);
+    }
+    SendMem(std::move(line));
+}
+
+void TJGdata::S_LGrp(int32_t lgrp) {
+    if (!w_FlgLGrp && lgrp == w_LGrp) return;
+    SendMem(CodeHex(u"lg", lgrp));
+    w_LGrp = lgrp;
+    w_FlgLGrp = false;
+    // Layers are numbered within their group: after a group change the host's layer is unknown.
+    w_FlgLay = true;
+}
+
+void TJGdata::S_Lay(int32_t lay) {
+    if (!w_FlgLay && lay == w_Lay) return;
+    SendMem(CodeHex(u"ly", lay));
+    w_Lay = lay;
+    w_FlgLay = false;
+}
+
+void TJGdata::S_Col(int32_t col, int32_t mode) {
+    if (mode == 1) col = ToJwwCol(col);
+    if (!w_FlgCol && col == w_Col) return;
+    SendMem(CodeInt(u"lc", col));
+    w_Col = col;
+    w_FlgCol = false;
+    w_FlgSCol = false;
+}
+
+void TJGdata::S_Ltp(int32_t ltp, int32_t mode) {
+    if (mode == 1) ltp = ToJwwLtp(ltp);
+    if (!w_FlgLtp && ltp == w_Ltp) return;
+    SendMem(CodeInt(u"lt", ltp));
+    w_Ltp = ltp;
+    w_FlgLtp = false;
+}
+
+void TJGdata::S_Wid(int32_t wid) {
+    if (!WidF) return;
+    if (wid == -1) wid = CurWid;
+    if (wid < 0 || wid > 30000) wid = 0;
+    if (!w_FlgWid && wid == w_Wid) return;
+    SendMem(CodeInt(u"lw", wid));
+    w_Wid = wid;
+    w_FlgWid = false;
+}
+
+void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
+    if (mode == 1) col = ToJwwCol(col);
+    if (mjs < 0 || mjs > 10) {
+        mjs = CurMjs;
+        if (mjs == 0) {
+            mw = CurMjsW;
+            mh = CurMjsH;
+            md = CurMjsD;
+            col = CurMjsC;
+        }
+    }
+    const bool sizeChanged = mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC;
+    if (!w_FlgMjs && mjs == w_Mjs && (mjs != 0 || !sizeChanged)) return;
+    if (mjs != 0) {
+        SendMem(CodeInt(u"cn", mjs));
+    } else {
+        std::u16string line(u"cn0");
+        for (double v : {mw, mh, md, static_cast<double>(col)}) {
+            line += u' ';
+            AppendFloatText(line, v);
+        }
+        SendMem(std::move(line));
+        w_MjsW = mw;
+        w_MjsH = mh;
+        w_MjsD = md;
+        w_MjsC = col;
+    }
+    w_Mjs = mjs;
+    w_FlgMjs = false;
+}
+
+void TJGdata::S_Mbs(int32_t mbs) {
+    if (mbs < 0 || mbs > 8) mbs = 0;
+    if (!w_FlgMbs && mbs == w_Mbs) return;
+    SendMem(CodeInt(u"cc", mbs));
+    w_Mbs = mbs;
+    w_FlgMbs = false;
+}
+
+void TJGdata::S_Font(std::u16string_view fnt) {
+    const std::u16string_view font = fnt.empty() || fnt == u"<>" ? std::u16string_view(CurFont) : fnt;
+    if (!w_FlgFont && font == w_Font) return;
+    // The quotation mark keeps a name with blanks in one field, unclosed, as the selection file does.
+    std::u16string line(u"cn\"$");
+    line += font;
+    SendMem(std::move(line));
+    w_Font = font;
+    w_FlgFont = false;
+}
+
+void TJGdata::S_PCol(int32_t col, int32_t mode) {
+    if (mode == 1) col = ToJwwCol(col);
+    if (!w_FlgPCol && col == w_PtCol) return;
+    SendMem(CodeInt(u"pn", col));
+    w_PtCol = col;
+    w_FlgPCol = false;
+}
+
+void TJGdata::S_SCol(int32_t col) {
+    if (col < 0 || col > 0xFFFFFF) col = 0;
+    if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) return;
+    SendMem(CodeInt(u"lc10 ", col));
+    w_SlCol = col;
+    w_FlgSCol = false;
+    w_Col = 10;
+    w_FlgCol = false;
+}
+
+void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) {
+    auto part = [](int32_t v) { return v < 0 || v > 255 ? 0 : v; };
+    S_SCol(RGBValue(part(r), part(g), part(b)));
+}
+
+void TJGdata::S_Attr(int32_t att) {
+    S_Attr((att & 1) != 0, (att & 2) != 0, (att & 4) != 0, (att & 8) != 0, (att & 16) != 0);
+}
+
+void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) {
+    if (at1) SendMem(u"z1");
+    if (at2) SendMem(u"z2");
+    if (at3) SendMem(u"z3");
+    if (at4 && !at5) SendMem(u"z4");
+    if (at5) SendMem(u"z5");
+}
+
+void TJGdata::S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5) {
+    S_Attr(at1 != 0, at2 != 0, at3 != 0, at4 != 0, at5 != 0);
+}
