@@ -1,0 +1,78 @@
+// What the shared text-file code needs from each operating system: whole-file reading, atomic
+// replacement and the ANSI code page's conversions of runs the shared code does not handle itself.
+// Private to src/platform.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+namespace platform::detail {
+
+// A growing byte buffer that reports running out of memory instead of throwing: once an allocation
+// fails, Room gives nullptr for good and the caller gives up.
+class ByteBuffer {
+public:
+    explicit ByteBuffer(size_t capacity) { Grow(capacity); }
+
+    // At least n writable bytes after the used ones, or nullptr.
+    char* Room(size_t n) {
+        if (failed_) return nullptr;
+        if (cap_ - size_ < n && !Grow(size_ + n > 2 * cap_ ? size_ + n : 2 * cap_)) return nullptr;
+        return data_.get() + size_;
+    }
+    void Used(size_t n) { size_ += n; }
+    void Truncate(size_t n) {
+        if (n < size_) size_ = n;
+    }
+    bool Append(const char* p, size_t n) {
+        char* d = Room(n);
+        if (!d) return false;
+        std::memcpy(d, p, n);
+        size_ += n;
+        return true;
+    }
+    const char* Data() const { return data_.get(); }
+    size_t Size() const { return size_; }
+    bool Failed() const { return failed_; }
+
+private:
+    bool Grow(size_t cap) {
+        std::unique_ptr<char[]> p(new (std::nothrow) char[cap ? cap : 1]);
+        if (!p) {
+            failed_ = true;
+            return false;
+        }
+        if (size_) std::memcpy(p.get(), data_.get(), size_);
+        data_ = std::move(p);
+        cap_ = cap;
+        return true;
+    }
+
+    std::unique_ptr<char[]> data_;
+    size_t size_ = 0;
+    size_t cap_ = 0;
+    bool failed_ = false;
+};
+
+// The whole content of a file; false when it cannot be opened or read, or is a folder.
+bool ReadFileBytes(const std::u16string& path, std::string& bytes);
+
+// Writes a temporary file beside path, flushes it to disk and renames it over path. On failure the
+// temporary file is gone and path is as it was. Honours SetWriteFailureAfter.
+bool ReplaceFileWith(const std::u16string& path, const char* data, size_t size);
+
+// True when every byte 01-7F of the ANSI code page stands for the same ASCII character and never
+// begins a longer sequence, so the shared code may convert ASCII runs itself.
+bool AnsiAsciiCompatible();
+
+// Appends the decoded bytes; each byte that does not decode becomes U+FFFD.
+void AppendDecodedAnsi(const char* p, size_t n, std::u16string& out);
+
+// Appends the encoded text; each character the code page cannot hold (a surrogate pair being one
+// character) becomes one "?". False when memory runs out.
+bool AppendEncodedAnsi(const char16_t* p, size_t n, ByteBuffer& out);
+
+}  // namespace platform::detail

@@ -1,0 +1,394 @@
+// The platform layer on Linux: POSIX files, iconv for the ANSI code page, the Esc key from the
+// controlling terminal.
+#include "Platform.h"
+
+#include "PlatformDetail.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <iconv.h>
+#include <string>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+EscapeProbe g_escapeProbe = nullptr;
+long long g_writeFailureAfter = -1;
+
+const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
+
+std::string PathBytes(const std::u16string& path) { return ToUtf8(path); }
+
+bool IsUtf8Name(const std::string& name) {
+    std::string n;
+    for (char c : name)
+        if (c != '-' && c != '_') n += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return n == "UTF8";
+}
+
+// The iconv descriptors of the ANSI code page, opened once per code page name and reused: opening
+// one costs far more than converting a line.
+class AnsiCodec {
+public:
+    ~AnsiCodec() { Close(); }
+
+    static AnsiCodec& Current() {
+        thread_local AnsiCodec codec;
+        const char* env = std::getenv("M264_ANSI_CODEPAGE");
+        const std::string name = env && *env ? env : "CP932";
+        if (!codec.opened_ || name != codec.name_) codec.Open(name);
+        return codec;
+    }
+
+    bool Utf8() const { return utf8_; }
+    bool Ascii() const { return ascii_; }
+    iconv_t Decoder() const { return dec_; }
+    iconv_t Encoder() const { return enc_; }
+
+private:
+    void Open(const std::string& name) {
+        Close();
+        name_ = name;
+        opened_ = true;
+        utf8_ = IsUtf8Name(name);
+        if (utf8_) {
+            ascii_ = true;
+            return;
+        }
+        if (!OpenPair(name.c_str()) && !OpenPair("CP932")) {
+            ascii_ = true;  // no converter at all: ASCII passes, the rest becomes U+FFFD or "?"
+            return;
+        }
+        ascii_ = ProbeAscii();
+    }
+
+    bool OpenPair(const char* name) {
+        dec_ = iconv_open("UTF-16LE", name);
+        enc_ = iconv_open(name, "UTF-16LE");
+        if (dec_ != kNoIconv && enc_ != kNoIconv) return true;
+        Close();
+        return false;
+    }
+
+    // Bytes 01-7F, converted together, must give back exactly themselves.
+    bool ProbeAscii() {
+        char in[127];
+        for (int i = 0; i < 127; ++i) in[i] = static_cast<char>(i + 1);
+        char16_t out[254];
+        char* ip = in;
+        char* op = reinterpret_cast<char*>(out);
+        size_t il = sizeof in, ol = sizeof out;
+        iconv(dec_, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(dec_, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || il != 0) return false;
+        if (iconv(dec_, nullptr, nullptr, &op, &ol) == static_cast<size_t>(-1)) return false;
+        if (op - reinterpret_cast<char*>(out) != 254) return false;
+        for (int i = 0; i < 127; ++i)
+            if (out[i] != static_cast<char16_t>(i + 1)) return false;
+        return true;
+    }
+
+    void Close() {
+        if (dec_ != kNoIconv) iconv_close(dec_);
+        if (enc_ != kNoIconv) iconv_close(enc_);
+        dec_ = enc_ = kNoIconv;
+        utf8_ = ascii_ = false;
+    }
+
+    std::string name_;
+    bool opened_ = false;
+    bool utf8_ = false;
+    bool ascii_ = false;
+    iconv_t dec_ = kNoIconv;
+    iconv_t enc_ = kNoIconv;
+};
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Decodes into out, growing it as iconv asks; bytes that do not decode become U+FFFD one by one.
+void Decode(iconv_t cd, const char* p, size_t n, std::u16string& out) {
+    size_t used = out.size();
+    out.resize(used + n + 8);
+    char* in = const_cast<char*>(p);
+    size_t inLeft = n;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    bool flushing = false;
+    for (;;) {
+        if (out.size() - used < 8) out.resize(out.size() + inLeft + 64);
+        char* o = reinterpret_cast<char*>(out.data() + used);
+        size_t oLeft = (out.size() - used) * 2;
+        const size_t r = flushing ? iconv(cd, nullptr, nullptr, &o, &oLeft) : iconv(cd, &in, &inLeft, &o, &oLeft);
+        used = static_cast<size_t>(reinterpret_cast<char16_t*>(o) - out.data());
+        if (r != static_cast<size_t>(-1)) {
+            if (flushing) break;
+            if (inLeft == 0) flushing = true;
+            continue;
+        }
+        if (errno == E2BIG) {
+            out.resize(out.size() + inLeft + 64);
+            continue;
+        }
+        if (flushing) break;
+        out[used++] = 0xFFFD;
+        ++in;
+        --inLeft;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (inLeft == 0) flushing = true;
+    }
+    out.resize(used);
+}
+
+// Encodes the whole run with iconv; false when a character did not convert or memory ran out.
+enum class EncodeResult { Done, Unconvertible, NoMemory };
+
+EncodeResult EncodeRun(iconv_t cd, const char16_t* p, size_t n, detail::ByteBuffer& out) {
+    char* in = reinterpret_cast<char*>(const_cast<char16_t*>(p));
+    size_t inLeft = n * 2;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    bool flushing = false;
+    size_t want = n * 2 + 16;
+    for (;;) {
+        char* start = out.Room(want);
+        if (!start) return EncodeResult::NoMemory;
+        char* o = start;
+        size_t oLeft = want;
+        const size_t r = flushing ? iconv(cd, nullptr, nullptr, &o, &oLeft) : iconv(cd, &in, &inLeft, &o, &oLeft);
+        out.Used(static_cast<size_t>(o - start));
+        if (r != static_cast<size_t>(-1)) {
+            if (flushing) return EncodeResult::Done;
+            flushing = true;
+            continue;
+        }
+        if (errno != E2BIG) return EncodeResult::Unconvertible;
+        want = want * 2;
+    }
+}
+
+// Converts bytes back to check that a run survives the round trip: a converter that maps a
+// character to a look-alike ("best fit") fails that test.
+bool RoundTrips(iconv_t dec, const char* bytes, size_t n, const char16_t* text, size_t units) {
+    thread_local std::u16string back;
+    back.clear();
+    Decode(dec, bytes, n, back);
+    return back.size() == units && std::memcmp(back.data(), text, units * 2) == 0;
+}
+
+// Closes a descriptor on every way out.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    bool Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, const char* p, size_t n) {
+    size_t limit = n;
+    const bool inject = g_writeFailureAfter >= 0 && static_cast<unsigned long long>(g_writeFailureAfter) < n;
+    if (inject) limit = static_cast<size_t>(g_writeFailureAfter);
+    size_t done = 0;
+    while (done < limit) {
+        const size_t chunk = limit - done < (size_t{1} << 30) ? limit - done : size_t{1} << 30;
+        const ssize_t w = write(fd, p + done, chunk);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(w);
+    }
+    if (inject) errno = EIO;
+    return !inject;
+}
+
+std::string Folder(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+namespace detail {
+
+bool ReadFileBytes(const std::u16string& path, std::string& bytes) {
+    bytes.clear();
+    if (path.empty()) return false;
+    // Non-blocking open: a FIFO with no writer must not hang the caller.
+    const Fd file(open(PathBytes(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const int fd = file.get();
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+    if (ok && !S_ISREG(st.st_mode)) ok = fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
+    size_t size = 0;
+    if (ok) {
+        bytes.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 65536);
+        for (;;) {
+            if (size == bytes.size()) bytes.resize(bytes.size() + bytes.size() / 2 + 65536);
+            const ssize_t r = read(fd, bytes.data() + size, bytes.size() - size);
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                ok = false;
+                break;
+            }
+            if (r == 0) break;
+            size += static_cast<size_t>(r);
+        }
+    }
+    if (!ok) {
+        std::string().swap(bytes);
+        return false;
+    }
+    bytes.resize(size);
+    return true;
+}
+
+bool ReplaceFileWith(const std::u16string& path, const char* data, size_t size) {
+    std::string target = PathBytes(path);
+    if (target.empty()) return false;
+    struct stat st;
+    // A symbolic link stays a link: the file it points to is the one replaced.
+    if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = realpath(target.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    const bool exists = stat(target.c_str(), &st) == 0;
+    // A file nobody may write to is not replaced, as Windows refuses to replace a read-only file.
+    if (exists && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) return false;
+    const std::string temp = target + ".m264tmp";
+    unlink(temp.c_str());  // a stale one from a killed run
+    Fd file(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    const int fd = file.get();
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, data, size);
+    if (ok && exists && S_ISREG(st.st_mode)) ok = fchmod(fd, st.st_mode & 07777) == 0;
+    if (ok) ok = fsync(fd) == 0;
+    if (!file.Close()) ok = false;
+    if (ok) ok = rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        unlink(temp.c_str());
+        return false;
+    }
+    // The rename itself must reach the disk too.
+    const int dir = open(Folder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return true;
+}
+
+bool AnsiAsciiCompatible() { return AnsiCodec::Current().Ascii(); }
+
+void AppendDecodedAnsi(const char* p, size_t n, std::u16string& out) {
+    const AnsiCodec& codec = AnsiCodec::Current();
+    if (codec.Decoder() != kNoIconv) return Decode(codec.Decoder(), p, n, out);
+    for (size_t i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        out.push_back(b < 0x80 ? b : 0xFFFD);
+    }
+}
+
+bool AppendEncodedAnsi(const char16_t* p, size_t n, ByteBuffer& out) {
+    const AnsiCodec& codec = AnsiCodec::Current();
+    const size_t mark = out.Size();
+    if (codec.Encoder() != kNoIconv) {
+        const EncodeResult r = EncodeRun(codec.Encoder(), p, n, out);
+        if (r == EncodeResult::NoMemory) return false;
+        if (r == EncodeResult::Done && RoundTrips(codec.Decoder(), out.Data() + mark, out.Size() - mark, p, n))
+            return true;
+    }
+    // Character by character, so that only the ones that do not convert become "?".
+    out.Truncate(mark);
+    size_t i = 0;
+    while (i < n) {
+        const size_t len = IsHighSurrogate(p[i]) && i + 1 < n && IsLowSurrogate(p[i + 1]) ? 2 : 1;
+        bool converted = false;
+        if (codec.Encoder() != kNoIconv) {
+            ByteBuffer bytes(16);
+            converted = EncodeRun(codec.Encoder(), p + i, len, bytes) == EncodeResult::Done &&
+                        RoundTrips(codec.Decoder(), bytes.Data(), bytes.Size(), p + i, len);
+            if (converted && !out.Append(bytes.Data(), bytes.Size())) return false;
+        } else if (p[i] < 0x80) {
+            const char c = static_cast<char>(p[i]);
+            converted = true;
+            if (!out.Append(&c, 1)) return false;
+        }
+        if (!converted && !out.Append("?", 1)) return false;
+        i += len;
+    }
+    return true;
+}
+
+}  // namespace detail
+
+bool AnsiIsUtf8() { return AnsiCodec::Current().Utf8(); }
+
+bool FileExists(const std::u16string& path) {
+    if (path.empty()) return false;
+    struct stat st;
+    return stat(PathBytes(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool RemoveFile(const std::u16string& path) {
+    if (path.empty()) return false;
+    const std::string p = PathBytes(path);
+    struct stat st;
+    if (lstat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    return unlink(p.c_str()) == 0;
+}
+
+bool EscapeDown() {
+    if (g_escapeProbe) return g_escapeProbe();
+    static const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (tty < 0) return false;
+    // From the background, touching the terminal would stop the process (SIGTTIN, SIGTTOU).
+    if (tcgetpgrp(tty) != getpgrp()) return false;
+    termios saved;
+    if (tcgetattr(tty, &saved) != 0) return false;
+    termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    const bool changed = tcsetattr(tty, TCSANOW, &raw) == 0;
+    unsigned char buf[256];
+    const ssize_t r = read(tty, buf, sizeof buf);
+    if (changed) tcsetattr(tty, TCSANOW, &saved);
+    return r > 0 && std::memchr(buf, 0x1B, static_cast<size_t>(r)) != nullptr;
+}
+
+std::u16string ProgramPath() {
+    std::string buf(256, '\0');
+    for (;;) {
+        const ssize_t r = readlink("/proc/self/exe", buf.data(), buf.size());
+        if (r < 0) return {};
+        if (static_cast<size_t>(r) < buf.size()) {
+            buf.resize(static_cast<size_t>(r));
+            return FromUtf8(buf);
+        }
+        buf.resize(buf.size() * 2);
+    }
+}
+
+void SetEscapeProbe(EscapeProbe probe) { g_escapeProbe = probe; }
+void SetWriteFailureAfter(long long bytes) { g_writeFailureAfter = bytes; }
+
+}  // namespace platform
