@@ -49,7 +49,7 @@ bool Begins(std::u16string_view f0, std::u16string_view name) { return f0.substr
 
 int32_t TextRecordNo(std::u16string_view f0) {
     if (f0.size() != 2 || f0[0] != u'c') return -1;
-    static constexpr char16_t kSecond[] = u"hvsropktz2";
+    static constexpr char16_t kSecond[] = u"hvsroptkz2";
     for (int32_t k = 0; k < 10; ++k)
         if (f0[1] == kSecond[k]) return k;
     return -1;

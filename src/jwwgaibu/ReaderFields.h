@@ -22,7 +22,7 @@ public:
     int32_t Count() const { return n_; }
     // Field k; a field beyond the count is empty.
     std::u16string_view operator[](int32_t k) const {
-        return k >= 0 && k < n_ ? std::u16string_view(p_[k], len_[k]) : std::u16string_view();
+        return k >= 0 && k < n_ && k < kMax ? std::u16string_view(p_[k], len_[k]) : std::u16string_view();
     }
 
 private:

@@ -1,0 +1,284 @@
+// Line splitting and record selection of the selection-file reader.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "JwwGaibu.h"
+#include "ReaderFields.h"
+#include "TJGdataAccess.h"
+
+namespace {
+
+std::vector<std::u16string> SplitAll(std::u16string_view line) {
+    LineFields f;
+    f.Split(line);
+    std::vector<std::u16string> out;
+    for (int32_t k = 0; k < f.Count(); ++k) out.emplace_back(f[k]);
+    return out;
+}
+
+struct SplitCase {
+    std::u16string_view line;
+    std::vector<std::u16string> fields;
+};
+
+TEST(ReaderSplit, FieldsOfALine) {
+    const SplitCase cases[] = {
+        {u"ci 1 2 3", {u"ci", u"1", u"2", u"3"}},
+        {u"   ci  1\t2 \t 3", {u"ci", u"1", u"2", u"3"}},
+        // A separator after the last field opens one more, empty field.
+        {u"ci 1 2 3 ", {u"ci", u"1", u"2", u"3", u""}},
+        {u"ci 1 2 3\t", {u"ci", u"1", u"2", u"3", u""}},
+        // The quotation mark is dropped and the rest of the line is one field, whatever it holds.
+        {u"ch 0 0 1 0 \"", {u"ch", u"0", u"0", u"1", u"0", u""}},
+        {u"ch 0 0 1 0 \"a  \"b\"\t= c ", {u"ch", u"0", u"0", u"1", u"0", u"a  \"b\"\t= c "}},
+        // Glued to a number, the text joins that field.
+        {u"ch 0 0 1 0\"text here", {u"ch", u"0", u"0", u"1", u"0text here"}},
+        {u"cn\"$ＭＳ 明朝", {u"cn$ＭＳ 明朝"}},
+        {u"\"abc def", {u"abc def"}},
+        {u"a \"", {u"a", u""}},
+        // "=" stays in its field and ends the splitting.
+        {u"file=C:\\My Drawings\\a b.jww", {u"file=C:\\My Drawings\\a b.jww"}},
+        {u"x=1 2\t3", {u"x=1 2\t3"}},
+        {u"hk 1 = 2 3", {u"hk", u"1", u"= 2 3"}},
+        {u"a b= \"c", {u"a", u"b= \"c"}},
+        {u"a \"b= c", {u"a", u"b= c"}},
+        // Nothing else separates: a full-width space, control characters, lone surrogates.
+        {u"a\u3000b c", {u"a\u3000b", u"c"}},
+        {u"a\x01\x0b\x0c" u"b c\rd", {u"a\x01\x0b\x0c" u"b", u"c\rd"}},
+        {u"\xD83D \xDE00x", {u"\xD83D", u"\xDE00x"}},
+        {u"", {u""}},
+        {u" \t  \t", {u""}},
+        {u"\"", {u""}},
+    };
+    for (const SplitCase& c : cases) EXPECT_EQ(SplitAll(c.line), c.fields) << std::string(c.line.begin(), c.line.end());
+}
+
+// Numbers 1..count separated by blanks, and the fields they should give.
+std::u16string Numbers(int count) {
+    std::u16string s;
+    for (int k = 1; k <= count; ++k) {
+        if (k > 1) s += u' ';
+        for (char c : std::to_string(k)) s += static_cast<char16_t>(c);
+    }
+    return s;
+}
+
+TEST(ReaderSplit, AtMost400Fields) {
+    struct Case {
+        std::u16string line;
+        int32_t count;
+        std::u16string last;  // field 399 when the count is 400
+    };
+    const Case cases[] = {
+        {Numbers(400), 400, u"400"},
+        {Numbers(401), 400, u"400"},
+        {Numbers(1000) + u" \"tail", 400, u"400"},
+        {Numbers(400) + u" ", 400, u"400"},
+        {Numbers(399) + u" ", 400, u""},
+        {Numbers(399) + u" \"a b  c", 400, u"a b  c"},
+        {Numbers(399) + u" x\"a b", 400, u"xa b"},
+        {Numbers(399) + u" x=a b", 400, u"x=a b"},
+        {Numbers(398) + u" \"a b", 399, u""},
+    };
+    for (const Case& c : cases) {
+        LineFields f;
+        f.Split(c.line);
+        EXPECT_EQ(f.Count(), c.count) << c.line.size();
+        if (c.count == 400) {
+            EXPECT_EQ(f[399], c.last);
+        }
+        EXPECT_EQ(f[400], u"");  // beyond the count: empty, never out of bounds
+        EXPECT_EQ(f[-1], u"");
+    }
+}
+
+TEST(ReaderSplit, FieldsBeyondTheCountAreEmptyAfterALongerLine) {
+    LineFields f;
+    f.Split(u"a b c d e f");
+    f.Split(u"x y");
+    EXPECT_EQ(f.Count(), 2);
+    EXPECT_EQ(f[2], u"");
+    EXPECT_EQ(f[5], u"");
+}
+
+TEST(ReaderSplit, JoinedFieldOfAPreviousLineDoesNotLeak) {
+    LineFields f;
+    f.Split(u"cn\"$Font A");
+    EXPECT_EQ(f[0], u"cn$Font A");
+    f.Split(u"cn\"$B");
+    EXPECT_EQ(f[0], u"cn$B");
+    EXPECT_EQ(f.Count(), 1);
+}
+
+struct RowCase {
+    std::u16string_view line;
+    Row row;
+};
+
+TEST(ReaderDispatch, RowSelectedByNameAndFieldCount) {
+    const RowCase cases[] = {
+        // "file=" anywhere in field 0 wins over every other row.
+        {u"file=C:\\a.jww", Row::File},
+        {u"xyfile=abc", Row::File},
+        {u"lgfile=a", Row::File},
+        {u"hk 1 2 3", Row::Hk},  // four fields, but "hk" comes first
+        {u"hk file=", Row::Hk},
+        {u"hk", Row::None},
+        {u"hk 1", Row::Hk},
+        {u"hs 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16", Row::Hs},
+        {u"hs 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15", Row::None},
+        {u"hs 1 2 3", Row::Line},
+        {u"hzs 1 2", Row::Hzs},
+        {u"hzs 1", Row::None},
+        {u"hcw 1 2 3 4 5 6 7 8 9 10", Row::Hcw},
+        {u"hch 1 2 3 4 5 6 7 8 9 10", Row::Hch},
+        {u"hcd 1 2 3 4 5 6 7 8 9 10", Row::Hcd},
+        {u"hcc 1 2 3 4 5 6 7 8 9 10", Row::Hcc},
+        {u"hcc 1 2 3 4 5 6 7 8 9", Row::None},
+        {u"bz", Row::Bz},
+        {u"bz 1 2 3", Row::Bz},
+        {u"hn 1 2 3 4", Row::Hn},
+        {u"hn 1 2 3", Row::Line},
+        {u"hrgb 1 2 3 4 5 6 7 8", Row::Hrgb},
+        {u"hrgb 1 2 3 4 5 6 7", Row::None},
+        // Longer names are tried first.
+        {u"lgn", Row::Lgn},
+        {u"lgnA b", Row::Lgn},
+        {u"lg1", Row::Lg},
+        {u"lg", Row::Lg},
+        {u"lyn x", Row::Lyn},
+        {u"lyF 3", Row::Ly},
+        {u"lc3", Row::Lc},
+        {u"lt2", Row::Lt},
+        {u"lw1", Row::Lw},
+        {u"lx", Row::None},
+        {u"lc 1 2 3", Row::Lc},  // any count
+        {u"cn$ＭＳ 明朝", Row::Font},
+        {u"cn\"$ＭＳ 明朝", Row::Font},
+        {u"cn3", Row::Cn},
+        {u"cn", Row::Cn},
+        {u"cn0 1 2 3", Row::Cn},
+        {u"cc1", Row::Cc},
+        {u"z1", Row::Z},
+        {u"z5 1 2 3", Row::Z},
+        {u"z6", Row::None},
+        {u"z10", Row::None},
+        {u"pn2", Row::Pn},
+        {u"pl", Row::Pl},
+        {u"pl 1 2 3", Row::Pl},
+        {u"msg", Row::Msg},
+        {u"#", Row::Hash},
+        {u"#x", Row::None},
+        // An "hp" line of fewer than three fields goes on down the list.
+        {u"hp1 1 2", Row::Hp},
+        {u"hp1 1 2 3", Row::Hp},
+        {u"hp1 1", Row::None},
+        {u"hp1", Row::None},
+        {u"hhp5", Row::Hhp},
+        {u"hhp5 1 2", Row::Hhp},
+        {u"ci 1 2 3", Row::Circle},
+        {u"ci 1 2", Row::None},
+        {u"ci 1 2 3 4", Row::None},
+        {u"ci 1 2 3 4 5 6", Row::None},
+        {u"ci 1 2 3 4 5 6 7", Row::Arc},
+        {u"ci 1 2 3 4 5 6 7 8", Row::Arc},
+        {u"ch 1 2 3 4 t", Row::Text},
+        {u"cs 1 2 3 4 \"", Row::Text},
+        {u"c2 1 2 3 4 a b", Row::Text},
+        {u"cs 1 2 3", Row::Line},
+        {u"cs 1 2 3 4", Row::None},
+        {u"cx 1 2 3 4 5", Row::None},
+        {u"pt 1 2", Row::Point},
+        {u"pt 1 2 3", Row::Line},
+        {u"pt 1 2 3 4", Row::None},
+        {u"pt 1 2 3 4 5", Row::Mark},
+        {u"BL 1 2 n", Row::Block},
+        {u"BL 1 2", Row::None},
+        {u"sl 1 2 3 4", Row::Sl2},
+        {u"sl 1 2 3 4 5", Row::None},
+        {u"sl 1 2 3 4 5 6", Row::Sl3},
+        {u"sl 1 2 3 4 5 6 7", Row::None},
+        {u"sl 1 2 3 4 5 6 7 8", Row::Sl4},
+        {u"sl 1 2 3 4 5 6 7 8 9", Row::Sl4},
+        {u"sl 1 2 3", Row::Line},
+        {u"sc 1 2 3 4 5 6 7 8", Row::SolidC},
+        {u"se 1 2 3 4 5 6 7 8", Row::SolidE},
+        {u"so 1 2 3 4 5 6 7 8", Row::SolidO},
+        {u"sg 1 2 3 4 5 6 7 8", Row::SolidG},
+        {u"sg 1 2 3 4 5 6 7", Row::None},
+        {u"1 2 3 4", Row::Line},
+        {u"a b c d", Row::Line},
+        {u"1 2 3", Row::None},
+        {u"1 2 3 4 5", Row::None},
+        {u"", Row::None},
+    };
+    for (const RowCase& c : cases) {
+        LineFields f;
+        f.Split(c.line);
+        EXPECT_EQ(ClassifyRecord(f[0], f.Count()), c.row) << std::string(c.line.begin(), c.line.end());
+    }
+}
+
+TEST(ReaderDispatch, TextRecordNumbers) {
+    const std::u16string_view names[] = {u"ch", u"cv", u"cs", u"cr", u"co", u"cp", u"ct", u"ck", u"cz", u"c2"};
+    for (int32_t k = 0; k < 10; ++k) EXPECT_EQ(TextRecordNo(names[k]), k);
+    for (std::u16string_view other : {u"c", u"ci", u"cn", u"chx", u"Ch", u""}) EXPECT_EQ(TextRecordNo(other), -1);
+}
+
+// Through the store: which kind each line appends to the entity order.
+TEST(ReaderDispatch, KindAppendedByEachLine) {
+    struct Case {
+        std::u16string_view line;
+        int32_t kind;  // -1: nothing appended
+    };
+    const Case cases[] = {
+        {u"1 2 3 4", ykLine},
+        {u"pt 1 2 3", ykLine},  // a known name with a count that fits none of its forms
+        {u"hn 1 2 3", ykLine},
+        {u"ci 1 2 3", ykCircle},
+        {u"ci 1 2 3 4 5 6 7", ykArc},
+        {u"ch 1 2 3 4 \"x", ykText},
+        {u"pt 1 2", ykPoint},
+        {u"pt 1 2 3 4 5", ykMark},
+        {u"BL 1 2 name", ykBlock},
+        {u"sl 0 0 1 1", ykSolid2},
+        {u"sl 0 0 1 0 1 1", ykSolid3},
+        {u"sl 0 0 1 0 1 1 0 1", ykSolid4},
+        {u"sc 1 2 3 4 5 6 7 8", ykSolidC},
+        {u"se 1 2 3 4 5 6 7 8", ykSolidE},
+        {u"so 1 2 3 4 5 6 7 8", ykSolidO},
+        {u"sg 1 2 3 4 5 6 7 8", ykSolidG},
+        {u"ci 1 2 3 ", -1},
+        {u"ch 1 2 3 4\"x", -1},
+        {u"hk", -1},
+        {u"hp1 1", -1},
+        {u"sl 1 2 3 4 5", -1},
+    };
+    for (const Case& c : cases) {
+        TJGdata d;
+        TJGdataAccess::ReadTempLine(d, c.line);
+        const std::string what(c.line.begin(), c.line.end());
+        if (c.kind < 0) {
+            EXPECT_EQ(d.EntN, 0) << what;
+        } else {
+            ASSERT_EQ(d.EntN, 1) << what;
+            EXPECT_EQ(d.EntNo[0].yn, c.kind) << what;
+            EXPECT_EQ(d.EntNo[0].no, 0) << what;
+        }
+    }
+}
+
+TEST(ReaderDispatch, LinesThatChangeNothing) {
+    for (std::u16string_view line : {u"", u"  \t ", u"\"", u" \" ", u"hk", u"unknown", u"ci 1 2 3 "}) {
+        TJGdata d;
+        TJGdataAccess::ReadTempLine(d, line);
+        EXPECT_EQ(d.EntN, 0);
+        EXPECT_EQ(d.Jikukaku, 0.0);
+        EXPECT_TRUE(TJGdataAccess::w_FlgLGrp(d));
+        EXPECT_EQ(TJGdataAccess::w_Attr(d), 0);
+    }
+}
+
+}  // namespace
