@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -139,13 +140,16 @@ bool EqualsDecimal(double ax, uint64_t d, int p)
 void RoundTo15(double ax, Digits& out)
 {
     char buf[kNumberTextMax];
-    // The shortest text that reads back as ax: with 15 digits or fewer it is also ax rounded to 15
-    // digits, since 15-digit decimals survive a trip through double.
-    auto r = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific);
-    ReadScientific(buf, r.ptr, out);
-    if (out.n <= 15) return;
+    // The shortest text that reads back as a normal ax: with 15 digits or fewer it is also ax rounded
+    // to 15 digits, since 15-digit decimals survive a trip through a 53-bit mantissa. Subnormals
+    // have fewer bits, so their short texts can be far from the 15-digit rounding.
+    if (ax >= std::numeric_limits<double>::min()) {
+        auto r = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific);
+        ReadScientific(buf, r.ptr, out);
+        if (out.n <= 15) return;
+    }
 
-    r = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific, 14);
+    auto r = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific, 14);
     ReadScientific(buf, r.ptr, out);
     // to_chars rounds exact halves to even; they go away from zero here. A half is exact only when
     // ax is the 15 digits followed by a single 5.
