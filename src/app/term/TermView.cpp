@@ -31,11 +31,26 @@ void TermView::PrintDialog() {
     Print(u"");
     Print(labelA1_);
     Print(u"");
-    Print(u"[" + ButtonText(kButton1Text) + u"]  [" + ButtonText(kButton2Text) + u"]");
+    std::u16string buttons(u"[");
+    buttons += ButtonText(kButton1Text);
+    buttons += u"]  [";
+    buttons += ButtonText(kButton2Text);
+    buttons += u"]";
+    Print(buttons);
+}
+
+void TermView::PrintKeys() {
+    std::u16string line(u"Enter, y: ");
+    line += ButtonText(kButton1Text);
+    line += u"   Esc, n: ";
+    line += ButtonText(kButton2Text);
+    Print(line);
 }
 
 void TermView::PrintAnswer(bool ok) {
-    Print(u"> " + ButtonText(ok ? kButton1Text : kButton2Text));
+    std::u16string line(u"> ");
+    line += ButtonText(ok ? kButton1Text : kButton2Text);
+    Print(line);
 }
 
 void TermView::RepaintLabelM() { Print(u"  " + labelM_); }

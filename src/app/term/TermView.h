@@ -16,6 +16,8 @@ public:
 
     // The caption, the three labels, the count and the two buttons.
     void PrintDialog();
+    // Which keys press which button.
+    void PrintKeys();
     // The button that was pressed, as the dialog's transcript.
     void PrintAnswer(bool ok);
     void Print(const std::u16string& text);

@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
         case TermOptions::Answer::Yes: answer = Answer::Ok; break;
         case TermOptions::Answer::Cancel: answer = Answer::Cancel; break;
         default:
-            view.Print(u"Enter, y: " + ButtonText(kButton1Text) + u"   Esc, n: " + ButtonText(kButton2Text));
+            view.PrintKeys();
             answer = interactive ? AskOnTerminal(STDIN_FILENO) : AskByLine(view);
             break;
     }
