@@ -11,6 +11,11 @@
 
 namespace platform::detail {
 
+// Asks the system to back a large buffer that is about to be filled at once, ahead of the first
+// write: on some machines the page faults of a big file's buffers cost more than decoding it.
+// Only a hint; nothing changes for small buffers.
+void PrepareLargeBuffer(void* p, size_t bytes);
+
 // A growing byte buffer that reports running out of memory instead of throwing: once an allocation
 // fails, Room gives nullptr for good and the caller gives up.
 class ByteBuffer {
@@ -45,6 +50,7 @@ private:
             failed_ = true;
             return false;
         }
+        PrepareLargeBuffer(p.get(), cap);
         if (size_) std::memcpy(p.get(), data_.get(), size_);
         data_ = std::move(p);
         cap_ = cap;

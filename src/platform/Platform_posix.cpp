@@ -5,11 +5,13 @@
 #include "PlatformDetail.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -226,6 +228,19 @@ std::string Folder(const std::string& path) {
 
 namespace detail {
 
+void PrepareLargeBuffer(void* p, size_t bytes) {
+    constexpr size_t kHuge = size_t{2} << 20;
+    if (bytes < 2 * kHuge) return;
+    const auto begin = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t first = (begin + 4095) & ~uintptr_t{4095};
+    const uintptr_t last = (begin + bytes) & ~uintptr_t{4095};
+    void* const start = reinterpret_cast<void*>(first);
+    madvise(start, last - first, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    madvise(start, last - first, MADV_POPULATE_WRITE);
+#endif
+}
+
 bool ReadFileBytes(const std::u16string& path, std::string& bytes) {
     bytes.clear();
     if (path.empty()) return false;
@@ -238,7 +253,11 @@ bool ReadFileBytes(const std::u16string& path, std::string& bytes) {
     if (ok && !S_ISREG(st.st_mode)) ok = fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
     size_t size = 0;
     if (ok) {
-        bytes.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 65536);
+        // One byte more than the size, so that the read that sees the end needs no growth.
+        const size_t want = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 65536;
+        bytes.reserve(want);
+        PrepareLargeBuffer(bytes.data(), bytes.capacity());
+        bytes.resize(want);
         for (;;) {
             if (size == bytes.size()) bytes.resize(bytes.size() + bytes.size() / 2 + 65536);
             const ssize_t r = read(fd, bytes.data() + size, bytes.size() - size);

@@ -189,6 +189,11 @@ bool AppendAnsiEncoded(std::u16string_view t, bool utf8, bool ascii, detail::Byt
     return true;
 }
 
+void Reserve(std::u16string& text, size_t units) {
+    text.reserve(units);
+    detail::PrepareLargeBuffer(text.data(), text.capacity() * sizeof(char16_t));
+}
+
 size_t NulPosition(const char* p, size_t n) {
     const void* z = std::memchr(p, 0, n);
     return z ? static_cast<size_t>(static_cast<const char*>(z) - p) : n;
@@ -208,17 +213,20 @@ bool LoadTextUnchecked(const std::u16string& path, std::u16string& text, Encodin
     std::u16string out;
     if (n >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
         enc = Encoding::Utf8;
-        AppendUtf8(p + 3, NulPosition(p + 3, n - 3), out);
+        const size_t len = NulPosition(p + 3, n - 3);
+        Reserve(out, len);
+        AppendUtf8(p + 3, len, out);
     } else if (n >= 2 && ((at(0) == 0xFF && at(1) == 0xFE) || (at(0) == 0xFE && at(1) == 0xFF))) {
         const bool big = at(0) == 0xFE;
         enc = big ? Encoding::Utf16BE : Encoding::Utf16LE;
+        Reserve(out, n / 2 + 1);
         AppendUtf16(p + 2, n - 2, big, out);
         CutAtNul(out);
     } else {
         enc = Encoding::Ansi;
         if (AnsiIsUtf8() || detail::AnsiAsciiCompatible()) {
             n = NulPosition(p, n);
-            out.reserve(n);
+            Reserve(out, n);
             AppendAnsiDecoded(p, n, out);
         } else {
             AppendAnsiDecoded(p, n, out);
