@@ -1,0 +1,140 @@
+// Loading selection files: encodings by byte-order mark, line ends, and files that are not there.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "JwwGaibu.h"
+#include "Platform.h"
+
+namespace {
+
+std::u16string DataPath(std::u16string_view name) {
+    return platform::FromUtf8(M264_TEST_DATA_DIR "/reader/") + std::u16string(name);
+}
+
+// The four records every encoding fixture holds; the text differs by how its bytes decode.
+void ExpectFixtureStore(const TJGdata& d, std::u16string_view text) {
+    EXPECT_EQ(d.Jikukaku, 90.0);
+    ASSERT_EQ(d.EntSld2N, 1);
+    EXPECT_EQ(d.EntSld2[0].Color, 255);
+    EXPECT_EQ(d.EntSld2[0].x2, 10.0);
+    ASSERT_EQ(d.EntTextN, 1);
+    EXPECT_EQ(d.EntText[0].st, text);
+    EXPECT_EQ(d.EntText[0].x1, 1.0);
+    EXPECT_EQ(d.EntN, 2);
+}
+
+TEST(ReaderLoad, EncodingByByteOrderMark) {
+    const struct {
+        std::u16string_view file;
+        bool mojiCode;
+    } cases[] = {
+        {u"utf8_bom.txt", true},
+        {u"utf16le_bom.txt", false},
+        {u"utf16be_bom.txt", false},
+        {u"選択.txt", true},
+    };
+    for (const auto& c : cases) {
+        TJGdata d;
+        d.MojiCode = !c.mojiCode;
+        EXPECT_TRUE(d.OpenTempFile(DataPath(c.file)));
+        EXPECT_EQ(d.MojiCode, c.mojiCode);
+        ExpectFixtureStore(d, u"図面 テキスト");
+    }
+}
+
+TEST(ReaderLoad, WithoutAMarkTheAnsiCodePage) {
+    // CP932 bytes, and the same text as UTF-8 bytes without the mark: both go through the ANSI code
+    // page, whatever it is on this system.
+    const struct {
+        std::u16string_view file;
+        std::string_view textBytes;
+    } cases[] = {
+        {u"cp932.txt", "\x90\x7d\x96\xca \x83\x65\x83\x4c\x83\x58\x83\x67"},
+        {u"utf8_no_bom.txt", "\xe5\x9b\xb3\xe9\x9d\xa2 \xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88"},
+    };
+    for (const auto& c : cases) {
+        TJGdata d;
+        d.MojiCode = true;
+        EXPECT_TRUE(d.OpenTempFile(DataPath(c.file)));
+        EXPECT_FALSE(d.MojiCode);
+        ExpectFixtureStore(d, platform::DecodeAnsi(c.textBytes));
+    }
+#ifndef _WIN32
+    if (std::getenv("M264_ANSI_CODEPAGE") == nullptr) {
+        TJGdata d;
+        d.OpenTempFile(DataPath(u"cp932.txt"));
+        ASSERT_EQ(d.EntTextN, 1);
+        EXPECT_EQ(d.EntText[0].st, u"図面 テキスト");
+    }
+#endif
+}
+
+TEST(ReaderLoad, LineEnds) {
+    for (std::u16string_view file :
+         {u"crlf.txt", u"cr_only.txt", u"lf_only.txt", u"no_final_eol.txt", u"mixed_eol.txt"}) {
+        TJGdata d;
+        EXPECT_TRUE(d.OpenTempFile(DataPath(file)));
+        EXPECT_FALSE(d.MojiCode);
+        ExpectFixtureStore(d, u"plain text");
+    }
+}
+
+TEST(ReaderLoad, NulEndsTheText) {
+    TJGdata d;
+    EXPECT_TRUE(d.OpenTempFile(DataPath(u"nul_ends_text.txt")));
+    ASSERT_EQ(d.EntCircN, 1);
+    EXPECT_EQ(d.EntCirc[0].cx, 1.0);
+}
+
+TEST(ReaderLoad, BadBytesDoNotStopLoading) {
+    TJGdata d;
+    EXPECT_TRUE(d.OpenTempFile(DataPath(u"utf8_bad_bytes.txt")));
+    ASSERT_EQ(d.EntTextN, 1);
+    EXPECT_EQ(d.EntText[0].st, u"a\uFFFDb\uFFFD");
+    EXPECT_EQ(d.EntCircN, 1);
+
+    TJGdata e;
+    EXPECT_TRUE(e.OpenTempFile(DataPath(u"utf16le_odd.txt")));
+    ASSERT_EQ(e.EntCircN, 2);
+    EXPECT_EQ(e.EntCirc[0].cr, 3.0);
+    EXPECT_EQ(e.EntCirc[1].cy, 5.0);
+    EXPECT_EQ(e.EntCirc[1].cr, 0.0);  // the odd last byte became U+FFFD behind the 6
+}
+
+TEST(ReaderLoad, NothingToLoad) {
+    const struct {
+        std::u16string path;
+        bool loaded;
+    } cases[] = {
+        {DataPath(u"empty.txt"), true},
+        {DataPath(u"no_such_file.txt"), false},
+        {DataPath(u""), false},  // the folder itself
+        {u"", false},
+    };
+    for (const auto& c : cases) {
+        TJGdata d;
+        d.MojiCode = true;
+        EXPECT_EQ(d.OpenTempFile(c.path), c.loaded);
+        EXPECT_FALSE(d.MojiCode);
+        EXPECT_EQ(d.EntN, 0);
+        EXPECT_EQ(d.Jikukaku, 0.0);
+    }
+}
+
+TEST(ReaderLoad, ASecondFileAppendsToTheStore) {
+    TJGdata d;
+    ASSERT_TRUE(d.OpenTempFile(DataPath(u"utf8_bom.txt")));
+    ASSERT_TRUE(d.OpenTempFile(DataPath(u"crlf.txt")));
+    EXPECT_FALSE(d.MojiCode);
+    EXPECT_EQ(d.EntN, 4);
+    EXPECT_EQ(d.EntSld2N, 2);
+    EXPECT_EQ(d.EntNo[3].no, 1);
+    EXPECT_EQ(d.CurCol, 10);
+
+    EXPECT_FALSE(d.OpenTempFile(DataPath(u"no_such_file.txt")));
+    EXPECT_EQ(d.EntN, 4);  // a missing file leaves the store as it was
+}
+
+}  // namespace
