@@ -1,0 +1,37 @@
+# Installs the library for external commands: the two public headers, the static library (the
+# platform layer is inside it) and a CMake package, so that another project can write
+#     find_package(JwwGaibu CONFIG REQUIRED)
+#     target_link_libraries(mycommand PRIVATE JwwGaibu::jwwgaibu)
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(JWWGAIBU_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/JwwGaibu)
+
+# The installed headers sit in one folder, so `#include "JwwGaibu.h"` works as in this tree.
+target_include_directories(jwwgaibu PUBLIC
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/jwwgaibu>)
+
+install(TARGETS jwwgaibu EXPORT JwwGaibuTargets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# Only the public interface: Growth.h, Platform.h and the reader's helpers stay internal.
+install(FILES
+    ${PROJECT_SOURCE_DIR}/src/jwwgaibu/JwwGaibu.h
+    ${PROJECT_SOURCE_DIR}/src/myfunc/MyFunc.h
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/jwwgaibu)
+
+install(EXPORT JwwGaibuTargets
+    NAMESPACE JwwGaibu::
+    DESTINATION ${JWWGAIBU_CMAKE_DIR})
+
+configure_package_config_file(
+    ${CMAKE_CURRENT_LIST_DIR}/JwwGaibuConfig.cmake.in
+    ${PROJECT_BINARY_DIR}/JwwGaibuConfig.cmake
+    INSTALL_DESTINATION ${JWWGAIBU_CMAKE_DIR})
+write_basic_package_version_file(
+    ${PROJECT_BINARY_DIR}/JwwGaibuConfigVersion.cmake
+    VERSION ${PROJECT_VERSION}
+    COMPATIBILITY SameMajorVersion)
+install(FILES
+    ${PROJECT_BINARY_DIR}/JwwGaibuConfig.cmake
+    ${PROJECT_BINARY_DIR}/JwwGaibuConfigVersion.cmake
+    DESTINATION ${JWWGAIBU_CMAKE_DIR})
