@@ -1,0 +1,118 @@
+#include "JsonOut.h"
+
+#include <charconv>
+#include <cmath>
+
+void JsonOut::Sep() {
+    if (afterKey_) {
+        afterKey_ = false;
+        return;
+    }
+    if (!first_.empty()) {
+        if (!first_.back()) buf_ += ',';
+        first_.back() = false;
+    }
+    if (break_) {
+        buf_ += '\n';
+        break_ = false;
+    }
+}
+
+void JsonOut::Open(char c) {
+    Sep();
+    buf_ += c;
+    first_.push_back(true);
+}
+
+void JsonOut::Close(char c) {
+    first_.pop_back();
+    if (break_) {
+        buf_ += '\n';
+        break_ = false;
+    }
+    buf_ += c;
+    if (first_.empty()) buf_ += '\n';
+    if (buf_.size() >= kChunk) Flush();
+}
+
+void JsonOut::Key(std::string_view name) {
+    Sep();
+    buf_ += '"';
+    buf_ += name;
+    buf_ += "\":";
+    afterKey_ = true;
+}
+
+void JsonOut::Num(double x) {
+    Sep();
+    if (!std::isfinite(x)) return Raw("null");
+    // Shortest form: an integer value stays "5"; an exponent is written "1e+20", which JSON reads.
+    char b[32];
+    const auto r = std::to_chars(b, b + sizeof b, x);
+    Raw(std::string_view(b, static_cast<size_t>(r.ptr - b)));
+}
+
+void JsonOut::Int(int64_t v) {
+    Sep();
+    char b[24];
+    const auto r = std::to_chars(b, b + sizeof b, v);
+    Raw(std::string_view(b, static_cast<size_t>(r.ptr - b)));
+}
+
+void JsonOut::Bool(bool v) {
+    Sep();
+    Raw(v ? "true" : "false");
+}
+
+void JsonOut::Str(std::u16string_view s) {
+    Sep();
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    auto escape = [this](uint32_t c) {
+        const char e[6] = {'\\', 'u', kHex[c >> 12], kHex[(c >> 8) & 15], kHex[(c >> 4) & 15], kHex[c & 15]};
+        buf_.append(e, 6);
+    };
+    buf_ += '"';
+    for (size_t i = 0; i < s.size(); ++i) {
+        uint32_t c = s[i];
+        if (c < 0x80) {
+            switch (c) {
+            case '"': buf_ += "\\\""; break;
+            case '\\': buf_ += "\\\\"; break;
+            case '\n': buf_ += "\\n"; break;
+            case '\r': buf_ += "\\r"; break;
+            case '\t': buf_ += "\\t"; break;
+            case '\b': buf_ += "\\b"; break;
+            case '\f': buf_ += "\\f"; break;
+            default:
+                if (c < 0x20) escape(c);
+                else buf_ += static_cast<char>(c);
+            }
+        } else if (c < 0x800) {
+            buf_ += static_cast<char>(0xC0 | (c >> 6));
+            buf_ += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            if (c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00u);
+                buf_ += static_cast<char>(0xF0 | (c >> 18));
+                buf_ += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                buf_ += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                buf_ += static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+                escape(c);  // UTF-8 cannot carry a lone surrogate
+            }
+        } else {
+            buf_ += static_cast<char>(0xE0 | (c >> 12));
+            buf_ += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            buf_ += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    buf_ += '"';
+    if (buf_.size() >= kChunk) Flush();
+}
+
+bool JsonOut::Flush() {
+    if (!buf_.empty() && std::fwrite(buf_.data(), 1, buf_.size(), f_) != buf_.size()) failed_ = true;
+    buf_.clear();
+    if (std::fflush(f_) != 0) failed_ = true;
+    return !failed_;
+}
