@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The whole terminal program end to end (start, load, convert, write, exit): m264 --yes on a
+# generated selection of N entities with many line solids, against iconv converting the same file
+# to UTF-16LE in the same run, and m264's peak memory against the file's size.
+#
+# Usage: bench/m264_end_to_end.sh [N] [--utf8]     (N defaults to 1000000)
+# Environment: M264_BENCH_BUILD_DIR (default build/bench), M264_BENCH_RUNS (default 5).
+# Goals: median time at most 3 times iconv's; peak resident memory under 6 times the file size.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+n=1000000
+utf8=
+for arg in "$@"; do
+    case "$arg" in
+        --utf8) utf8=--utf8 ;;
+        *[!0-9]* | '') echo "usage: $0 [N] [--utf8]" >&2; exit 2 ;;
+        *) n=$arg ;;
+    esac
+done
+runs=${M264_BENCH_RUNS:-5}
+build=${M264_BENCH_BUILD_DIR:-$root/build/bench}
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DM264_BENCH=ON -DM264_TESTS=OFF >/dev/null
+cmake --build "$build" -j2 --target m264 gen_selection >/dev/null
+m264=$build/src/app/m264
+gen=$build/bench/gen_selection
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+selection=$work/selection.txt
+"$gen" "$n" "$selection" $utf8 >/dev/null
+size=$(stat -c %s "$selection")
+if [ -n "$utf8" ]; then from=UTF-8; else from=CP932; fi
+
+now() { date +%s%N; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+: >"$work/iconv.ns"
+: >"$work/m264.ns"
+: >"$work/m264.kb"
+for ((r = 1; r <= runs; r++)); do
+    t0=$(now)
+    iconv -f "$from" -t UTF-16LE "$selection" >/dev/null
+    t1=$(now)
+    echo $((t1 - t0)) >>"$work/iconv.ns"
+
+    rm -rf "$work/run"
+    mkdir "$work/run"
+    cp "$selection" "$work/run/JWC_TEMP.TXT"
+    t0=$(now)
+    /usr/bin/time -v -o "$work/time.txt" "$m264" --yes --dir "$work/run" >"$work/m264.out"
+    t1=$(now)
+    echo $((t1 - t0)) >>"$work/m264.ns"
+    awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt" >>"$work/m264.kb"
+done
+
+solids=$(sed -n 's/^選択した線ソリッド数：//p' "$work/m264.out")
+lines=$(wc -l <"$work/run/JWC_TEMP.TXT")
+iconv_ms=$(median <"$work/iconv.ns" | awk '{ printf "%.1f", $1 / 1e6 }')
+m264_ms=$(median <"$work/m264.ns" | awk '{ printf "%.1f", $1 / 1e6 }')
+peak_kb=$(sort -n "$work/m264.kb" | tail -1)
+time_ratio=$(awk -v a="$m264_ms" -v b="$iconv_ms" 'BEGIN { printf "%.2f", a / b }')
+mem_ratio=$(awk -v k="$peak_kb" -v s="$size" 'BEGIN { printf "%.2f", k * 1024 / s }')
+
+printf 'selection            %d entities, %d line solids, %s bytes (%s)\n' "$n" "$solids" "$size" "$from"
+printf 'command file         %d lines\n' "$lines"
+printf 'runs                 %d (medians below)\n' "$runs"
+printf 'iconv -f %-5s -t UTF-16LE   %10s ms\n' "$from" "$iconv_ms"
+printf 'm264 --yes (end to end)     %10s ms   %sx iconv (goal <= 3)\n' "$m264_ms" "$time_ratio"
+printf 'm264 peak memory            %10s KiB  %sx file size (goal < 6)\n' "$peak_kb" "$mem_ratio"
+awk -v t="$time_ratio" -v m="$mem_ratio" 'BEGIN {
+    print ((t <= 3) ? "time goal met" : "time goal MISSED");
+    print ((m < 6) ? "memory goal met" : "memory goal MISSED") }'
