@@ -1,0 +1,503 @@
+// The platform layer: loading by byte-order mark, line splitting, atomic saving, the ANSI code page,
+// UTF-8, files and the Esc key. The same tests run natively and, for the Windows build, under Wine.
+//
+// Code page: the tests that name CP932 bytes need CP932 as the ANSI code page. On Linux that is the
+// default, and the fixture clears M264_ANSI_CODEPAGE. On Windows it is the system's active code page:
+// the Windows test run sets LANG=ja_JP.UTF-8 for Wine (tests/CMakeLists.txt), which gives code page
+// 932; RequireCp932 stops those tests with a clear message when it is anything else.
+#include <gtest/gtest.h>
+
+#include "Platform.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using platform::Encoding;
+
+// A folder of its own per test, made and cleared through the standard library, that is through the
+// platform's own file API (wide paths on Windows).
+class TempFolder {
+public:
+    TempFolder() {
+        std::error_code ec;
+        const fs::path base = fs::temp_directory_path(ec);
+        std::random_device random;
+        for (int i = 0; i < 100 && dir_.empty(); ++i) {
+            const fs::path p = base / ("m264-platform-" + std::to_string(random()));
+            if (fs::create_directory(p, ec)) dir_ = p;
+        }
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+    bool Ok() const { return !dir_.empty(); }
+    std::u16string operator()(const std::u16string& name) const { return (dir_ / fs::path(name)).u16string(); }
+    std::vector<std::u16string> Names() const {
+        std::vector<std::u16string> names;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(dir_, ec)) names.push_back(e.path().filename().u16string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    fs::path dir_;
+};
+
+bool WriteBytes(const std::u16string& path, const std::string& bytes) {
+    std::ofstream f(fs::path(path), std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(f);
+}
+
+std::optional<std::string> ReadBytes(const std::u16string& path) {
+    std::ifstream f(fs::path(path), std::ios::binary);
+    if (!f) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::u16string> Lines(std::u16string_view text) {
+    std::vector<std::u16string> lines;
+    platform::LineSplitter s(text);
+    std::u16string_view line;
+    while (s.Next(line)) lines.emplace_back(line);
+    return lines;
+}
+
+// "日本" in CP932.
+bool AnsiIsCp932() { return platform::EncodeAnsi(u"日本") == "\x93\xfa\x96\x7b"; }
+
+class Platform : public testing::Test {
+protected:
+    void SetUp() override {
+#ifndef _WIN32
+        if (const char* v = std::getenv("M264_ANSI_CODEPAGE")) saved_ = v;
+        unsetenv("M264_ANSI_CODEPAGE");
+#endif
+        ASSERT_TRUE(dir.Ok());
+    }
+    void TearDown() override {
+        platform::SetWriteFailureAfter(-1);
+        platform::SetEscapeProbe(nullptr);
+#ifndef _WIN32
+        if (saved_) setenv("M264_ANSI_CODEPAGE", saved_->c_str(), 1);
+        else unsetenv("M264_ANSI_CODEPAGE");
+#endif
+    }
+    static void RequireCp932() {
+        ASSERT_TRUE(AnsiIsCp932()) << "these tests need CP932 as the ANSI code page; under Wine run them "
+                                      "with LANG=ja_JP.UTF-8 and that locale generated";
+    }
+    std::u16string Load(const std::string& bytes, Encoding* encOut = nullptr) {
+        const std::u16string path = dir(u"in.txt");
+        EXPECT_TRUE(WriteBytes(path, bytes));
+        std::u16string text = u"stale";
+        Encoding enc = Encoding::Utf16BE;
+        EXPECT_TRUE(platform::LoadText(path, text, enc));
+        if (encOut) *encOut = enc;
+        return text;
+    }
+
+    TempFolder dir;
+
+private:
+    std::optional<std::string> saved_;
+};
+
+struct LoadCase {
+    const char* what;
+    std::string bytes;
+    Encoding enc;
+    std::u16string text;
+};
+
+TEST_F(Platform, LoadTextChoosesTheEncodingByByteOrderMark) {
+    const LoadCase cases[] = {
+        {"empty file", "", Encoding::Ansi, u""},
+        {"ASCII, no mark", "hq 1", Encoding::Ansi, u"hq 1"},
+        {"UTF-8 mark only", "\xEF\xBB\xBF", Encoding::Utf8, u""},
+        {"UTF-8", "\xEF\xBB\xBFhd \xE7\xB7\x9A\xC3\x80\xF0\x9F\x98\x80", Encoding::Utf8, u"hd 線À\U0001F600"},
+        {"UTF-16LE mark only", "\xFF\xFE", Encoding::Utf16LE, u""},
+        {"UTF-16LE", "\xFF\xFE" "h\0d\0\xDA\x7D=\xD8\0\xDE"s, Encoding::Utf16LE, u"hd線\U0001F600"},
+        {"UTF-16BE", "\xFE\xFF" "\0h\0d\x7D\xDA\xD8=\xDE\0"s, Encoding::Utf16BE, u"hd線\U0001F600"},
+        {"UTF-16 lone surrogate is kept", "\xFF\xFE\x00\xD8" "a\0"s, Encoding::Utf16LE, u"\xD800" u"a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Encoding enc;
+        EXPECT_EQ(Load(c.bytes, &enc), c.text);
+        EXPECT_EQ(enc, c.enc);
+    }
+}
+
+TEST_F(Platform, LoadTextReadsAnsiFilesInCp932AndUtf8WithoutMarkAsAnsi) {
+    RequireCp932();
+    Encoding enc;
+    EXPECT_EQ(Load("ch 0 0 \"\x90\xfc\x83\x5c\x83\x8a\x83\x62\x83\x68\\~", &enc), u"ch 0 0 \"線ソリッド\\~");
+    EXPECT_EQ(enc, Encoding::Ansi);
+    // "é" in UTF-8 without a mark: two half-width katakana in CP932.
+    EXPECT_EQ(Load("\xC3\xA9", &enc), u"\xFF83\xFF69");
+    EXPECT_EQ(enc, Encoding::Ansi);
+}
+
+TEST_F(Platform, TextEndsAtTheFirstNul) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"ANSI", "ab\0cd\r\nef"s},
+        {"UTF-8", "\xEF\xBB\xBF" "ab\0cd"s},
+        {"UTF-16LE", "\xFF\xFE" "a\0b\0\0\0c\0"s},
+        {"UTF-16BE", "\xFE\xFF" "\0a\0b\0\0\0c"s},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(Load(bytes), u"ab");
+    }
+    // A NUL byte inside a UTF-16 unit is no NUL character.
+    EXPECT_EQ(Load("\xFF\xFE" "\0\x4E"s), u"\x4E00");
+}
+
+TEST_F(Platform, BadBytesBecomeReplacementCharactersAndLoadingGoesOn) {
+    const LoadCase cases[] = {
+        {"invalid UTF-8 byte", "\xEF\xBB\xBF" "a\xFF" "b", Encoding::Utf8, u"a\xFFFD" u"b"},
+        {"UTF-8 truncated at the end", "\xEF\xBB\xBF" "a\xE7\xB7", Encoding::Utf8, u"a\xFFFD"},
+        {"UTF-8 truncated before ASCII", "\xEF\xBB\xBF\xE7\xB7" "x\r\ny", Encoding::Utf8, u"\xFFFD" u"x\r\ny"},
+        {"UTF-8 overlong", "\xEF\xBB\xBF\xC0\xAF" "a", Encoding::Utf8, u"\xFFFD\xFFFD" u"a"},
+        {"UTF-8 encoded surrogate", "\xEF\xBB\xBF\xED\xA0\x80", Encoding::Utf8, u"\xFFFD\xFFFD\xFFFD"},
+        {"UTF-8 beyond U+10FFFF", "\xEF\xBB\xBF\xF4\x90\x80\x80" "z", Encoding::Utf8,
+         u"\xFFFD\xFFFD\xFFFD\xFFFD" u"z"},
+        {"UTF-8 stray continuation", "\xEF\xBB\xBF\x80\xBF" "a", Encoding::Utf8, u"\xFFFD\xFFFD" u"a"},
+        {"UTF-16LE odd byte count", "\xFF\xFE" "A\0B"s, Encoding::Utf16LE, u"A\xFFFD"},
+        {"UTF-16BE odd byte count", "\xFE\xFF" "\0A\0"s, Encoding::Utf16BE, u"A\xFFFD"},
+        {"UTF-16LE mark and one byte", "\xFF\xFE" "A", Encoding::Utf16LE, u"\xFFFD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Encoding enc;
+        EXPECT_EQ(Load(c.bytes, &enc), c.text);
+        EXPECT_EQ(enc, c.enc);
+    }
+}
+
+TEST_F(Platform, BadCp932BytesBecomeReplacementCharacters) {
+    RequireCp932();
+    const std::pair<std::string, std::u16string> cases[] = {
+        {"a\x83", u"a\xFFFD"},                 // lead byte at the end
+        {"a\x83\r\nb", u"a\xFFFD\r\nb"},        // lead byte before a byte that cannot follow it
+        {"\x93\xfa\x83 \x96\x7b", u"日\xFFFD 本"},  // the bad byte costs only itself
+    };
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(Load(bytes), text);
+}
+
+TEST_F(Platform, LoadTextFailsForMissingFilesAndFolders) {
+    std::u16string text = u"x";
+    Encoding enc = Encoding::Utf8;
+    EXPECT_FALSE(platform::LoadText(dir(u"missing.txt"), text, enc));
+    EXPECT_TRUE(text.empty());
+    EXPECT_FALSE(platform::LoadText(dir(u"no folder/in.txt"), text, enc));
+    std::error_code ec;
+    fs::create_directory(fs::path(dir(u"sub")), ec);
+    EXPECT_FALSE(platform::LoadText(dir(u"sub"), text, enc));
+    EXPECT_FALSE(platform::LoadText(u"", text, enc));
+}
+
+TEST_F(Platform, LoadTextReadsALongMixedFileCompletely) {
+    RequireCp932();
+    // ASCII runs and CP932 runs alternate across many lines: every run boundary must hold.
+    std::string bytes;
+    std::u16string want;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string n = std::to_string(i);
+        bytes += "ch " + n + " \"\x90\xfc" + n + "\x83\x5c\\\r\n";
+        want += u"ch " + std::u16string(n.begin(), n.end()) + u" \"線" + std::u16string(n.begin(), n.end()) + u"ソ\\\r\n";
+    }
+    EXPECT_EQ(Load(bytes), want);
+}
+
+struct SplitCase {
+    std::u16string text;
+    std::vector<std::u16string> lines;
+};
+
+TEST(LineSplitter, SplitsAtCrLfLoneLfAndLoneCr) {
+    const SplitCase cases[] = {
+        {u"", {}},
+        {u"a", {u"a"}},
+        {u"a\r\nb\nc\rd", {u"a", u"b", u"c", u"d"}},
+        {u"a\r\n", {u"a"}},
+        {u"a\n", {u"a"}},
+        {u"a\r", {u"a"}},
+        {u"\r\n", {u""}},
+        {u"a\n\nb", {u"a", u"", u"b"}},
+        {u"a\r\r\nb", {u"a", u"", u"b"}},
+        {u"a\n\rb", {u"a", u"", u"b"}},
+        {u"a\n\n", {u"a", u""}},
+        {u"\n\r\n\r", {u"", u"", u""}},
+        {u"\t \x0B\x0C", {u"\t \x0B\x0C"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(platform::ToUtf8(c.text));
+        EXPECT_EQ(Lines(c.text), c.lines);
+    }
+}
+
+TEST_F(Platform, EveryLineEndFormReadsTheSameFromAFile) {
+    const std::vector<std::u16string> want = {u"hq", u"", u"lc1", u"last"};
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(end[0] == '\r' && end[1] ? "CR LF" : end[0] == '\n' ? "LF" : "CR");
+        const std::string e = end;
+        EXPECT_EQ(Lines(Load("hq" + e + e + "lc1" + e + "last")), want);
+        EXPECT_EQ(Lines(Load("\xEF\xBB\xBFhq" + e + e + "lc1" + e + "last" + e)), want);
+    }
+}
+
+TEST_F(Platform, SaveLinesWritesUtf8WithMarkAndCrLfAfterEveryLine) {
+    const std::u16string path = dir(u"out.txt");
+    const std::u16string lines[] = {u"hd", u"", u"ch 0 0 \"線\U0001F600\xD800"};
+    ASSERT_TRUE(platform::SaveLines(path, lines, 3, true));
+    EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBFhd\r\n\r\nch 0 0 \"\xE7\xB7\x9A\xF0\x9F\x98\x80\xEF\xBF\xBD\r\n");
+    ASSERT_TRUE(platform::SaveLines(path, lines, 1, true));
+    EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBFhd\r\n");
+    ASSERT_TRUE(platform::SaveLines(path, nullptr, 0, true));
+    EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF");
+    ASSERT_TRUE(platform::SaveLines(path, nullptr, 0, false));
+    EXPECT_EQ(ReadBytes(path), "");
+}
+
+TEST_F(Platform, SaveLinesWritesTheAnsiCodePageWithoutMark) {
+    RequireCp932();
+    const std::u16string path = dir(u"out.txt");
+    const std::u16string lines[] = {u"hq", u"ch 0 0 \"線ソリッド\\~", u"ｱ①纊"};
+    ASSERT_TRUE(platform::SaveLines(path, lines, 3, false));
+    EXPECT_EQ(ReadBytes(path), "hq\r\nch 0 0 \"\x90\xfc\x83\x5c\x83\x8a\x83\x62\x83\x68\\~\r\n\xB1\x87\x40\xFA\x5C\r\n");
+}
+
+TEST_F(Platform, CharactersCp932CannotHoldBecomeOneQuestionMarkEach) {
+    RequireCp932();
+    struct Case {
+        const char* what;
+        std::u16string text;
+        std::string bytes;
+    };
+    // À, ¥ and the wave dash have best-fit look-alikes in code page 932 ("A", "\", "～"); no best
+    // fit is used.
+    const Case cases[] = {
+        {"surrogate pair", u"a\U0001F600b", "a?b"},
+        {"two surrogate pairs", u"\U0001F600\U00020BB7", "??"},
+        {"lone high surrogate", u"\xD800" u"a", "?a"},
+        {"lone low surrogate", u"a\xDC00", "a?"},
+        {"high surrogate at the end", u"線\xD83D", "\x90\xfc?"},
+        {"best-fit Latin letter", u"À", "?"},
+        {"best-fit yen sign", u"x¥", "x?"},
+        {"best-fit wave dash", u"〜", "?"},
+        {"mixed", u"線À線", "\x90\xfc?\x90\xfc"},
+        {"question mark itself", u"?線?", "?\x90\xfc?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(platform::EncodeAnsi(c.text), c.bytes);
+        const std::u16string path = dir(u"q.txt");
+        ASSERT_TRUE(platform::SaveLines(path, &c.text, 1, false));
+        EXPECT_EQ(ReadBytes(path), c.bytes + "\r\n");
+    }
+}
+
+TEST_F(Platform, Cp932RoundTripsJapaneseText) {
+    RequireCp932();
+    const std::u16string text = u"m264－線ソリッドを線に変更 ｶﾀｶﾅ ①Ⅸ㈱ 纊褜 ＼～ \\~";
+    const std::string bytes = platform::EncodeAnsi(text);
+    EXPECT_EQ(bytes.find('?'), std::string::npos);
+    EXPECT_EQ(platform::DecodeAnsi(bytes), text);
+    EXPECT_EQ(platform::DecodeAnsi("\x90\xfc\x83\x5c\x83\x8a\x83\x62\x83\x68"), u"線ソリッド");
+    EXPECT_FALSE(platform::AnsiIsUtf8());
+}
+
+TEST_F(Platform, SavedLinesLoadBackUnchanged) {
+    RequireCp932();
+    // Enough lines of three-byte characters to outgrow the first buffer many times over.
+    std::vector<std::u16string> lines;
+    for (int i = 0; i < 5000; ++i) lines.push_back(i % 7 ? u"線ソリッドを線に変更" + std::u16string(i % 50, u'日') : u"");
+    for (bool utf8 : {true, false}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "ANSI");
+        const std::u16string path = dir(u"round.txt");
+        ASSERT_TRUE(platform::SaveLines(path, lines.data(), lines.size(), utf8));
+        std::u16string text;
+        Encoding enc;
+        ASSERT_TRUE(platform::LoadText(path, text, enc));
+        EXPECT_EQ(enc, utf8 ? Encoding::Utf8 : Encoding::Ansi);
+        EXPECT_EQ(Lines(text), lines);
+    }
+}
+
+TEST_F(Platform, SaveLinesReplacesTheOldFileWholeAndLeavesNothingElse) {
+    const std::u16string path = dir(u"JWC_TEMP.TXT");
+    ASSERT_TRUE(WriteBytes(path, std::string(10000, 'x')));
+    // A temporary file left by a killed run is overwritten and does not stay.
+    ASSERT_TRUE(WriteBytes(path + u".m264tmp", "stale"));
+    const std::u16string line = u"hq";
+    ASSERT_TRUE(platform::SaveLines(path, &line, 1, false));
+    EXPECT_EQ(ReadBytes(path), "hq\r\n");
+    EXPECT_EQ(dir.Names(), std::vector<std::u16string>{u"JWC_TEMP.TXT"});
+}
+
+TEST_F(Platform, AFailedSaveLeavesTheOldFileByteForByte) {
+    const std::u16string path = dir(u"JWC_TEMP.TXT");
+    const std::string old = "\xEF\xBB\xBFhd\r\nsl 0 0 1 1\r\n";
+    std::vector<std::u16string> lines(100, u"lc2 線");
+    const long long size = 3 + 100 * 9;  // the mark, then 100 times "lc2 ", three bytes, CR LF
+    // Fail at the very start, inside the mark, inside a character, at a line start, one byte short.
+    for (long long after : {0LL, 1LL, 8LL, 453LL, size - 1}) {
+        SCOPED_TRACE(after);
+        ASSERT_TRUE(WriteBytes(path, old));
+        platform::SetWriteFailureAfter(after);
+        EXPECT_FALSE(platform::SaveLines(path, lines.data(), lines.size(), true));
+        EXPECT_EQ(ReadBytes(path), old);
+        EXPECT_EQ(dir.Names(), std::vector<std::u16string>{u"JWC_TEMP.TXT"});
+    }
+    // Exactly as many bytes as the file needs: nothing fails.
+    platform::SetWriteFailureAfter(size);
+    EXPECT_TRUE(platform::SaveLines(path, lines.data(), lines.size(), true));
+    EXPECT_EQ(ReadBytes(path)->size(), static_cast<size_t>(size));
+}
+
+TEST_F(Platform, AFailedSaveWithoutAnOldFileLeavesNoFile) {
+    const std::u16string path = dir(u"new.txt");
+    const std::u16string line = u"hq";
+    platform::SetWriteFailureAfter(2);
+    EXPECT_FALSE(platform::SaveLines(path, &line, 1, false));
+    EXPECT_TRUE(dir.Names().empty());
+}
+
+TEST_F(Platform, SaveLinesFailsCleanlyForAMissingFolderOrAFolderAsTarget) {
+    const std::u16string line = u"hq";
+    EXPECT_FALSE(platform::SaveLines(dir(u"no such folder/JWC_TEMP.TXT"), &line, 1, false));
+    EXPECT_FALSE(platform::SaveLines(u"", &line, 1, false));
+    EXPECT_TRUE(dir.Names().empty());
+
+    std::error_code ec;
+    ASSERT_TRUE(fs::create_directory(fs::path(dir(u"JWC_TEMP.TXT")), ec));
+    EXPECT_FALSE(platform::SaveLines(dir(u"JWC_TEMP.TXT"), &line, 1, false));
+    EXPECT_TRUE(fs::is_directory(fs::path(dir(u"JWC_TEMP.TXT"))));
+    EXPECT_EQ(dir.Names(), std::vector<std::u16string>{u"JWC_TEMP.TXT"});
+}
+
+TEST_F(Platform, FilesWithJapaneseNamesAreFound) {
+    const std::u16string path = dir(u"線ソリッド.dat");
+    const std::u16string lines[] = {u"-1200", u"300"};
+    ASSERT_TRUE(platform::SaveLines(path, lines, 2, true));
+    EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF-1200\r\n300\r\n");
+    EXPECT_TRUE(platform::FileExists(path));
+    std::u16string text;
+    Encoding enc;
+    ASSERT_TRUE(platform::LoadText(path, text, enc));
+    EXPECT_EQ(text, u"-1200\r\n300\r\n");
+    EXPECT_TRUE(platform::RemoveFile(path));
+    EXPECT_FALSE(platform::FileExists(path));
+}
+
+TEST_F(Platform, FileExistsCountsFilesOnly) {
+    const std::u16string file = dir(u"a.txt");
+    ASSERT_TRUE(WriteBytes(file, "x"));
+    std::error_code ec;
+    fs::create_directory(fs::path(dir(u"sub")), ec);
+    EXPECT_TRUE(platform::FileExists(file));
+    EXPECT_FALSE(platform::FileExists(dir(u"sub")));
+    EXPECT_FALSE(platform::FileExists(dir(u"missing.txt")));
+    EXPECT_FALSE(platform::FileExists(u""));
+#ifndef _WIN32
+    // A link counts by its target.
+    fs::create_symlink(fs::path(file), fs::path(dir(u"link.txt")), ec);
+    fs::create_symlink(fs::path(dir(u"sub")), fs::path(dir(u"dirlink")), ec);
+    fs::create_symlink(fs::path(dir(u"gone.txt")), fs::path(dir(u"dangling")), ec);
+    EXPECT_TRUE(platform::FileExists(dir(u"link.txt")));
+    EXPECT_FALSE(platform::FileExists(dir(u"dirlink")));
+    EXPECT_FALSE(platform::FileExists(dir(u"dangling")));
+#endif
+}
+
+TEST_F(Platform, RemoveFileDeletesFilesAndReportsEveryFailure) {
+    const std::u16string file = dir(u"a.txt");
+    ASSERT_TRUE(WriteBytes(file, "x"));
+    std::error_code ec;
+    fs::create_directory(fs::path(dir(u"sub")), ec);
+    EXPECT_TRUE(platform::RemoveFile(file));
+    EXPECT_FALSE(platform::FileExists(file));
+    EXPECT_FALSE(platform::RemoveFile(file));
+    EXPECT_FALSE(platform::RemoveFile(dir(u"sub")));
+    EXPECT_TRUE(fs::is_directory(fs::path(dir(u"sub"))));
+    EXPECT_FALSE(platform::RemoveFile(u""));
+    EXPECT_FALSE(platform::RemoveFile(dir(u"no such folder/a.txt")));
+#ifdef _WIN32
+    EXPECT_FALSE(platform::RemoveFile(dir(u"bad<name>.txt")));
+    // A file another handle holds open without sharing deletion is in use.
+    ASSERT_TRUE(WriteBytes(file, "x"));
+    {
+        std::ifstream open(fs::path(file), std::ios::binary);
+        ASSERT_TRUE(open.is_open());
+        EXPECT_FALSE(platform::RemoveFile(file));
+    }
+    EXPECT_TRUE(platform::RemoveFile(file));
+#endif
+}
+
+TEST(Utf8, ConvertsBothWaysAndReplacesWhatCannotBeConverted) {
+    EXPECT_EQ(platform::ToUtf8(u"a\x7F\x80\x7FF\x800線\xFFFF\U00010000\U0010FFFF"),
+              "a\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xE7\xB7\x9A\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF");
+    EXPECT_EQ(platform::ToUtf8(u"\xD800" u"a\xDC00\xDBFF"), "\xEF\xBF\xBD" "a\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(platform::ToUtf8(u"a\0b"s), "a\0b"s);
+    EXPECT_EQ(platform::FromUtf8("a\xC2\x80\xE7\xB7\x9A\xF0\x90\x80\x80"), u"a\x80線\U00010000");
+    EXPECT_EQ(platform::FromUtf8("\xC2" "a\xE0\x80\x80\xF8"), u"\xFFFD" u"a\xFFFD\xFFFD\xFFFD\xFFFD");
+    EXPECT_EQ(platform::FromUtf8(""), u"");
+}
+
+#ifndef _WIN32
+TEST_F(Platform, AnotherAnsiCodePageCanBeNamed) {
+    setenv("M264_ANSI_CODEPAGE", "CP1252", 1);
+    EXPECT_EQ(platform::EncodeAnsi(u"é€線"), "\xE9\x80?");
+    EXPECT_EQ(platform::DecodeAnsi("\xE9\x80"), u"é€");
+    EXPECT_FALSE(platform::AnsiIsUtf8());
+
+    setenv("M264_ANSI_CODEPAGE", "no-such-code-page", 1);
+    EXPECT_TRUE(AnsiIsCp932());
+
+    setenv("M264_ANSI_CODEPAGE", "UTF-8", 1);
+    EXPECT_TRUE(platform::AnsiIsUtf8());
+    const std::u16string path = dir(u"out.txt");
+    const std::u16string line = u"線";
+    ASSERT_TRUE(platform::SaveLines(path, &line, 1, false));
+    EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF\xE7\xB7\x9A\r\n");
+    EXPECT_EQ(Load("\xE7\xB7\x9A\xFF"), u"線\xFFFD");
+}
+#endif
+
+bool Yes() { return true; }
+bool No() { return false; }
+
+TEST_F(Platform, EscapeDownAsksTheProbeWhenOneIsSet) {
+    platform::SetEscapeProbe(&Yes);
+    EXPECT_TRUE(platform::EscapeDown());
+    platform::SetEscapeProbe(&No);
+    EXPECT_FALSE(platform::EscapeDown());
+    // The real key: nobody holds Esc (and the test runs without a terminal or window focus).
+    platform::SetEscapeProbe(nullptr);
+    EXPECT_FALSE(platform::EscapeDown());
+}
+
+TEST(ProgramPath, NamesThisProgramsOwnFile) {
+    const std::u16string self = platform::ProgramPath();
+    ASSERT_FALSE(self.empty());
+    EXPECT_TRUE(platform::FileExists(self));
+    EXPECT_NE(self.find(u"unit_tests"), std::u16string::npos);
+}
+
+}  // namespace
