@@ -47,6 +47,7 @@ read -r _ _ _ functions decorations _ < <(xprop -id "$GUI_WIN" _MOTIF_WM_HINTS |
 gui_check "minimise and close, no maximise, no resizing (functions $functions)" \
     [ $((functions & 0x12)) = 0 -a $((functions & 0x28)) = 40 ]
 gui_check "no maximise button (decorations $decorations)" [ $((decorations & 0x40)) = 0 ]
+gui_check "own taskbar button" bash -c "! xprop -id $GUI_WIN _NET_WM_STATE | grep -q SKIP_TASKBAR"
 shot=$GUI_TMP/client.png
 import -window "$GUI_WIN" "$shot"
 gui_check "background RGB 192,220,192" [ "$(pixel "$shot" 150,80)" = 'srgb(192,220,192)' ]

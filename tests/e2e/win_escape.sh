@@ -20,12 +20,30 @@ awk -v n="$entities" 'BEGIN {
 }' >"$selection"
 gui_log "selection: $((entities * 2)) entities, $(stat -c %s "$selection") bytes"
 
+gui_log "== the whole run, status line shown while it blocks the window"
+dir=$(gui_case whole "$selection")
+gui_launch "$dir" 120 || gui_die "the dialog did not appear"
+gui_focus "$GUI_WIN"
+xdotool key Return
+sleep 0.3
+import -window "$GUI_WIN" "$GUI_TMP/running.png"
+ran=$SECONDS
+gui_wait_exit 120
+gui_log "run took about $((SECONDS - ran))s more"
+gui_check "exit code 0" [ "$GUI_RC" = 0 ]
+gui_check "status line drawn during the run" \
+    [ "$(convert "$GUI_TMP/running.png" -crop 289x14+3+115 +repage -format '%k' info:)" -gt 1 ]
+gui_check "the whole selection written" \
+    [ "$(head -n 5 "$dir/JWC_TEMP.TXT" | tr -d '\r' | paste -sd ' ')" = "hd lg0 ly2 lc1 lt1" ]
+gui_check "converted lines written" [ "$(grep -c '^[0-9]* 0 [0-9]* 10' "$dir/JWC_TEMP.TXT")" = "$entities" ]
+
+gui_log "== Esc held down during the run"
 dir=$(gui_case held "$selection")
 gui_launch "$dir" 120 || gui_die "the dialog did not appear"
 gui_focus "$GUI_WIN"
 xdotool key Return
 # The keys reach the program in order: Return has started the run when Esc goes down.
-sleep 0.5
+sleep 0.1
 xdotool keydown Escape
 pressed=$SECONDS
 gui_wait_exit 120
