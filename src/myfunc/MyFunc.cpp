@@ -101,7 +101,7 @@ struct Digits {
     int exp10;
 };
 
-// Parses to_chars' scientific output "d.ddde±xx" into Digits, dropping trailing zeros.
+// Parses to_chars' scientific output "d.ddde±xx" into Digits.
 void ReadScientific(const char* p, const char* end, Digits& out)
 {
     out.n = 0;
@@ -112,7 +112,19 @@ void ReadScientific(const char* p, const char* end, Digits& out)
     int e = 0;
     for (; p != end; ++p) e = e * 10 + (*p - '0');
     out.exp10 = neg ? -e : e;
-    while (out.n > 1 && out.d[out.n - 1] == '0') --out.n;
+}
+
+// Adds one unit in the 15th digit of a 15-digit Digits.
+void Increment15(Digits& g)
+{
+    int i = 14;
+    while (i >= 0 && g.d[i] == '9') g.d[i--] = '0';
+    if (i < 0) {
+        g.d[0] = '1';
+        ++g.exp10;
+    } else {
+        ++g.d[i];
+    }
 }
 
 constexpr uint64_t kPow5[23] = {
@@ -137,33 +149,33 @@ bool EqualsDecimal(double ax, uint64_t d, int p)
     return t <= (1ull << 53) && std::ldexp(ax, -p) == static_cast<double>(t);
 }
 
-void RoundTo15(double ax, Digits& out)
+void RoundTo15(double ax, Digits& g)
 {
     char buf[kNumberTextMax];
-    // The shortest text that reads back as a normal ax: with 15 digits or fewer it is also ax rounded
-    // to 15 digits, since 15-digit decimals survive a trip through a 53-bit mantissa. Subnormals
-    // have fewer bits, so their short texts can be far from the 15-digit rounding.
     if (ax >= std::numeric_limits<double>::min()) {
+        // The shortest text S that reads back as ax lies within half a binary unit of ax, which is
+        // at most 11.1 units of S's 17th digit when the mantissa has its full 53 bits. Rounded to
+        // 15 digits, S and ax therefore agree unless S's 16th and 17th digits are within 12 of 50.
         auto r = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific);
-        ReadScientific(buf, r.ptr, out);
-        if (out.n <= 15) return;
+        ReadScientific(buf, r.ptr, g);
+        if (g.n <= 15) return;
+        int tail = (g.d[15] - '0') * 10 + (g.n > 16 ? g.d[16] - '0' : 0);
+        if (tail <= 38 || tail >= 62) {
+            g.n = 15;
+            if (tail >= 62) Increment15(g);
+            while (g.d[g.n - 1] == '0') --g.n;
+            return;
+        }
     }
 
     auto r = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific, 14);
-    ReadScientific(buf, r.ptr, out);
+    ReadScientific(buf, r.ptr, g);
     // to_chars rounds exact halves to even; they go away from zero here. A half is exact only when
     // ax is the 15 digits followed by a single 5.
     uint64_t m = 0;
-    for (int i = 0; i < 15; ++i) m = m * 10 + (i < out.n ? out.d[i] - '0' : 0);
-    if (!EqualsDecimal(ax, m * 10 + 5, out.exp10 - 15)) return;
-    ++m;
-    if (m == 1000000000000000ull) {
-        m = 100000000000000ull;
-        ++out.exp10;
-    }
-    for (int i = 14; i >= 0; --i, m /= 10) out.d[i] = static_cast<char>('0' + m % 10);
-    out.n = 15;
-    while (out.n > 1 && out.d[out.n - 1] == '0') --out.n;
+    for (int i = 0; i < 15; ++i) m = m * 10 + static_cast<uint64_t>(g.d[i] - '0');
+    if (EqualsDecimal(ax, m * 10 + 5, g.exp10 - 15)) Increment15(g);
+    while (g.n > 1 && g.d[g.n - 1] == '0') --g.n;
 }
 
 char16_t* PutChars(char16_t* o, const char* s)

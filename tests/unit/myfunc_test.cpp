@@ -355,8 +355,10 @@ TEST(FloatText, WritesTheGeneral15DigitForm)
         {-200000000000000.5, u"-200000000000001"}, {123456789012.3125, u"123456789012.313"},
         {97.0 / 1048576.0, u"9.25064086914063E-5"}, {10000000000000050.0, u"1.00000000000001E16"},
         {999999999999999.5, u"1E15"},
-        // Near halves that are not exact halves.
+        // Near halves that are not exact halves; the shortest texts of the last three end in 5.
         {12345678901234.24, u"12345678901234.2"}, {std::nextafter(12345678901234.25, 0.0), u"12345678901234.2"},
+        {34.62237756832645, u"34.6223775683264"}, {797.4245071295475, u"797.424507129547"},
+        {-770.5460875168175, u"-770.546087516817"},
         {std::numeric_limits<double>::max(), u"1.79769313486232E308"},
         {std::numeric_limits<double>::denorm_min(), u"4.94065645841247E-324"},
         {std::numeric_limits<double>::min(), u"2.2250738585072E-308"},
