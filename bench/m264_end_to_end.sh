@@ -38,37 +38,50 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 
 : >"$work/iconv.ns"
 : >"$work/m264.ns"
+: >"$work/iconv.cpu"
+: >"$work/m264.cpu"
 : >"$work/m264.kb"
+# Wall time by the clock around each command; CPU time (user + system) and peak memory by
+# /usr/bin/time, since on a shared machine the CPU time is the steadier of the two.
 for ((r = 1; r <= runs; r++)); do
     t0=$(now)
-    iconv -f "$from" -t UTF-16LE "$selection" >/dev/null
+    /usr/bin/time -f '%U %S' -o "$work/time.txt" iconv -f "$from" -t UTF-16LE "$selection" >/dev/null
     t1=$(now)
     echo $((t1 - t0)) >>"$work/iconv.ns"
+    awk '{ print $1 + $2 }' "$work/time.txt" >>"$work/iconv.cpu"
 
     rm -rf "$work/run"
     mkdir "$work/run"
     cp "$selection" "$work/run/JWC_TEMP.TXT"
     t0=$(now)
-    /usr/bin/time -v -o "$work/time.txt" "$m264" --yes --dir "$work/run" >"$work/m264.out"
+    /usr/bin/time -f '%U %S %M' -o "$work/time.txt" "$m264" --yes --dir "$work/run" >"$work/m264.out"
     t1=$(now)
     echo $((t1 - t0)) >>"$work/m264.ns"
-    awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt" >>"$work/m264.kb"
+    awk '{ print $1 + $2 }' "$work/time.txt" >>"$work/m264.cpu"
+    awk '{ print $3 }' "$work/time.txt" >>"$work/m264.kb"
 done
 
 solids=$(sed -n 's/^選択した線ソリッド数：//p' "$work/m264.out")
 lines=$(wc -l <"$work/run/JWC_TEMP.TXT")
 iconv_ms=$(median <"$work/iconv.ns" | awk '{ printf "%.1f", $1 / 1e6 }')
 m264_ms=$(median <"$work/m264.ns" | awk '{ printf "%.1f", $1 / 1e6 }')
+iconv_cpu=$(median <"$work/iconv.cpu" | awk '{ printf "%.0f", $1 * 1000 }')
+m264_cpu=$(median <"$work/m264.cpu" | awk '{ printf "%.0f", $1 * 1000 }')
 peak_kb=$(sort -n "$work/m264.kb" | tail -1)
-time_ratio=$(awk -v a="$m264_ms" -v b="$iconv_ms" 'BEGIN { printf "%.2f", a / b }')
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }'; }
+time_ratio=$(ratio "$m264_ms" "$iconv_ms")
+cpu_ratio=$(ratio "$m264_cpu" "$iconv_cpu")
 mem_ratio=$(awk -v k="$peak_kb" -v s="$size" 'BEGIN { printf "%.2f", k * 1024 / s }')
 
 printf 'selection            %d entities, %d line solids, %s bytes (%s)\n' "$n" "$solids" "$size" "$from"
 printf 'command file         %d lines\n' "$lines"
+printf 'load average         %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
 printf 'runs                 %d (medians below)\n' "$runs"
-printf 'iconv -f %-5s -t UTF-16LE   %10s ms\n' "$from" "$iconv_ms"
-printf 'm264 --yes (end to end)     %10s ms   %sx iconv (goal <= 3)\n' "$m264_ms" "$time_ratio"
-printf 'm264 peak memory            %10s KiB  %sx file size (goal < 6)\n' "$peak_kb" "$mem_ratio"
+printf '%-28s %10s %10s\n' '' 'wall ms' 'CPU ms'
+printf '%-28s %10s %10s\n' "iconv -f $from -t UTF-16LE" "$iconv_ms" "$iconv_cpu"
+printf '%-28s %10s %10s\n' 'm264 --yes (end to end)' "$m264_ms" "$m264_cpu"
+printf '%-28s %9sx %9sx   (goal <= 3)\n' 'm264 / iconv' "$time_ratio" "$cpu_ratio"
+printf 'm264 peak memory             %s KiB, %sx the file size (goal < 6)\n' "$peak_kb" "$mem_ratio"
 awk -v t="$time_ratio" -v m="$mem_ratio" 'BEGIN {
     print ((t <= 3) ? "time goal met" : "time goal MISSED");
     print ((m < 6) ? "memory goal met" : "memory goal MISSED") }'
