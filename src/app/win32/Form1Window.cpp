@@ -83,22 +83,23 @@ void Form1Window::CreateControls() {
     const DWORD panelStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
     panel1_ = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, L"", panelStyle, 0, 0, 295, 131,
                               hwnd_, nullptr, instance_, this);
-    label1_ = CreateLabel(Wide(kLabel1Text), 8, 8, 241, 16, false);
-    label2_ = CreateLabel(Wide(kLabel2Text), 24, 32, 210, 16, false);
-    label3_ = CreateLabel(Wide(kLabel3Text), 24, 56, 185, 16, false);
+    CreateLabel(Wide(kLabel1Text), 8, 8, 241, 16, false);
+    CreateLabel(Wide(kLabel2Text), 24, 32, 210, 16, false);
+    CreateLabel(Wide(kLabel3Text), 24, 56, 185, 16, false);
     labelA1_ = CreateLabel(Wide(kCountPrefix), 8, 96, 131, 16, false);
     labelM_ = CreateLabel(L"LabelM", 1, 114, 293, 16, true);
 
-    panel2_ = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, L"", panelStyle, 0, 131, 295, 41,
-                              hwnd_, nullptr, instance_, this);
+    // Creation order is tab order: OK, then Cancel.
+    HWND panel2 = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, L"", panelStyle, 0, 131, 295, 41,
+                                  hwnd_, nullptr, instance_, this);
     button1_ = CreateWindowExW(0, L"BUTTON", Wide(kButton1Text),
                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON,
-                               4, 4, 85, 35, panel2_, reinterpret_cast<HMENU>(IDOK), instance_, nullptr);
-    button2_ = CreateWindowExW(0, L"BUTTON", Wide(kButton2Text),
-                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 100, 4, 130, 35,
-                               panel2_, reinterpret_cast<HMENU>(IDCANCEL), instance_, nullptr);
+                               4, 4, 85, 35, panel2, reinterpret_cast<HMENU>(IDOK), instance_, nullptr);
+    HWND button2 = CreateWindowExW(0, L"BUTTON", Wide(kButton2Text),
+                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 100, 4, 130, 35,
+                                   panel2, reinterpret_cast<HMENU>(IDCANCEL), instance_, nullptr);
     SendMessageW(button1_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    SendMessageW(button2_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SendMessageW(button2, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
 }
 
 HWND Form1Window::CreateLabel(const wchar_t* text, int left, int top, int width, int height,

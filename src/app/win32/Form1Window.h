@@ -40,9 +40,9 @@ private:
 
     HINSTANCE instance_;
     HWND hwnd_ = nullptr;
-    HWND panel1_ = nullptr, panel2_ = nullptr;
-    HWND label1_ = nullptr, label2_ = nullptr, label3_ = nullptr, labelA1_ = nullptr, labelM_ = nullptr;
-    HWND button1_ = nullptr, button2_ = nullptr;
+    HWND panel1_ = nullptr;
+    HWND labelA1_ = nullptr, labelM_ = nullptr;
+    HWND button1_ = nullptr;
     HFONT font_ = nullptr;
     HBRUSH background_ = nullptr;
     HICON iconBig_ = nullptr, iconSmall_ = nullptr;

@@ -214,9 +214,18 @@ gui_wait_window() {
     return 1
 }
 
+# Activates a window and waits until it is the active one; Wine then needs a moment of its own to
+# take the activation, or a key sent at once can be lost on a busy machine.
 gui_focus() {
-    timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
-        timeout 5 xdotool windowfocus --sync "$1" >/dev/null 2>&1
+    local w=$1 end
+    timeout 5 xdotool windowactivate --sync "$w" >/dev/null 2>&1 ||
+        timeout 5 xdotool windowfocus --sync "$w" >/dev/null 2>&1
+    end=$((SECONDS + 5))
+    while [ "$(xdotool getactivewindow 2>/dev/null)" != "$w" ]; do
+        [ $SECONDS -lt $end ] || return 1
+        sleep 0.05
+    done
+    sleep 0.3
 }
 
 # Waits for the program to end and sets GUI_RC; a program still running after the timeout is
