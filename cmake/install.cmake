@@ -12,16 +12,16 @@ target_include_directories(jwwgaibu PUBLIC
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/jwwgaibu>)
 
 install(TARGETS jwwgaibu EXPORT JwwGaibuTargets
-    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT jwwgaibu)
 # Only the public interface: Growth.h, Platform.h and the reader's helpers stay internal.
 install(FILES
     ${PROJECT_SOURCE_DIR}/src/jwwgaibu/JwwGaibu.h
     ${PROJECT_SOURCE_DIR}/src/myfunc/MyFunc.h
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/jwwgaibu)
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/jwwgaibu COMPONENT jwwgaibu)
 
 install(EXPORT JwwGaibuTargets
     NAMESPACE JwwGaibu::
-    DESTINATION ${JWWGAIBU_CMAKE_DIR})
+    DESTINATION ${JWWGAIBU_CMAKE_DIR} COMPONENT jwwgaibu)
 
 configure_package_config_file(
     ${CMAKE_CURRENT_LIST_DIR}/JwwGaibuConfig.cmake.in
@@ -34,4 +34,4 @@ write_basic_package_version_file(
 install(FILES
     ${PROJECT_BINARY_DIR}/JwwGaibuConfig.cmake
     ${PROJECT_BINARY_DIR}/JwwGaibuConfigVersion.cmake
-    DESTINATION ${JWWGAIBU_CMAKE_DIR})
+    DESTINATION ${JWWGAIBU_CMAKE_DIR} COMPONENT jwwgaibu)
