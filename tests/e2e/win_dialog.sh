@@ -123,6 +123,8 @@ message_box() {
             gui_log "message box $box"
             sleep 0.3
             gui_check "the program waits for the message box" kill -0 "$GUI_PID"
+            gui_check "message box owned by the dialog" \
+                [ "$(xprop -id "$box" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*')" = "$(printf '0x%x' "$GUI_WIN")" ]
             gui_focus "$box"
             xdotool key Return
         else
