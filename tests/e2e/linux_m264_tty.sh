@@ -121,6 +121,25 @@ if wait_for interrupt "$keys_line"; then
     cmp -s "$d/JWC_TEMP.TXT" "$data/cp932/JWC_TEMP.TXT" || fail "interrupt: JWC_TEMP.TXT changed"
 fi
 
+# Stopped with Ctrl-Z and brought back with fg from an interactive shell: keys again come without
+# Enter, so a plain y confirms.
+d=$work/suspend
+mkdir -p "$d"
+cp "$data/cp932/JWC_TEMP.TXT" "$d/"
+tmux -u -L "$sock" new-session -d -s suspend -x 120 -y 50 "env PS1='$ ' bash --norc --noprofile -i"
+tmux -L "$sock" send-keys -t suspend "$(printf '%q ' "$M264_BIN" --dir "$d")" Enter
+if wait_for suspend "$keys_line"; then
+    tmux -L "$sock" send-keys -t suspend C-z
+    if wait_for suspend 'Stopped'; then
+        tmux -L "$sock" send-keys -t suspend 'fg' Enter
+        sleep 0.5
+        tmux -L "$sock" send-keys -t suspend y
+        if wait_for suspend 'ファイル生成中です'; then
+            cmp -s "$d/JWC_TEMP.TXT" "$data/cp932/expected.TXT" || fail "suspend: command file differs"
+        fi
+    fi
+fi
+
 # Esc typed while a large selection is converted stops the output: the command file then holds only
 # the closing layer-group and layer commands, or the empty-buffer form, never the entities.
 d=$work/stop

@@ -89,6 +89,9 @@ RawTerminal::RawTerminal(int fd) {
         for (int sig : kSignals) {
             struct sigaction sa {};
             sa.sa_handler = OnSignal;
+            // Output cut short by a stop and continue would lose dialog text; reads and writes
+            // resume instead.
+            sa.sa_flags = SA_RESTART;
             sigemptyset(&sa.sa_mask);
             sigaction(sig, &sa, nullptr);
         }
