@@ -24,12 +24,13 @@ gui_log "== the whole run, status line shown while it blocks the window"
 dir=$(gui_case whole "$selection")
 gui_launch "$dir" 120 || gui_die "the dialog did not appear"
 gui_focus "$GUI_WIN"
+returned=$(date +%s.%N)
 xdotool key Return
 sleep 0.3
 import -window "$GUI_WIN" "$GUI_TMP/running.png"
-ran=$SECONDS
 gui_wait_exit 120
-gui_log "run took about $((SECONDS - ran))s more"
+run_time=$(awk -v a="$returned" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
+gui_log "the run took ${run_time}s"
 gui_check "exit code 0" [ "$GUI_RC" = 0 ]
 gui_check "status line drawn during the run" \
     [ "$(convert "$GUI_TMP/running.png" -crop 289x14+3+115 +repage -format '%k' info:)" -gt 1 ]
@@ -42,7 +43,9 @@ dir=$(gui_case held "$selection")
 gui_launch "$dir" 120 || gui_die "the dialog did not appear"
 gui_focus "$GUI_WIN"
 xdotool key Return
-# The keys reach the program in order: Return has started the run when Esc goes down.
+# Esc goes down right after Return and stays down: the keys reach the program in order, so the run
+# has started, and Esc is down at the bulk output's first test at the latest. (Pressing it later,
+# timed from the whole run above, is not reliable: the run's length varies with the machine's load.)
 sleep 0.1
 xdotool keydown Escape
 pressed=$SECONDS
@@ -50,7 +53,7 @@ gui_wait_exit 120
 xdotool keyup Escape
 gui_log "run ended $((SECONDS - pressed))s after Esc went down"
 gui_check "exit code 0" [ "$GUI_RC" = 0 ]
-result=$(od -An -c "$dir/JWC_TEMP.TXT" | tr -s ' \n' ' ')
+result=$(head -c 60 "$dir/JWC_TEMP.TXT" | od -An -c | tr -s ' \n' ' ')
 gui_log "command file: $result ($(stat -c %s "$dir/JWC_TEMP.TXT") bytes)"
 stopped_forms() {
     local f=$1
