@@ -57,9 +57,9 @@ size_t ScanDecimal(std::u16string_view s)
     return i;
 }
 
-// True when the decimal number in text (grammar already checked) is large, i.e. its first significant
-// digit stands before the decimal point once the exponent is applied. Only called for values out of
-// the double range, which lie far from 1 either way.
+// True when the decimal number in text (grammar already checked) is at least 1 in magnitude, judged by
+// where its first significant digit stands once the exponent is applied. Only called for values out
+// of the double range, which lie far from 1 either way.
 bool IsLarge(const char* p, const char* end)
 {
     long long lead = 0;  // decimal exponent of the first significant digit, plus one
@@ -70,7 +70,6 @@ bool IsLarge(const char* p, const char* end)
         if (seen && !point) ++lead;
         if (!seen && point) --lead;
     }
-    if (!seen) return false;
     long long exp = 0;
     bool negExp = false;
     if (p != end) {
