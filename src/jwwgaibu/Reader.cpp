@@ -1,4 +1,5 @@
 // The selection-file reader: the records of one line, and loading a whole file.
+#include <algorithm>
 #include <cmath>
 
 #include "Growth.h"
@@ -77,6 +78,59 @@ std::u16string_view IndexedPointRef(std::u16string_view f0) {
         if (p != std::u16string_view::npos && p >= 3) len = p - 3;
     }
     return f0.substr(3, len);
+}
+
+// Upper bounds of the records a text adds to each array, from record names and field counts alone.
+struct RecordBounds {
+    size_t row[static_cast<int>(Row::Line) + 1] = {};
+    size_t cs = 0;  // "cs" texts, which become dimensions after "msg"
+
+    explicit RecordBounds(std::u16string_view text) {
+        platform::LineSplitter lines(text);
+        std::u16string_view line;
+        LineFields f;
+        while (lines.Next(line)) {
+            f.Split(line);
+            const Row r = ClassifyRecord(f[0], f.Count());
+            ++row[static_cast<int>(r)];
+            if (r == Row::Text && f[0] == u"cs") ++cs;
+        }
+    }
+    size_t operator[](Row r) const { return row[static_cast<int>(r)]; }
+};
+
+// Room for n more entries, in whole blocks of the growth rule, so that growing never moves the array.
+template <class T>
+void Reserve(std::vector<T>& v, int32_t count, size_t n) {
+    if (n == 0) return;
+    const size_t want = (static_cast<size_t>(count < 0 ? 0 : count) + n + 999) / 1000 * 1000;
+    if (want > v.capacity()) v.reserve(want);
+}
+
+// A large selection would otherwise copy each array about once as it doubles, and touch twice the
+// memory it keeps.
+void ReserveFor(TJGdata& d, std::u16string_view text) {
+    const RecordBounds b(text);
+    const size_t sl = b[Row::Sl2] + b[Row::Sl3] + b[Row::Sl4];
+    const size_t dims = std::min(b.cs, b[Row::Msg]);
+    Reserve(d.EntLine, d.EntLineN, b[Row::Line]);
+    Reserve(d.EntCirc, d.EntCircN, b[Row::Circle]);
+    Reserve(d.EntArc, d.EntArcN, b[Row::Arc]);
+    Reserve(d.EntText, d.EntTextN, b[Row::Text]);
+    Reserve(d.EntPnt, d.EntPntN, b[Row::Point]);
+    Reserve(d.EntMark, d.EntMarkN, b[Row::Mark]);
+    Reserve(d.EntDim, d.EntDimN, dims);
+    Reserve(d.EntBlk, d.EntBlkN, b[Row::Block]);
+    Reserve(d.EntSld2, d.EntSld2N, sl);
+    Reserve(d.EntSld3, d.EntSld3N, b[Row::Sl3] + b[Row::Sl4]);
+    Reserve(d.EntSld4, d.EntSld4N, b[Row::Sl4]);
+    Reserve(d.EntSldC, d.EntSldCN, b[Row::SolidC]);
+    Reserve(d.EntSldE, d.EntSldEN, b[Row::SolidE]);
+    Reserve(d.EntSldO, d.EntSldON, b[Row::SolidO]);
+    Reserve(d.EntSldG, d.EntSldGN, b[Row::SolidG]);
+    Reserve(d.EntNo, d.EntN,
+            b[Row::Line] + b[Row::Circle] + b[Row::Arc] + b[Row::Text] + b[Row::Point] + b[Row::Mark] +
+                b[Row::Block] + sl + b[Row::SolidC] + b[Row::SolidE] + b[Row::SolidO] + b[Row::SolidG]);
 }
 
 }  // namespace
@@ -451,6 +505,7 @@ bool TJGdata::OpenTempFile(const std::u16string& fn) {
         platform::Encoding enc = platform::Encoding::Ansi;
         if (!platform::LoadText(fn, text, enc)) return false;
         MojiCode = enc == platform::Encoding::Utf8;
+        ReserveFor(*this, text);
         platform::LineSplitter lines(text);
         std::u16string_view line;
         while (lines.Next(line)) ReadTempLine(line);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # jgdata's bad arguments and unreadable files: exit status 2, one line on standard error, no output
-# file written. Also the help text and a successful rewrite.
+# file written. Also the help text, a file name in Japanese and a successful rewrite.
 set -u
 : "${JGDATA_BIN:?}" "${M264_SOURCE_DIR:?}"
 drive=""
@@ -63,6 +63,13 @@ run --help
 status=$?
 if [ $status != 0 ] || ! grep -q 'jgdata dump FILE' "$tmp/stdout" || ! grep -q 'jgdata rewrite IN OUT' "$tmp/stdout"; then
     echo "FAIL --help: status $status, or the usage lacks a subcommand"
+    fail=1
+fi
+
+run dump "$drive$M264_SOURCE_DIR/tests/data/reader/選択.txt"
+status=$?
+if [ $status != 0 ] || ! grep -q '"st":"図面 テキスト"' "$tmp/stdout"; then
+    echo "FAIL dump of a file named in Japanese: status $status"
     fail=1
 fi
 
