@@ -28,6 +28,13 @@ int32_t CurveAt(const TJGdata& d, int32_t pos) {
     return l ? l->CrvNo : 0;
 }
 
+// Room for two lines an entity before the walk: a large buffer then seldom moves its lines to
+// grow, while its length still follows the growth rule.
+void ReserveLines(TJGdata& d, int32_t entities) {
+    const size_t want = static_cast<size_t>(std::max(d.t_MemN, 0)) + 2 * static_cast<size_t>(entities);
+    if (d.t_Mem.capacity() < want) d.t_Mem.reserve(want);
+}
+
 // -1 keeps the entity's own value; any other replacement is written as given.
 int32_t Pick(int32_t replacement, int32_t own) { return replacement == -1 ? own : replacement; }
 
@@ -252,6 +259,7 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
                        int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
     if (Zusun) SendMem(u"bz");
     const int32_t n = ListLength(*this);
+    ReserveLines(*this, n);
     for (int32_t i = 0; i < n; ++i) {
         // Esc drops everything queued, this run's header lines included.
         if (i % 100 == 0 && EscapePressed()) {
@@ -272,6 +280,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
                         int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
     if (Zusun) SendMem(u"bz");
     const int32_t n = ListLength(*this);
+    ReserveLines(*this, n);
     struct Member {
         int32_t curve, pos;
     };

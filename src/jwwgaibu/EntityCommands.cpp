@@ -25,15 +25,12 @@ bool IsZero(double v) { return std::fabs(static_cast<long double>(v)) <= kTol; }
 // A negative radius counts as zero too.
 bool ZeroRadius(double r) { return static_cast<long double>(r) <= kTol; }
 
-// The longest FloatText form ("-1.23456789012346E-308") plus its separator.
-constexpr size_t kNumberRoom = 23;
-
-// The command code (with its trailing blank, or none for a bare line) and the numbers.
-std::u16string Numbers(std::u16string_view code, std::initializer_list<double> values,
-                       size_t extra = 0) {
-    std::u16string s;
-    s.reserve(code.size() + values.size() * kNumberRoom + extra);
-    s += code;
+// The command code (with its trailing blank, or none for a bare line) and the numbers, built in
+// one scratch text per thread: the line is queued as a copy of its exact length, so a buffer of a
+// million lines carries no slack and the scratch text's room is reused from line to line.
+std::u16string& Numbers(std::u16string_view code, std::initializer_list<double> values) {
+    thread_local std::u16string s;
+    s.assign(code);
     bool first = true;
     for (double v : values) {
         if (!first) s += u' ';
@@ -96,10 +93,10 @@ void TJGdata::S_Ten(double x, double y) { SendMem(Numbers(u"pt ", {x, y})); }
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
     if (cod < -7 || cod > 11) cod = -3;
     if (IsZero(bai)) bai = 1.0;
-    std::u16string s = Numbers(u"pt ", {x, y, bai, ang}, kNumberRoom);
+    std::u16string& s = Numbers(u"pt ", {x, y, bai, ang});
     s += u' ';
     AppendIntText(s, cod);
-    SendMem(std::move(s));
+    SendMem(s);
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
@@ -117,9 +114,9 @@ void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, std
     if (IsBlank(m)) return;
     static constexpr std::u16string_view kCode[10] = {u"ch ", u"cv ", u"cs ", u"cr ", u"co ",
                                                       u"cp ", u"ct ", u"ck ", u"cz ", u"c2 "};
-    std::u16string s = Numbers(no >= 1 && no <= 9 ? kCode[no] : kCode[0], {x1, y1, x2, y2}, m.size() + 2);
+    std::u16string& s = Numbers(no >= 1 && no <= 9 ? kCode[no] : kCode[0], {x1, y1, x2, y2});
     AppendQuoted(s, m);
-    SendMem(std::move(s));
+    SendMem(s);
 }
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2,
@@ -135,9 +132,9 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2,
     }
     SendMem(u"msg");
     SendMem(Numbers(u"", {lx1, ly1, lx2, ly2}));
-    std::u16string s = Numbers(u"cs ", {tx1, ty1, tx2, ty2}, m.size() + 2);
+    std::u16string& s = Numbers(u"cs ", {tx1, ty1, tx2, ty2});
     AppendQuoted(s, m);
-    SendMem(std::move(s));
+    SendMem(s);
 }
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
@@ -165,9 +162,9 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2,
 
 namespace {
 
-std::u16string CurvedSolid(std::u16string_view code, double x, double y, double r, double h,
-                           double ka, double sa, double da) {
-    return Numbers(code, {x, y, r, h, ka, sa, da}, kNumberRoom);
+std::u16string& CurvedSolid(std::u16string_view code, double x, double y, double r, double h,
+                            double ka, double sa, double da) {
+    return Numbers(code, {x, y, r, h, ka, sa, da});
 }
 
 }  // namespace
@@ -176,20 +173,20 @@ void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double
                        int32_t cod) {
     if (ZeroRadius(r) || IsZero(h)) return;
     if (cod != 0 && cod != 5 && cod != 100 && cod != -1) return;
-    std::u16string s = CurvedSolid(u"sc ", x, y, r, h, ka, sa, da);
+    std::u16string& s = CurvedSolid(u"sc ", x, y, r, h, ka, sa, da);
     s += u' ';
     AppendIntText(s, cod);
-    SendMem(std::move(s));
+    SendMem(s);
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                        int32_t cod) {
     if (ZeroRadius(r) || IsZero(h)) return;
     if (cod != 0 && cod != 100) return;
-    std::u16string s = CurvedSolid(u"se ", x, y, r, h, ka, sa, da);
+    std::u16string& s = CurvedSolid(u"se ", x, y, r, h, ka, sa, da);
     s += u' ';
     AppendIntText(s, cod);
-    SendMem(std::move(s));
+    SendMem(s);
 }
 
 namespace {
@@ -204,17 +201,17 @@ bool RingDegenerate(double r, double h, double ri) {
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
     if (RingDegenerate(r, h, ri)) return;
-    std::u16string s = CurvedSolid(u"so ", x, y, r, h, ka, sa, da);
+    std::u16string& s = CurvedSolid(u"so ", x, y, r, h, ka, sa, da);
     s += u' ';
     AppendFloatText(s, ri);
-    SendMem(std::move(s));
+    SendMem(s);
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
                        double ri) {
     if (RingDegenerate(r, h, ri)) return;
-    std::u16string s = CurvedSolid(u"sg ", x, y, r, h, ka, sa, da);
+    std::u16string& s = CurvedSolid(u"sg ", x, y, r, h, ka, sa, da);
     s += u' ';
     AppendFloatText(s, ri);
-    SendMem(std::move(s));
+    SendMem(s);
 }
