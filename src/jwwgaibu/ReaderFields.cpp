@@ -1,51 +1,48 @@
 // Line splitting and record selection of the selection-file reader.
 #include "ReaderFields.h"
 
-void LineFields::Split(std::u16string_view s) {
-    int32_t cur = 0;
-    size_t start = 0, len = 0;  // the field in hand is s.substr(start, len)
-    for (size_t i = 0; i < s.size(); ++i) {
-        const char16_t c = s[i];
-        if (c == u' ' || c == u'\t') {
-            if (len == 0) continue;  // leading blanks and runs of blanks separate once
-            Set(cur, s.substr(start, len));
-            if (cur == kMax - 1) {
-                n_ = kMax;
-                return;
-            }
-            ++cur;
-            len = 0;
-        } else if (c == u'"') {
-            const std::u16string_view rest = s.substr(i + 1);
-            if (len == 0) {
-                Set(cur, rest);
-            } else {
-                joined_.assign(s.substr(start, len));
-                joined_.append(rest);
-                Set(cur, joined_);
-            }
-            n_ = cur + 1;
-            return;
-        } else if (c == u'=') {
-            if (len == 0) start = i;
-            Set(cur, s.substr(start));
-            n_ = cur + 1;
-            return;
-        } else {
-            if (len == 0) start = i;
-            ++len;
-        }
-    }
-    Set(cur, s.substr(start, len));
-    n_ = cur + 1;
-}
-
 namespace {
+
+// The four characters that steer splitting; all lie below 64, so one shift tests for them.
+constexpr uint64_t kSpecial = 1ull << u' ' | 1ull << u'\t' | 1ull << u'"' | 1ull << u'=';
+bool IsSpecial(char16_t c) { return c < 64 && (kSpecial >> c & 1); }
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 bool Is(std::u16string_view f0, std::u16string_view name) { return f0 == name; }
 bool Begins(std::u16string_view f0, std::u16string_view name) { return f0.substr(0, name.size()) == name; }
 
 }  // namespace
+
+void LineFields::Split(std::u16string_view s) {
+    const size_t n = s.size();
+    size_t i = 0;
+    for (int32_t cur = 0;; ++cur) {
+        while (i < n && IsBlank(s[i])) ++i;  // leading blanks and runs of blanks separate once
+        const size_t start = i;
+        while (i < n && !IsSpecial(s[i])) ++i;
+        const std::u16string_view field = s.substr(start, i - start);
+        if (i == n || IsBlank(s[i])) {
+            Set(cur, field);
+            // At the end of the line, or the 400th field closed: the rest of the line is dropped.
+            if (i == n || cur == kMax - 1) {
+                n_ = cur + 1;
+                return;
+            }
+            continue;
+        }
+        if (s[i] == u'=') {
+            Set(cur, s.substr(start));
+        } else if (field.empty()) {
+            Set(cur, s.substr(i + 1));
+        } else {
+            joined_.assign(field);
+            joined_.append(s.substr(i + 1));
+            Set(cur, joined_);
+        }
+        n_ = cur + 1;
+        return;
+    }
+}
 
 int32_t TextRecordNo(std::u16string_view f0) {
     if (f0.size() != 2 || f0[0] != u'c') return -1;

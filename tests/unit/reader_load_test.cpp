@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "JwwGaibu.h"
 #include "Platform.h"
@@ -135,6 +136,28 @@ TEST(ReaderLoad, ASecondFileAppendsToTheStore) {
 
     EXPECT_FALSE(d.OpenTempFile(DataPath(u"no_such_file.txt")));
     EXPECT_EQ(d.EntN, 4);  // a missing file leaves the store as it was
+}
+
+TEST(ReaderLoad, ArrayLengthsFollowTheGrowthRule) {
+    // However much room loading sets aside, the lengths are those of growth in blocks of 1000.
+    const std::u16string path = u"reader_load_growth_test.txt";
+    std::vector<std::u16string> lines(1001, u"1 2 3 4");
+    lines.push_back(u"sl 0 0 1 1");
+    ASSERT_TRUE(platform::SaveLines(path, lines.data(), lines.size(), false));
+    TJGdata d;
+    ASSERT_TRUE(d.OpenTempFile(path));
+    EXPECT_EQ(d.EntLineN, 1001);
+    EXPECT_EQ(d.EntLine.size(), 2000u);
+    EXPECT_EQ(d.EntNo.size(), 2000u);
+    EXPECT_EQ(d.EntSld2.size(), 1000u);
+    EXPECT_EQ(d.EntCirc.size(), 0u);
+
+    ASSERT_TRUE(d.OpenTempFile(path));  // appended: 2002 lines
+    EXPECT_EQ(d.EntLineN, 2002);
+    EXPECT_EQ(d.EntLine.size(), 3000u);
+    EXPECT_EQ(d.EntNo.size(), 3000u);
+    EXPECT_EQ(d.EntSld2N, 2);
+    platform::RemoveFile(path);
 }
 
 }  // namespace
