@@ -1,6 +1,7 @@
 // The selection-file reader: the records of one line, and loading a whole file.
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "Growth.h"
 #include "JwwGaibu.h"
@@ -108,8 +109,8 @@ void Reserve(std::vector<T>& v, int32_t count, size_t n) {
 }
 
 // A large selection would otherwise copy each array about once as it doubles, and touch twice the
-// memory it keeps.
-void ReserveFor(TJGdata& d, std::u16string_view text) {
+// memory it keeps. Only a speed-up: when the room cannot be had, the arrays grow as they go.
+void ReserveFor(TJGdata& d, std::u16string_view text) try {
     const RecordBounds b(text);
     const size_t sl = b[Row::Sl2] + b[Row::Sl3] + b[Row::Sl4];
     const size_t dims = std::min(b.cs, b[Row::Msg]);
@@ -131,6 +132,7 @@ void ReserveFor(TJGdata& d, std::u16string_view text) {
     Reserve(d.EntNo, d.EntN,
             b[Row::Line] + b[Row::Circle] + b[Row::Arc] + b[Row::Text] + b[Row::Point] + b[Row::Mark] +
                 b[Row::Block] + sl + b[Row::SolidC] + b[Row::SolidE] + b[Row::SolidO] + b[Row::SolidG]);
+} catch (const std::bad_alloc&) {
 }
 
 }  // namespace
