@@ -44,6 +44,9 @@ void TForm1::FormShow() {
     try {
         AppPath = FolderOf(programPath_);
         DatFile = WithDatExtension(programPath_);
+        // A run killed while it saved left its temporary files; nothing else removes them.
+        platform::RemoveStaleTemporary(AppPath + kTempFileName);
+        platform::RemoveStaleTemporary(DatFile);
         OpenDatFile();
         view_.SetLabelM(std::u16string());
         OKflag = false;

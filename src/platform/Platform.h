@@ -33,6 +33,9 @@ private:
 // becoming one "?". The file is replaced atomically: on any failure the old file stays as it was and
 // no temporary file remains.
 bool SaveLines(const std::u16string& path, const std::u16string* lines, size_t count, bool utf8);
+// Removes the temporary file that a SaveLines to path left when the process was killed before its
+// rename; nothing else would remove it.
+void RemoveStaleTemporary(const std::u16string& path);
 
 // ANSI code page conversions: Windows' active code page; elsewhere CP932, or the iconv name in
 // M264_ANSI_CODEPAGE.

@@ -218,6 +218,22 @@ bool WriteAll(int fd, const char* p, size_t n) {
     return !inject;
 }
 
+// The file that replacing path replaces: a symbolic link stays a link, and the file it points to is
+// the one replaced. Its temporary file lies beside it.
+std::string ReplacedFile(const std::u16string& path) {
+    std::string target = PathBytes(path);
+    struct stat st;
+    if (!target.empty() && lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = realpath(target.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    return target;
+}
+
+const char kTemporarySuffix[] = ".m264tmp";
+
 std::string Folder(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -279,20 +295,13 @@ bool ReadFileBytes(const std::u16string& path, std::string& bytes) {
 }
 
 bool ReplaceFileWith(const std::u16string& path, const char* data, size_t size) {
-    std::string target = PathBytes(path);
+    const std::string target = ReplacedFile(path);
     if (target.empty()) return false;
     struct stat st;
-    // A symbolic link stays a link: the file it points to is the one replaced.
-    if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = realpath(target.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
     const bool exists = stat(target.c_str(), &st) == 0;
     // A file nobody may write to is not replaced, as Windows refuses to replace a read-only file.
     if (exists && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) return false;
-    const std::string temp = target + ".m264tmp";
+    const std::string temp = target + kTemporarySuffix;
     unlink(temp.c_str());  // a stale one from a killed run
     Fd file(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     const int fd = file.get();
@@ -365,6 +374,11 @@ bool FileExists(const std::u16string& path) {
     if (path.empty()) return false;
     struct stat st;
     return stat(PathBytes(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+void RemoveStaleTemporary(const std::u16string& path) {
+    const std::string target = ReplacedFile(path);
+    if (!target.empty()) unlink((target + kTemporarySuffix).c_str());
 }
 
 bool RemoveFile(const std::u16string& path) {

@@ -26,6 +26,9 @@ std::wstring WinPath(const std::u16string& path) {
     return p;
 }
 
+// The temporary file of a replacement lies beside the file it replaces.
+const char16_t kTemporarySuffix[] = u".m264tmp";
+
 class Handle {
 public:
     explicit Handle(HANDLE h) : h_(h) {}
@@ -134,7 +137,7 @@ bool ReadFileBytes(const std::u16string& path, std::string& bytes) {
 bool ReplaceFileWith(const std::u16string& path, const char* data, size_t size) {
     if (path.empty()) return false;
     const std::wstring target = WinPath(path);
-    const std::wstring temp = WinPath(path + u".m264tmp");
+    const std::wstring temp = WinPath(path + kTemporarySuffix);
     DeleteFileW(temp.c_str());  // a stale one from a killed run
     Handle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) return false;
@@ -221,6 +224,10 @@ bool FileExists(const std::u16string& path) {
         attributes = info.dwFileAttributes;
     }
     return !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void RemoveStaleTemporary(const std::u16string& path) {
+    if (!path.empty()) DeleteFileW(WinPath(path + kTemporarySuffix).c_str());
 }
 
 bool RemoveFile(const std::u16string& path) {
