@@ -320,6 +320,23 @@ TEST(Form, EscapeDuringTheRunLeavesOnlyTheClosingLayerCommands) {
     EXPECT_EQ(ReadBytes(folder.dat()), kBom + "50\r\n50\r\n");
 }
 
+// A run killed while it saved leaves its temporary files behind; the next start clears them and
+// leaves everything else alone.
+TEST(Form, ShowRemovesTemporariesOfAKilledRun) {
+    ProgramFolder folder;
+    WriteBytes(folder.temp(), kSelection);
+    WriteBytes(folder.dir() / "JWC_TEMP.TXT.m264tmp", "hd\r\nlg");
+    WriteBytes(folder.dir() / "m264.dat.m264tmp", "\xEF\xBB\xBF1");
+    WriteBytes(folder.dir() / "other.m264tmp", "kept");
+    Dialog d(folder);
+    d.form.FormShow();
+    EXPECT_FALSE(fs::exists(folder.dir() / "JWC_TEMP.TXT.m264tmp"));
+    EXPECT_FALSE(fs::exists(folder.dir() / "m264.dat.m264tmp"));
+    EXPECT_TRUE(fs::exists(folder.dir() / "other.m264tmp"));
+    EXPECT_EQ(ReadBytes(folder.temp()), std::string(kSelection));
+    EXPECT_EQ(d.view.labelA1, u"選択した線ソリッド数：2");
+}
+
 TEST(Form, WindowPositionFileForms) {
     struct Case {
         const char* name;
