@@ -32,6 +32,7 @@ public:
     void Truncate(size_t n) {
         if (n < size_) size_ = n;
     }
+    void Clear() { size_ = 0; }
     bool Append(const char* p, size_t n) {
         char* d = Room(n);
         if (!d) return false;
@@ -66,9 +67,15 @@ private:
 // The whole content of a file; false when it cannot be opened or read, or is a folder.
 bool ReadFileBytes(const std::u16string& path, std::string& bytes);
 
-// Writes a temporary file beside path, flushes it to disk and renames it over path. On failure the
-// temporary file is gone and path is as it was. Honours SetWriteFailureAfter.
-bool ReplaceFileWith(const std::u16string& path, const char* data, size_t size);
+// Appends a piece of the new content to the temporary file; false when writing failed.
+using WriteChunk = bool (*)(void* file, const char* p, size_t n);
+// Produces the new content piece by piece through write; false abandons the replacement.
+using ProduceContent = bool (*)(void* context, WriteChunk write, void* file);
+
+// Writes a temporary file beside path with what produce gives, flushes it to disk and renames it
+// over path. On failure the temporary file is gone and path is as it was. Honours
+// SetWriteFailureAfter (counted over all pieces).
+bool ReplaceFileWith(const std::u16string& path, ProduceContent produce, void* context);
 
 // True when every byte 01-7F of the ANSI code page stands for the same ASCII character and never
 // begins a longer sequence, so the shared code may convert ASCII runs itself.

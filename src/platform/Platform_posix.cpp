@@ -200,19 +200,34 @@ private:
     int fd_;
 };
 
-bool WriteAll(int fd, const char* p, size_t n) {
+// The temporary file being written, and how much it has taken (for the failure seam).
+struct TempFile {
+    int fd;
+    unsigned long long written;
+};
+
+bool WriteToTemp(void* file, const char* p, size_t n) {
+    TempFile& temp = *static_cast<TempFile*>(file);
     size_t limit = n;
-    const bool inject = g_writeFailureAfter >= 0 && static_cast<unsigned long long>(g_writeFailureAfter) < n;
-    if (inject) limit = static_cast<size_t>(g_writeFailureAfter);
+    bool inject = false;
+    if (g_writeFailureAfter >= 0) {
+        const auto allowed = static_cast<unsigned long long>(g_writeFailureAfter);
+        const unsigned long long room = allowed > temp.written ? allowed - temp.written : 0;
+        if (room < n) {
+            limit = static_cast<size_t>(room);
+            inject = true;
+        }
+    }
     size_t done = 0;
     while (done < limit) {
         const size_t chunk = limit - done < (size_t{1} << 30) ? limit - done : size_t{1} << 30;
-        const ssize_t w = write(fd, p + done, chunk);
+        const ssize_t w = write(temp.fd, p + done, chunk);
         if (w < 0) {
             if (errno == EINTR) continue;
             return false;
         }
         done += static_cast<size_t>(w);
+        temp.written += static_cast<size_t>(w);
     }
     if (inject) errno = EIO;
     return !inject;
@@ -294,7 +309,7 @@ bool ReadFileBytes(const std::u16string& path, std::string& bytes) {
     return true;
 }
 
-bool ReplaceFileWith(const std::u16string& path, const char* data, size_t size) {
+bool ReplaceFileWith(const std::u16string& path, ProduceContent produce, void* context) {
     const std::string target = ReplacedFile(path);
     if (target.empty()) return false;
     struct stat st;
@@ -306,7 +321,8 @@ bool ReplaceFileWith(const std::u16string& path, const char* data, size_t size) 
     Fd file(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     const int fd = file.get();
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, data, size);
+    TempFile written{fd, 0};
+    bool ok = produce(context, &WriteToTemp, &written);
     if (ok && exists && S_ISREG(st.st_mode)) ok = fchmod(fd, st.st_mode & 07777) == 0;
     if (ok) ok = fsync(fd) == 0;
     if (!file.Close()) ok = false;

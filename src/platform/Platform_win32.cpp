@@ -84,16 +84,31 @@ bool EncodeRun(const char16_t* p, int n, detail::ByteBuffer& out, bool& noMemory
     return true;
 }
 
-bool WriteAll(HANDLE h, const char* p, size_t n) {
+// The temporary file being written, and how much it has taken (for the failure seam).
+struct TempFile {
+    HANDLE handle;
+    unsigned long long written;
+};
+
+bool WriteToTemp(void* file, const char* p, size_t n) {
+    TempFile& temp = *static_cast<TempFile*>(file);
     size_t limit = n;
-    const bool inject = g_writeFailureAfter >= 0 && static_cast<unsigned long long>(g_writeFailureAfter) < n;
-    if (inject) limit = static_cast<size_t>(g_writeFailureAfter);
+    bool inject = false;
+    if (g_writeFailureAfter >= 0) {
+        const auto allowed = static_cast<unsigned long long>(g_writeFailureAfter);
+        const unsigned long long room = allowed > temp.written ? allowed - temp.written : 0;
+        if (room < n) {
+            limit = static_cast<size_t>(room);
+            inject = true;
+        }
+    }
     size_t done = 0;
     while (done < limit) {
         const DWORD chunk = static_cast<DWORD>(limit - done < (size_t{1} << 30) ? limit - done : size_t{1} << 30);
         DWORD written = 0;
-        if (!WriteFile(h, p + done, chunk, &written, nullptr) || written == 0) return false;
+        if (!WriteFile(temp.handle, p + done, chunk, &written, nullptr) || written == 0) return false;
         done += written;
+        temp.written += written;
     }
     return !inject;
 }
@@ -134,14 +149,15 @@ bool ReadFileBytes(const std::u16string& path, std::string& bytes) {
     return true;
 }
 
-bool ReplaceFileWith(const std::u16string& path, const char* data, size_t size) {
+bool ReplaceFileWith(const std::u16string& path, ProduceContent produce, void* context) {
     if (path.empty()) return false;
     const std::wstring target = WinPath(path);
     const std::wstring temp = WinPath(path + kTemporarySuffix);
     DeleteFileW(temp.c_str());  // a stale one from a killed run
     Handle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) return false;
-    bool ok = WriteAll(file.get(), data, size) && FlushFileBuffers(file.get());
+    TempFile written{file.get(), 0};
+    bool ok = produce(context, &WriteToTemp, &written) && FlushFileBuffers(file.get());
     if (!file.Close()) ok = false;
     // Replaces an existing file in one step; a read-only or locked target, or a folder, refuses.
     if (ok) ok = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;

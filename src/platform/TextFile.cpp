@@ -238,23 +238,45 @@ bool LoadTextUnchecked(const std::u16string& path, std::u16string& text, Encodin
     return true;
 }
 
-bool SaveLinesUnchecked(const std::u16string& path, const std::u16string* lines, size_t count, bool utf8) {
-    const bool asUtf8 = utf8 || AnsiIsUtf8();
+struct SaveJob {
+    const std::u16string* lines;
+    size_t count;
+    bool utf8;
+};
+
+// Encodes the lines into a buffer of a few megabytes that goes to the file whenever it fills: one
+// pass, few system calls, and no copy of the whole file in memory.
+bool ProduceLinesUnchecked(void* context, detail::WriteChunk write, void* file) {
+    const SaveJob& job = *static_cast<const SaveJob*>(context);
+    constexpr size_t kChunk = size_t{4} << 20;
+    const bool asUtf8 = job.utf8 || AnsiIsUtf8();
     const bool ascii = asUtf8 || detail::AnsiAsciiCompatible();
-    // Exactly enough for ASCII text: each line asks for room for its worst case before it is written.
-    size_t estimate = 3, longest = 0;
-    for (size_t i = 0; i < count; ++i) {
-        estimate += lines[i].size() + 2;
-        if (lines[i].size() > longest) longest = lines[i].size();
-    }
-    detail::ByteBuffer out(estimate + 2 * longest + 16);
+    detail::ByteBuffer out(kChunk + 4096);
     if (asUtf8) out.Append("\xEF\xBB\xBF", 3);
-    for (size_t i = 0; i < count; ++i) {
-        if (!AppendAnsiEncoded(lines[i], asUtf8, ascii, out)) return false;
+    for (size_t i = 0; i < job.count; ++i) {
+        if (!AppendAnsiEncoded(job.lines[i], asUtf8, ascii, out)) return false;
         if (ascii ? !out.Append("\r\n", 2) : !detail::AppendEncodedAnsi(u"\r\n", 2, out)) return false;
+        if (out.Size() >= kChunk) {
+            if (!write(file, out.Data(), out.Size())) return false;
+            out.Clear();
+        }
     }
-    if (out.Failed()) return false;
-    return detail::ReplaceFileWith(path, out.Data(), out.Size());
+    return !out.Failed() && (out.Size() == 0 || write(file, out.Data(), out.Size()));
+}
+
+// Runs inside the platform's replacement, which must see every failure as a return value to remove
+// its temporary file.
+bool ProduceLines(void* context, detail::WriteChunk write, void* file) {
+    try {
+        return ProduceLinesUnchecked(context, write, file);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool SaveLinesUnchecked(const std::u16string& path, const std::u16string* lines, size_t count, bool utf8) {
+    SaveJob job{lines, count, utf8};
+    return detail::ReplaceFileWith(path, &ProduceLines, &job);
 }
 
 }  // namespace

@@ -370,6 +370,29 @@ TEST_F(Platform, AFailedSaveLeavesTheOldFileByteForByte) {
     EXPECT_EQ(ReadBytes(path)->size(), static_cast<size_t>(size));
 }
 
+TEST_F(Platform, ALargeSaveIsWrittenWholeOrNotAtAll) {
+    // Some megabytes: more than the saver encodes before it writes a piece out.
+    const std::u16string path = dir(u"JWC_TEMP.TXT");
+    std::vector<std::u16string> lines;
+    std::string want = "\xEF\xBB\xBF";
+    for (int i = 0; i < 300000; ++i) {
+        const std::string n = std::to_string(i);
+        lines.push_back(u"sl " + std::u16string(n.begin(), n.end()) + u" 0 1234.5678 -9876.54321 線");
+        want += "sl " + n + " 0 1234.5678 -9876.54321 \xE7\xB7\x9A\r\n";
+    }
+    ASSERT_TRUE(WriteBytes(path, "old"));
+    for (long long after : {static_cast<long long>(want.size()) / 2, static_cast<long long>(want.size()) - 1}) {
+        SCOPED_TRACE(after);
+        platform::SetWriteFailureAfter(after);
+        EXPECT_FALSE(platform::SaveLines(path, lines.data(), lines.size(), true));
+        EXPECT_EQ(ReadBytes(path), "old");
+        EXPECT_EQ(dir.Names(), std::vector<std::u16string>{u"JWC_TEMP.TXT"});
+    }
+    platform::SetWriteFailureAfter(-1);
+    ASSERT_TRUE(platform::SaveLines(path, lines.data(), lines.size(), true));
+    EXPECT_TRUE(ReadBytes(path) == want);
+}
+
 TEST_F(Platform, AFailedSaveWithoutAnOldFileLeavesNoFile) {
     const std::u16string path = dir(u"new.txt");
     const std::u16string line = u"hq";
