@@ -326,7 +326,7 @@ TEST(Form, ShowRemovesTemporariesOfAKilledRun) {
     ProgramFolder folder;
     WriteBytes(folder.temp(), kSelection);
     WriteBytes(folder.dir() / "JWC_TEMP.TXT.m264tmp", "hd\r\nlg");
-    WriteBytes(folder.dir() / "m264.dat.m264tmp", "\xEF\xBB\xBF1");
+    WriteBytes(folder.dir() / "m264.dat.m264tmp", "\xEF\xBB\xBF" "1");
     WriteBytes(folder.dir() / "other.m264tmp", "kept");
     Dialog d(folder);
     d.form.FormShow();
