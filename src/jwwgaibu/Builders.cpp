@@ -5,39 +5,17 @@
 // true. A builder rejects degenerate input without a trace: no record, no order entry.
 #include "JwwGaibu.h"
 
-#include <cmath>
-
 #include "Growth.h"
 #include "MyFunc.h"
+#include "Rules.h"
 
 namespace {
 
-// The one tolerance. Differences are formed and compared in long double, so a value equal to
-// the double 1e-10 (slightly above the real 1e-10) counts as non-zero.
-constexpr long double kTol = 1e-10L;
-
-bool Coincide(double x1, double y1, double x2, double y2) {
-    return std::fabs(static_cast<long double>(x1) - x2) < kTol &&
-           std::fabs(static_cast<long double>(y1) - y2) < kTol;
-}
-
-bool IsZero(double v) { return std::fabs(static_cast<long double>(v)) <= kTol; }
-
-// A radius at or below the tolerance, negative ones included.
-bool BadRadius(double r) { return static_cast<long double>(r) <= kTol; }
-
-// The second radius of "so"/"sg" must be positive and clearly inside the first.
-bool BadInnerRadius(double r, double ri) {
-    return BadRadius(ri) || static_cast<long double>(ri) >= static_cast<long double>(r) - kTol;
-}
-
-bool IsBlank(std::u16string_view s) { return StripSpaces(s).empty(); }
-
-// The length of a dimension line to the nearest multiple of 1e-10, halves up.
-std::u16string DimLength(double x1, double y1, double x2, double y2) {
-    const long double d = PointDist(x1, y1, x2, y2);
-    return FloatText(static_cast<double>(std::floor(d / kTol + 0.5L) * kTol));
-}
+using rules::BadInnerRadius;
+using rules::Coincide;
+using rules::IsBlank;
+using rules::IsZero;
+using rules::ZeroRadius;
 
 // Runs one builder. Should memory run out part-way, the order list and the kind's count go back
 // to where they were, so the store's invariants hold and no exception leaves the operation.
@@ -97,22 +75,12 @@ void TJGdata::A_Ltp(int32_t ltp, int32_t mode) {
 }
 
 void TJGdata::A_Wid(int32_t wid) {
-    if (wid == -1) wid = CurWid;
-    if (wid < 0 || wid > 30000) wid = 0;
-    w_Wid = wid;
+    w_Wid = rules::Width(*this, wid);
 }
 
 void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
     if (mode == 1) col = ToJwwCol(col);
-    if (mjs < 0 || mjs > 10) {
-        mjs = CurMjs;
-        if (mjs == 0) {
-            mw = CurMjsW;
-            mh = CurMjsH;
-            md = CurMjsD;
-            col = CurMjsC;
-        }
-    }
+    rules::TextKind(*this, mjs, mw, mh, md, col);
     w_MjsW = mw;
     w_MjsH = mh;
     w_MjsD = md;
@@ -121,11 +89,11 @@ void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
     aCol = GetColorDisp(col);
 }
 
-void TJGdata::A_Mbs(int32_t mbs) { w_Mbs = mbs < 0 || mbs > 8 ? 0 : mbs; }
+void TJGdata::A_Mbs(int32_t mbs) { w_Mbs = rules::BasePoint(mbs); }
 
 void TJGdata::A_Font(std::u16string_view fnt) {
     try {
-        w_Font = fnt.empty() || fnt == u"<>" ? std::u16string_view(CurFont) : fnt;
+        w_Font = rules::Font(*this, fnt);
     } catch (...) {
         // Out of memory: the font in force stays.
     }
@@ -138,14 +106,12 @@ void TJGdata::A_PCol(int32_t col, int32_t mode) {
 }
 
 void TJGdata::A_SCol(int32_t col) {
-    if (col < 0 || col > 0xFFFFFF) col = 0;
-    w_SlCol = col;
-    aSCol = col;
+    w_SlCol = rules::SolidColour(col);
+    aSCol = w_SlCol;
 }
 
 void TJGdata::A_SColRGB(int32_t r, int32_t g, int32_t b) {
-    auto part = [](int32_t v) { return v < 0 || v > 255 ? 0 : v; };
-    w_SlCol = RGBValue(part(r), part(g), part(b));
+    w_SlCol = rules::SolidColour(r, g, b);
     aSCol = w_SlCol;
 }
 
@@ -190,7 +156,7 @@ void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t aco
 
 void TJGdata::A_Circle(double ax, double ay, double ar) {
     Guarded(*this, EntCircN, [&] {
-        if (BadRadius(ar)) return;
+        if (ZeroRadius(ar)) return;
         TJwwEntCircle& r = AddEntity(*this, ykCircle, EntCirc, EntCircN);
         r.cx = ax;
         r.cy = ay;
@@ -200,7 +166,7 @@ void TJGdata::A_Circle(double ax, double ay, double ar) {
 
 void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka) {
     Guarded(*this, EntArcN, [&] {
-        if (BadRadius(ar)) return;
+        if (ZeroRadius(ar)) return;
         TJwwEntArc& r = AddEntity(*this, ykArc, EntArc, EntArcN);
         r.cx = ax;
         r.cy = ay;
@@ -232,7 +198,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2,
                     double tx1, double ty1, double tx2, double ty2, std::u16string_view m) {
     Guarded(*this, EntDimN, [&] {
         if (Coincide(lx1, ly1, lx2, ly2) || (IsZero(tx2) && IsZero(ty2))) return;
-        std::u16string text = IsBlank(m) ? DimLength(lx1, ly1, lx2, ly2) : std::u16string(m);
+        std::u16string text = IsBlank(m) ? FloatText(rules::DimLength(lx1, ly1, lx2, ly2)) : std::u16string(m);
         TJwwEntDim& r = AddEntity(*this, ykDim, EntDim, EntDimN);
         SetEntAttr(r.lin.att);
         r.lin.x1 = lx1;
@@ -323,7 +289,7 @@ void FillCurved(T& r, int32_t color, double ax, double ay, double ar, double ah,
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int32_t acod) {
     Guarded(*this, EntSldCN, [&] {
-        if (BadRadius(ar) || IsZero(ah) || (acod != 0 && acod != 5 && acod != 100 && acod != -1))
+        if (ZeroRadius(ar) || IsZero(ah) || (acod != 0 && acod != 5 && acod != 100 && acod != -1))
             return;
         TJwwEntSldC& r = AddEntity(*this, ykSolidC, EntSldC, EntSldCN);
         FillCurved(r, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
@@ -334,7 +300,7 @@ void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, d
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int32_t acod) {
     Guarded(*this, EntSldEN, [&] {
-        if (BadRadius(ar) || IsZero(ah) || (acod != 0 && acod != 100)) return;
+        if (ZeroRadius(ar) || IsZero(ah) || (acod != 0 && acod != 100)) return;
         TJwwEntSldC& r = AddEntity(*this, ykSolidE, EntSldE, EntSldEN);
         FillCurved(r, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
         r.fl = acod;
@@ -344,7 +310,7 @@ void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, d
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
     Guarded(*this, EntSldON, [&] {
-        if (BadRadius(ar) || BadInnerRadius(ar, ari) || IsZero(ah)) return;
+        if (ZeroRadius(ar) || BadInnerRadius(ar, ari) || IsZero(ah)) return;
         TJwwEntSldD& r = AddEntity(*this, ykSolidO, EntSldO, EntSldON);
         FillCurved(r, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
         r.ri = ari;
@@ -354,7 +320,7 @@ void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, d
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
     Guarded(*this, EntSldGN, [&] {
-        if (BadRadius(ar) || BadInnerRadius(ar, ari) || IsZero(ah)) return;
+        if (ZeroRadius(ar) || BadInnerRadius(ar, ari) || IsZero(ah)) return;
         TJwwEntSldD& r = AddEntity(*this, ykSolidG, EntSldG, EntSldGN);
         FillCurved(r, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
         r.ri = ari;

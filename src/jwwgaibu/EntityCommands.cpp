@@ -4,26 +4,17 @@
 #include "JwwGaibu.h"
 
 #include <algorithm>
-#include <cmath>
 #include <initializer_list>
 
 #include "MyFunc.h"
+#include "Rules.h"
 
 namespace {
 
-// Differences and comparisons in extended precision, so that the verdict on a value near the
-// tolerance does not hang on the rounding of a double subtraction.
-constexpr long double kTol = 1e-10L;
-
-bool Coincide(double x1, double y1, double x2, double y2) {
-    return std::fabs(static_cast<long double>(x1) - x2) < kTol &&
-           std::fabs(static_cast<long double>(y1) - y2) < kTol;
-}
-
-bool IsZero(double v) { return std::fabs(static_cast<long double>(v)) <= kTol; }
-
-// A negative radius counts as zero too.
-bool ZeroRadius(double r) { return static_cast<long double>(r) <= kTol; }
+using rules::Coincide;
+using rules::IsBlank;
+using rules::IsZero;
+using rules::ZeroRadius;
 
 // The command code (with its trailing blank, or none for a bare line) and the numbers, built in
 // one scratch text per thread: the line is queued as a copy of its exact length, so a buffer of a
@@ -45,8 +36,6 @@ void AppendQuoted(std::u16string& s, std::u16string_view m) {
     s += u" \"";
     s += m;
 }
-
-bool IsBlank(std::u16string_view m) { return StripSpaces(m).empty(); }
 
 }  // namespace
 
@@ -125,9 +114,7 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2,
     if (IsZero(tx2) && IsZero(ty2)) return;
     std::u16string length;
     if (IsBlank(m)) {
-        // The measured length, rounded half up to a multiple of the tolerance.
-        const long double d = PointDist(lx1, ly1, lx2, ly2);
-        AppendFloatText(length, static_cast<double>(std::floor(d / kTol + 0.5L) * kTol));
+        AppendFloatText(length, rules::DimLength(lx1, ly1, lx2, ly2));
         m = length;
     }
     SendMem(u"msg");
@@ -193,7 +180,7 @@ namespace {
 
 // The ring needs an inner radius above zero and clearly inside the outer one.
 bool RingDegenerate(double r, double h, double ri) {
-    return ZeroRadius(r) || ZeroRadius(ri) || !(static_cast<long double>(ri) < r - kTol) || IsZero(h);
+    return ZeroRadius(r) || rules::BadInnerRadius(r, ri) || IsZero(h);
 }
 
 }  // namespace

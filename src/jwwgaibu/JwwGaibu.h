@@ -6,13 +6,15 @@
 // and degenerate geometry is dropped, as each operation documents.
 //
 // Where to find each rule:
-//   Store.cpp       life cycle, growth, order list, colour and line-type numbers
-//   Reader.cpp      line splitting, record dispatch, header/attribute/entity records, OpenTempFile
-//   Writer.cpp      command buffer, write state, attribute commands
-//   EntityCommands.cpp  entity commands, polyline buffer
-//   ResultFile.cpp  SaveTempFile
-//   BulkOutput.cpp  S_EntAll, S_EntAllp and the per-kind emitters
-//   Builders.cpp    A_ setters and builders
+//   Store.cpp, Growth.h  life cycle, growth, order list, colour and line-type numbers
+//   ReaderFields.cpp     line splitting into fields, the order in which record names are tried
+//   Reader.cpp           header/attribute/entity records, OpenTempFile
+//   Rules.h              tolerance, blank texts, dimension length, attribute fallbacks and ranges
+//   Writer.cpp           command buffer, write state, attribute commands
+//   EntityCommands.cpp   entity commands, polyline buffer
+//   ResultFile.cpp       SaveTempFile
+//   BulkOutput.cpp       S_EntAll, S_EntAllp and the per-kind emitters
+//   Builders.cpp         A_ setters and builders
 #pragma once
 
 #include <cstdint>

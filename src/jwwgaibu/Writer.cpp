@@ -5,6 +5,7 @@
 
 #include "Growth.h"
 #include "MyFunc.h"
+#include "Rules.h"
 
 namespace {
 
@@ -103,8 +104,7 @@ void TJGdata::S_Ltp(int32_t ltp, int32_t mode) {
 
 void TJGdata::S_Wid(int32_t wid) {
     if (!WidF) return;
-    if (wid == -1) wid = CurWid;
-    if (wid < 0 || wid > 30000) wid = 0;
+    wid = rules::Width(*this, wid);
     if (!w_FlgWid && wid == w_Wid) return;
     SendMem(CodeInt(u"lw", wid));
     w_Wid = wid;
@@ -113,15 +113,7 @@ void TJGdata::S_Wid(int32_t wid) {
 
 void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
     if (mode == 1) col = ToJwwCol(col);
-    if (mjs < 0 || mjs > 10) {
-        mjs = CurMjs;
-        if (mjs == 0) {
-            mw = CurMjsW;
-            mh = CurMjsH;
-            md = CurMjsD;
-            col = CurMjsC;
-        }
-    }
+    rules::TextKind(*this, mjs, mw, mh, md, col);
     const bool sizeChanged = mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC;
     if (!w_FlgMjs && mjs == w_Mjs && (mjs != 0 || !sizeChanged)) return;
     if (mjs != 0) {
@@ -143,7 +135,7 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
 }
 
 void TJGdata::S_Mbs(int32_t mbs) {
-    if (mbs < 0 || mbs > 8) mbs = 0;
+    mbs = rules::BasePoint(mbs);
     if (!w_FlgMbs && mbs == w_Mbs) return;
     SendMem(CodeInt(u"cc", mbs));
     w_Mbs = mbs;
@@ -151,7 +143,7 @@ void TJGdata::S_Mbs(int32_t mbs) {
 }
 
 void TJGdata::S_Font(std::u16string_view fnt) {
-    const std::u16string_view font = fnt.empty() || fnt == u"<>" ? std::u16string_view(CurFont) : fnt;
+    const std::u16string_view font = rules::Font(*this, fnt);
     if (!w_FlgFont && font == w_Font) return;
     // The quotation mark keeps a name with blanks in one field, unclosed, as the selection file does.
     std::u16string line(u"cn\"$");
@@ -170,7 +162,7 @@ void TJGdata::S_PCol(int32_t col, int32_t mode) {
 }
 
 void TJGdata::S_SCol(int32_t col) {
-    if (col < 0 || col > 0xFFFFFF) col = 0;
+    col = rules::SolidColour(col);
     if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) return;
     SendMem(CodeInt(u"lc10 ", col));
     w_SlCol = col;
@@ -180,8 +172,7 @@ void TJGdata::S_SCol(int32_t col) {
 }
 
 void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) {
-    auto part = [](int32_t v) { return v < 0 || v > 255 ? 0 : v; };
-    S_SCol(RGBValue(part(r), part(g), part(b)));
+    S_SCol(rules::SolidColour(r, g, b));
 }
 
 void TJGdata::S_Attr(int32_t att) {
