@@ -77,6 +77,10 @@ using ProduceContent = bool (*)(void* context, WriteChunk write, void* file);
 // SetWriteFailureAfter (counted over all pieces).
 bool ReplaceFileWith(const std::u16string& path, ProduceContent produce, void* context);
 
+// The failure seam of SetWriteFailureAfter: how many of the next n bytes may still go out when
+// `written` have gone out already; fails is set when the write must then fail.
+size_t WritableUnderSeam(unsigned long long written, size_t n, bool& fails);
+
 // True when every byte 01-7F of the ANSI code page stands for the same ASCII character and never
 // begins a longer sequence, so the shared code may convert ASCII runs itself.
 bool AnsiAsciiCompatible();

@@ -20,7 +20,6 @@ namespace platform {
 namespace {
 
 EscapeProbe g_escapeProbe = nullptr;
-long long g_writeFailureAfter = -1;
 
 const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
 
@@ -208,16 +207,8 @@ struct TempFile {
 
 bool WriteToTemp(void* file, const char* p, size_t n) {
     TempFile& temp = *static_cast<TempFile*>(file);
-    size_t limit = n;
     bool inject = false;
-    if (g_writeFailureAfter >= 0) {
-        const auto allowed = static_cast<unsigned long long>(g_writeFailureAfter);
-        const unsigned long long room = allowed > temp.written ? allowed - temp.written : 0;
-        if (room < n) {
-            limit = static_cast<size_t>(room);
-            inject = true;
-        }
-    }
+    const size_t limit = detail::WritableUnderSeam(temp.written, n, inject);
     size_t done = 0;
     while (done < limit) {
         const size_t chunk = limit - done < (size_t{1} << 30) ? limit - done : size_t{1} << 30;
@@ -438,6 +429,5 @@ std::u16string ProgramPath() {
 }
 
 void SetEscapeProbe(EscapeProbe probe) { g_escapeProbe = probe; }
-void SetWriteFailureAfter(long long bytes) { g_writeFailureAfter = bytes; }
 
 }  // namespace platform
