@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and tests every target: the native Linux build, then the
-# Windows build with its tests under Wine. Each step runs even when an earlier one failed (all but
+# Installs what is missing, then builds and tests every target: the native Linux build, the
+# Windows build with its tests under Wine, the sanitized Linux build, and a short run of each fuzz
+# target over its kept corpus. Each step runs even when an earlier one failed (all but
 # the installation), so one run shows every fault; the summary at the end lists each step and
 # ctest's closing lines, and the exit status is non-zero when any step failed.
 #
@@ -49,6 +50,9 @@ step deps bash scripts/install-deps.sh || {
 }
 step linux preset linux
 step windows preset windows
+step asan bash scripts/test-asan.sh
+step fuzz-load bash fuzz/run-short.sh
+step fuzz-roundtrip bash scripts/fuzz-roundtrip.sh
 
 echo
 echo "=== summary"
