@@ -24,7 +24,7 @@ mkdir -p "$scratch/new" "$build/fuzz/artifacts"
 log=$build/fuzz/fuzz-roundtrip.log
 echo "fuzz_roundtrip: ${seconds}s from $(ls "$corpus" | wc -l) corpus inputs"
 status=0
-"$build/fuzz/fuzz_roundtrip" -max_total_time="$seconds" -max_len=4096 -timeout=30 -rss_limit_mb=2048 \
+"$build/fuzz/fuzz_roundtrip" -max_total_time="$seconds" -max_len=65536 -timeout=30 -rss_limit_mb=2048 \
     -dict="$root/fuzz/load.dict" -artifact_prefix="$build/fuzz/artifacts/roundtrip-" -print_final_stats=1 \
     "$scratch/new" "$corpus" >"$log" 2>&1 || status=$?
 grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || true
