@@ -68,7 +68,7 @@
 
 namespace {
 
-std::string g_inPath;
+std::string g_inPath, g_outPath;
 std::u16string g_in, g_out;
 
 bool NoEscape() { return false; }
@@ -475,26 +475,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The same code page on every machine, and no terminal to ask for Esc.
     setenv("M264_ANSI_CODEPAGE", "CP932", 1);
     platform::SetEscapeProbe(NoEscape);
-    // Memory-backed by default: every run writes and syncs two files.
+    // Memory-backed by default: every run writes and syncs two files. Named after the process, so
+    // that parallel fuzzers keep apart; each run removes them again.
     std::error_code ec;
     const char* tmp = std::getenv("TMPDIR");
-    std::filesystem::path base = tmp && *tmp ? std::filesystem::path(tmp)
-                                 : std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
-                                                                                 : std::filesystem::temp_directory_path(ec);
-    std::string dir = (base / "m264-roundtrip-XXXXXX").string();
-    if (!mkdtemp(dir.data())) {
-        std::perror("mkdtemp");
-        std::abort();
-    }
-    g_inPath = dir + "/in.txt";
+    const std::filesystem::path base = tmp && *tmp ? std::filesystem::path(tmp)
+                                       : std::filesystem::is_directory("/dev/shm", ec)
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path(ec);
+    const std::string stem = (base / ("m264-roundtrip-" + std::to_string(getpid()))).string();
+    g_inPath = stem + "-selection.txt";
+    g_outPath = stem + "-JWC_TEMP.TXT";
     g_in = platform::FromUtf8(g_inPath);
-    g_out = platform::FromUtf8(dir + "/JWC_TEMP.TXT");
-    // The folder goes when the fuzzer ends normally; libFuzzer's own exits skip this.
-    static const std::string kDir = dir;
-    std::atexit([] {
-        std::error_code e;
-        std::filesystem::remove_all(kDir, e);
-    });
+    g_out = platform::FromUtf8(g_outPath);
     return 0;
 }
 
@@ -512,5 +505,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TJGdata b;
     if (!b.OpenTempFile(g_out)) Fail("the command file did not load", -1);
     Checker(a, b).Run();
+    // Left in place only by a failure, for a look at the command file.
+    std::remove(g_inPath.c_str());
+    std::remove(g_outPath.c_str());
     return 0;
 }
