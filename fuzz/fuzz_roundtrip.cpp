@@ -20,7 +20,7 @@
 // 2. Numbers. Every coordinate, radius, angle, ratio and size reads back as the same number to 15
 //    significant digits: FloatText gives the same text for both values and they differ by at most
 //    1e-14 of their size. A number whose 15-digit form lies beyond the double range (from about
-//    1.7976931348623155E308 up) reads back as 0; it is compared as 0.
+//    1.797693134862315E308 up) reads back as 0; it is compared as 0.
 //    A mark's factor within 1e-10 of 0 comes back as 1 and a code outside -7..11 as -3.
 // 3. Texts. A string, a font name and a dimension text come back as written: in A's encoding when
 //    the selection file was UTF-8 with its mark (a lone surrogate becoming U+FFFD), otherwise in the
