@@ -3,7 +3,8 @@
 # immutable) and a read-only folder (immutable; no write permission for an unprivileged user; a
 # read-only mount). Each time the selection file stays byte for byte, no temporary file is left,
 # the program ends normally and the user sees only the dialog's texts. Root ignores permission
-# bits, so the folder cases use what this machine offers and say which they skipped.
+# bits, so the folder cases use what this machine offers and say which they skipped; another user
+# gets the folder without write permission.
 source "$M264_SOURCE_DIR/tests/data/fault/common.sh" || exit 1
 
 selection=$M264_SOURCE_DIR/tests/data/e2e/cp932/JWC_TEMP.TXT
@@ -43,7 +44,7 @@ if immutable "$dir/JWC_TEMP.TXT"; then
     run_m264 --yes --dir "$dir"
     check_case "immutable file" yes
 else
-    skipped+=("immutable file (chattr +i not supported here)")
+    skipped+=("immutable file (chattr +i not available here)")
 fi
 
 new_case folder-immutable
@@ -52,12 +53,17 @@ if immutable "$dir"; then
     check_case "immutable folder" no
     folders=$((folders + 1))
 else
-    skipped+=("immutable folder (chattr +i not supported here)")
+    skipped+=("immutable folder (chattr +i not available here)")
 fi
 
 new_case folder-mode
 chmod 555 "$dir"
-if command -v setpriv >/dev/null && as_nobody test -x "$M264_BIN" && ! as_nobody test -w "$dir"; then
+cleanups+=("chmod 755 '$dir'")
+if [ "$(id -u)" != 0 ]; then
+    run_m264 --yes --dir "$dir"
+    check_case "folder without write permission" no
+    folders=$((folders + 1))
+elif command -v setpriv >/dev/null && as_nobody test -x "$M264_BIN" && ! as_nobody test -w "$dir"; then
     as_nobody "$M264_BIN" --yes --dir "$dir" >"$work/out" 2>"$work/err" </dev/null
     rc=$?
     check_case "folder without write permission, unprivileged user" no
