@@ -51,8 +51,8 @@ step deps bash scripts/install-deps.sh || {
 step linux preset linux
 step windows preset windows
 step asan bash scripts/test-asan.sh
-step fuzz-load bash fuzz/run-short.sh
-step fuzz-roundtrip bash scripts/fuzz-roundtrip.sh
+step fuzz-load bash fuzz/run-short.sh load
+step fuzz-roundtrip bash fuzz/run-short.sh roundtrip
 
 echo
 echo "=== summary"
