@@ -14,7 +14,8 @@ failed=0
 fail() { echo "FAILED: $*" >&2; failed=1; }
 
 # Runs m264 with the given arguments in a pane of its own. After it ends the pane shows its exit
-# code and whether the terminal is back in line mode with echo. The pane's shell traps SIGINT so
+# code and whether the terminal is back in line mode with echo, on one line, so that a test that
+# sees the code sees the modes too. The pane's shell traps SIGINT so
 # that it outlives a Ctrl-C (m264 itself starts with the default action, as from any shell).
 start() {
     local name=$1
@@ -22,7 +23,7 @@ start() {
     local cmd
     cmd=$(printf '%q ' "$M264_BIN" "$@")
     tmux -u -L "$sock" new-session -d -s "$name" -x 120 -y 50 \
-        "trap : INT; $cmd; echo EXIT:\$?; echo MODES: \$(stty -a | tr ' ;' '\n\n' | grep -x -e icanon -e -icanon -e echo -e -echo | tr '\n' ' '); sleep 600"
+        "trap : INT; $cmd; echo EXIT:\$? MODES: \$(stty -a | tr ' ;' '\n\n' | grep -x -e icanon -e -icanon -e echo -e -echo | tr '\n' ' '); sleep 600"
 }
 screen() { tmux -u -L "$sock" capture-pane -p -t "$1" 2>/dev/null; }
 # Waits until the pane shows a line containing the text.
