@@ -17,7 +17,9 @@
 
 namespace {
 
-std::u16string Num(int i, int k) { return FloatText((i * 7919 + k * 104729) % 2000000 / 100.0 - 10000.0 + k / 3.0); }
+std::u16string Num(int i, int k) {
+    return FloatText((i * 7919 + k * 104729) % 2000000 / 100.0 - 10000.0 + k / 3.0);
+}
 
 // A repeating mix of what a selection holds: attribute records, lines, line solids, arcs, Japanese
 // texts, curves and dimensions. Every round adds ten entities.
@@ -69,8 +71,8 @@ void BM_Load(benchmark::State& state, const std::string& path) {
     }
     state.SetBytesProcessed(state.iterations() * FileSize(path));
     state.counters["entities"] = entities;
-    state.counters["entities/s"] = benchmark::Counter(static_cast<double>(entities) * state.iterations(),
-                                                      benchmark::Counter::kIsRate);
+    state.counters["entities/s"] = benchmark::Counter(
+        static_cast<double>(entities) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 }  // namespace
@@ -90,8 +92,10 @@ int main(int argc, char** argv) {
     std::vector<char*> rest;
     std::string file;
     for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--file=", 7) == 0) file = argv[i] + 7;
-        else rest.push_back(argv[i]);
+        if (std::strncmp(argv[i], "--file=", 7) == 0)
+            file = argv[i] + 7;
+        else
+            rest.push_back(argv[i]);
     }
     if (!file.empty()) {
         benchmark::RegisterBenchmark("BM_Load/file", BM_Load, file)->Unit(benchmark::kMillisecond);
@@ -100,7 +104,8 @@ int main(int argc, char** argv) {
             for (bool utf8 : {false, true}) {
                 made.push_back(MakeFile(n, utf8));
                 const std::string name = "BM_Load/" + std::to_string(n) + (utf8 ? "/utf8" : "/ansi");
-                benchmark::RegisterBenchmark(name.c_str(), BM_Load, made.back())->Unit(benchmark::kMillisecond);
+                benchmark::RegisterBenchmark(name.c_str(), BM_Load, made.back())
+                    ->Unit(benchmark::kMillisecond);
             }
     }
     int rc = static_cast<int>(rest.size());

@@ -26,7 +26,8 @@
 namespace {
 
 double Coord(int i, int k) {
-    return (static_cast<long long>(i) * 7919 + k * 104729) % 2000000 / 100.0 - 10000.0 + k / 3.0;
+    return static_cast<double>((static_cast<long long>(i) * 7919 + k * 104729) % 2000000) / 100.0 - 10000.0 +
+           k / 3.0;
 }
 
 TJwwEntAttr Attr(int i) {
@@ -46,7 +47,8 @@ void BuildMix(TJGdata& d, int entities) {
         }
         for (int k = 0; k < 3; ++k) {
             TJwwEntSld2& s = AddEntity(d, ykSolid2, d.EntSld2, d.EntSld2N);
-            s = TJwwEntSld2{Attr(i + 8), (i * 37 + k) % 16777216, Coord(i, k), Coord(i, k + 4), Coord(i, k + 5), Coord(i, k + 6)};
+            s = TJwwEntSld2{Attr(i + 8),     (i * 37 + k) % 16777216, Coord(i, k),
+                            Coord(i, k + 4), Coord(i, k + 5),         Coord(i, k + 6)};
             if (k == 1) s.att.Col = 10;
         }
         for (int k = 0; k < 2; ++k) {
@@ -56,11 +58,33 @@ void BuildMix(TJGdata& d, int entities) {
         TJwwEntArc& a = AddEntity(d, ykArc, d.EntArc, d.EntArcN);
         a = TJwwEntArc{Attr(i + 13), Coord(i, 9), Coord(i, 10), 25, 0, Coord(i, 11) / 100, 1, 0};
         TJwwEntText& t = AddEntity(d, ykText, d.EntText, d.EntTextN);
-        t = TJwwEntText{Attr(i + 14), 0, 0, 2, 3, 3, 0, Coord(i, 12), Coord(i, 13), 1, 0, u"<ＭＳ ゴシック>",
+        t = TJwwEntText{Attr(i + 14),
+                        0,
+                        0,
+                        2,
+                        3,
+                        3,
+                        0,
+                        Coord(i, 12),
+                        Coord(i, 13),
+                        1,
+                        0,
+                        u"<ＭＳ ゴシック>",
                         u"平面図 第１工区 " + std::u16string(1, static_cast<char16_t>(u'0' + r % 10))};
         TJwwEntText& u = AddEntity(d, ykText, d.EntText, d.EntTextN);
-        u = TJwwEntText{Attr(i + 15), 2, 4, 0, 2.5, 2.5, 0.5, Coord(i, 14), Coord(i, 15), 0.5, 0.866025403784439,
-                        u"<ＭＳ ゴシック>", u"GL+1250"};
+        u = TJwwEntText{Attr(i + 15),
+                        2,
+                        4,
+                        0,
+                        2.5,
+                        2.5,
+                        0.5,
+                        Coord(i, 14),
+                        Coord(i, 15),
+                        0.5,
+                        0.866025403784439,
+                        u"<ＭＳ ゴシック>",
+                        u"GL+1250"};
         TJwwEntPnt& p = AddEntity(d, ykPoint, d.EntPnt, d.EntPntN);
         p = TJwwEntPnt{Attr(i + 16), Coord(i, 16), Coord(i, 17)};
         TJwwEntSld4& q = AddEntity(d, ykSolid4, d.EntSld4, d.EntSld4N);
@@ -89,11 +113,16 @@ void BuildCurves(TJGdata& d, bool uniform) {
         }
     for (int i = 0; i < curves; ++i) {
         switch (i % 3) {
-            case 0: AddEntity(d, ykPoint, d.EntPnt, d.EntPntN) = TJwwEntPnt{attr(i), Coord(i, 1), Coord(i, 2)}; break;
-            case 1: AddEntity(d, ykCircle, d.EntCirc, d.EntCircN) = TJwwEntCircle{attr(i), Coord(i, 3), Coord(i, 4), 5}; break;
-            default:
-                AddEntity(d, ykText, d.EntText, d.EntTextN) =
-                    TJwwEntText{attr(i), 0, 0, 2, 3, 3, 0, Coord(i, 5), Coord(i, 6), 1, 0, u"<A>", u"text"};
+        case 0:
+            AddEntity(d, ykPoint, d.EntPnt, d.EntPntN) = TJwwEntPnt{attr(i), Coord(i, 1), Coord(i, 2)};
+            break;
+        case 1:
+            AddEntity(d, ykCircle, d.EntCirc, d.EntCircN) =
+                TJwwEntCircle{attr(i), Coord(i, 3), Coord(i, 4), 5};
+            break;
+        default:
+            AddEntity(d, ykText, d.EntText, d.EntTextN) =
+                TJwwEntText{attr(i), 0, 0, 2, 3, 3, 0, Coord(i, 5), Coord(i, 6), 1, 0, u"<A>", u"text"};
         }
     }
     std::mt19937 rng(4);

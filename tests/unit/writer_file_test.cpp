@@ -170,7 +170,8 @@ TEST_F(ResultFile, WriteFailingPartWayKeepsTheOldFile) {
     const std::string old = "hd\r\nlg0\r\n0 0 1 1\r\n";
     TJGdata d;
     d.MojiCode = true;
-    for (int i = 0; i < 5000; ++i) d.SendMem(u"0 0 100 " + std::u16string(1, u'1' + i % 9));
+    for (int i = 0; i < 5000; ++i)
+        d.SendMem(u"0 0 100 " + std::u16string(1, static_cast<char16_t>(u'1' + i % 9)));
     for (long long after : {0LL, 3LL, 1000LL, 20000LL}) {
         Put(file_, old);
         platform::SetWriteFailureAfter(after);
