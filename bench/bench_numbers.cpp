@@ -13,8 +13,7 @@
 namespace {
 
 // Coordinates as drawings hold them: short decimals, integers and a few long ones.
-std::vector<double> TypedCoordinates()
-{
+std::vector<double> TypedCoordinates() {
     std::mt19937_64 gen(7);
     std::vector<double> v;
     for (int i = 0; i < 4096; ++i) {
@@ -34,8 +33,7 @@ std::vector<double> TypedCoordinates()
 }
 
 // Coordinates computed by program (rotations, divisions): full 17-digit doubles.
-std::vector<double> ComputedCoordinates()
-{
+std::vector<double> ComputedCoordinates() {
     std::mt19937_64 gen(11);
     std::vector<double> v;
     for (int i = 0; i < 4096; ++i) {
@@ -45,14 +43,12 @@ std::vector<double> ComputedCoordinates()
     return v;
 }
 
-const std::vector<double>& Values(int mix)
-{
+const std::vector<double>& Values(int mix) {
     static const std::vector<double> typed = TypedCoordinates(), computed = ComputedCoordinates();
     return mix == 0 ? typed : computed;
 }
 
-void BM_FloatText(benchmark::State& state)
-{
+void BM_FloatText(benchmark::State& state) {
     const auto& v = Values(static_cast<int>(state.range(0)));
     size_t i = 0;
     for (auto _ : state) {
@@ -62,8 +58,7 @@ void BM_FloatText(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_AppendFloatText(benchmark::State& state)
-{
+void BM_AppendFloatText(benchmark::State& state) {
     const auto& v = Values(static_cast<int>(state.range(0)));
     std::u16string out;
     out.reserve(64);
@@ -76,8 +71,7 @@ void BM_AppendFloatText(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_Snprintf15G(benchmark::State& state)
-{
+void BM_Snprintf15G(benchmark::State& state) {
     const auto& v = Values(static_cast<int>(state.range(0)));
     char buf[40];
     size_t i = 0;
@@ -95,8 +89,7 @@ struct Fields {
     std::vector<std::string> narrow;
 };
 
-const Fields& FloatFields(int mix)
-{
+const Fields& FloatFields(int mix) {
     static const auto make = [](const std::vector<double>& v) {
         Fields f;
         for (double x : v) {
@@ -109,8 +102,7 @@ const Fields& FloatFields(int mix)
     return mix == 0 ? typed : computed;
 }
 
-const Fields& IntFields()
-{
+const Fields& IntFields() {
     static const Fields f = [] {
         Fields r;
         std::mt19937_64 gen(3);
@@ -123,32 +115,28 @@ const Fields& IntFields()
     return f;
 }
 
-void BM_FloatOf(benchmark::State& state)
-{
+void BM_FloatOf(benchmark::State& state) {
     const auto& f = FloatFields(static_cast<int>(state.range(0)));
     size_t i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(FloatOf(f.wide[i++ & 4095]));
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_Strtod(benchmark::State& state)
-{
+void BM_Strtod(benchmark::State& state) {
     const auto& f = FloatFields(static_cast<int>(state.range(0)));
     size_t i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(std::strtod(f.narrow[i++ & 4095].c_str(), nullptr));
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_IntOf(benchmark::State& state)
-{
+void BM_IntOf(benchmark::State& state) {
     const auto& f = IntFields();
     size_t i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(IntOf(f.wide[i++ & 4095]));
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_Strtol(benchmark::State& state)
-{
+void BM_Strtol(benchmark::State& state) {
     const auto& f = IntFields();
     size_t i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(std::strtol(f.narrow[i++ & 4095].c_str(), nullptr, 10));

@@ -72,11 +72,12 @@ public:
         if (pick < 600) {
             static constexpr std::u16string_view kKind[] = {u"sc ", u"se ", u"so ", u"sg "};
             const int k = r_.Below(4);
-            std::u16string s = std::u16string(kKind[k]) + Pts(1) + u" " + Len() + u" 1 0 " + Angle() + u" " +
-                               Angle() + u" ";
+            std::u16string s =
+                std::u16string(kKind[k]) + Pts(1) + u" " + Len() + u" 1 0 " + Angle() + u" " + Angle() + u" ";
             return Add(s + (k < 2 ? IntText(k == 0 ? 5 : 100) : Len()));
         }
-        if (pick < 680) return Add(u"ci " + Pts(1) + u" " + Len() + u" " + Angle() + u" " + Angle() + u" 1 0");
+        if (pick < 680)
+            return Add(u"ci " + Pts(1) + u" " + Len() + u" " + Angle() + u" " + Angle() + u" 1 0");
         if (pick < 730) return Add(u"ci " + Pts(1) + u" " + Len());
         if (pick < 830) {
             static constexpr std::u16string_view kText[] = {u"ch ", u"cs ", u"cr ", u"cz "};
@@ -126,8 +127,10 @@ private:
         case 0: Line(u"lg" + Hex(r_.Below(16))); break;
         case 1: Line(u"ly" + Hex(r_.Below(16))); break;
         case 2:
-            if (r_.Below(3) == 0) Line(u"lc10 " + IntText(r_.Below(0x1000000)));
-            else Line(u"lc" + IntText(1 + r_.Below(9)));
+            if (r_.Below(3) == 0)
+                Line(u"lc10 " + IntText(r_.Below(0x1000000)));
+            else
+                Line(u"lc" + IntText(1 + r_.Below(9)));
             break;
         case 3: Line(u"lt" + IntText(1 + r_.Below(9))); break;
         case 4: Line(u"lw" + IntText(r_.Below(3))); break;
@@ -152,8 +155,8 @@ private:
 
     std::u16string Word() {
         static constexpr std::u16string_view kWords[] = {
-            u"図面", u"寸法", u"平面図", u"立面図", u"断面図", u"設計", u"株式会社", u"テキスト",
-            u"通り芯", u"基礎", u"柱", u"梁", u"壁", u"開口部", u"ＡＢＣ", u"第１工区", u"ｶﾀｶﾅ", u"注記"};
+            u"図面", u"寸法", u"平面図", u"立面図", u"断面図", u"設計",   u"株式会社", u"テキスト", u"通り芯",
+            u"基礎", u"柱",   u"梁",     u"壁",     u"開口部", u"ＡＢＣ", u"第１工区", u"ｶﾀｶﾅ",     u"注記"};
         return std::u16string(kWords[r_.Below(static_cast<int>(std::size(kWords)))]);
     }
     std::u16string Text() {

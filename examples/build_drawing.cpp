@@ -73,7 +73,6 @@ int main(int argc, char** argv) {
     jg.MojiCode = true;
     jg.SaveTempFile(out.u16string());
 
-    std::printf("%d entities, %d command lines written to %s\n", jg.EntN, jg.t_MemN,
-                out.string().c_str());
+    std::printf("%d entities, %d command lines written to %s\n", jg.EntN, jg.t_MemN, out.string().c_str());
     return 0;
 }

@@ -21,9 +21,9 @@ void CheckArray(const std::vector<T>& v, int32_t n) {
 // Every count within its array, every order entry naming a valid index of its kind.
 void CheckStore(const TJGdata& d) {
     CheckArray(d.EntNo, d.EntN);
-    const int32_t counts[] = {0, d.EntLineN, d.EntCircN, d.EntArcN, d.EntTextN, d.EntPntN, d.EntMarkN,
-                              d.EntDimN, d.EntBlkN, d.EntSld2N, d.EntSld3N, d.EntSld4N, d.EntSldCN,
-                              d.EntSldEN, d.EntSldON, d.EntSldGN};
+    const int32_t counts[] = {0,          d.EntLineN, d.EntCircN, d.EntArcN,  d.EntTextN, d.EntPntN,
+                              d.EntMarkN, d.EntDimN,  d.EntBlkN,  d.EntSld2N, d.EntSld3N, d.EntSld4N,
+                              d.EntSldCN, d.EntSldEN, d.EntSldON, d.EntSldGN};
     CheckArray(d.EntLine, d.EntLineN);
     CheckArray(d.EntCirc, d.EntCircN);
     CheckArray(d.EntArc, d.EntArcN);
@@ -47,14 +47,16 @@ void CheckStore(const TJGdata& d) {
     for (int k = 1; k < 16; ++k)
         if (seen[k] != counts[k]) std::abort();
     if (d.IPoints.size() != 100 || d.IPoints[0].flg) std::abort();
-    if (d.LGrpName.size() != 16 || d.LayName.size() != 256 || d.LGrpStat.size() != 16 || d.LayStat.size() != 256)
+    if (d.LGrpName.size() != 16 || d.LayName.size() != 256 || d.LGrpStat.size() != 16 ||
+        d.LayStat.size() != 256)
         std::abort();
 }
 
 const std::u16string& TempPath() {
     static const std::u16string path = [] {
         const char* dir = std::getenv("TMPDIR");
-        std::string p = std::string(dir && *dir ? dir : "/tmp") + "/fuzz_load_" + std::to_string(getpid()) + ".txt";
+        std::string p =
+            std::string(dir && *dir ? dir : "/tmp") + "/fuzz_load_" + std::to_string(getpid()) + ".txt";
         return platform::FromUtf8(p);
     }();
     return path;

@@ -80,7 +80,8 @@ bool NoEscape() { return false; }
 
 std::string Utf8(std::u16string_view s) { return platform::ToUtf8(s); }
 
-[[noreturn]] void FailText(const char* what, int32_t entry, std::u16string_view want, std::u16string_view got) {
+[[noreturn]] void FailText(const char* what, int32_t entry, std::u16string_view want,
+                           std::u16string_view got) {
     std::fprintf(stderr, "round trip: %s (entity %d): want \"%s\", got \"%s\"\n", what, entry,
                  Utf8(want).c_str(), Utf8(got).c_str());
     std::abort();
@@ -186,7 +187,8 @@ private:
         if (next_ >= b_.EntN) Fail("entity missing in the command file", entry);
         const TJwwEntNo e = b_.EntNo[static_cast<size_t>(next_++)];
         if (e.yn != kind) {
-            std::fprintf(stderr, "round trip: entity %d: kind %d expected, %d read back\n", entry, kind, e.yn);
+            std::fprintf(stderr, "round trip: entity %d: kind %d expected, %d read back\n", entry, kind,
+                         e.yn);
             std::abort();
         }
         return e.no;
@@ -224,7 +226,8 @@ private:
     void SolidColour(int32_t entry, const TJwwEntAttr& want, int32_t wantRgb, const TJwwEntAttr& got,
                      int32_t gotRgb) {
         SameInt("solid colour", entry, want.Col, got.Col);
-        if (want.Col == 10) SameInt("solid RGB", entry, wantRgb < 0 || wantRgb > 0xFFFFFF ? 0 : wantRgb, gotRgb);
+        if (want.Col == 10)
+            SameInt("solid RGB", entry, wantRgb < 0 || wantRgb > 0xFFFFFF ? 0 : wantRgb, gotRgb);
     }
 
     // Kind, size and colour, base point and font of a text or dimension text.
@@ -240,7 +243,7 @@ private:
         }
         SameInt("base point", entry, want.cc >= 0 && want.cc <= 8 ? want.cc : 0, got.cc);
         const std::u16string_view font = want.fo.empty() || want.fo == u"<>" ? std::u16string_view(a_.CurFont)
-                                                                           : std::u16string_view(want.fo);
+                                                                             : std::u16string_view(want.fo);
         const std::u16string wantFont = Written(font);
         if (wantFont != got.fo) FailText("font", entry, wantFont, got.fo);
     }
@@ -430,8 +433,8 @@ private:
     }
 
     void CurvedC(int32_t i, const TJwwEntSldC& w, int32_t kind, const std::vector<TJwwEntSldC>& arr) {
-        const bool codeOk = kind == ykSolidC ? w.fl == 0 || w.fl == 5 || w.fl == 100 || w.fl == -1
-                                             : w.fl == 0 || w.fl == 100;
+        const bool codeOk =
+            kind == ykSolidC ? w.fl == 0 || w.fl == 5 || w.fl == 100 || w.fl == -1 : w.fl == 0 || w.fl == 100;
         if (ZeroRadius(w.cr) || IsZero(w.he) || !codeOk) return Dropped(w.att.Attr);
         const TJwwEntSldC& g = arr[static_cast<size_t>(Take(i, kind))];
         Placed(i, w.att, g.att);

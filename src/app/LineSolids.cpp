@@ -22,7 +22,7 @@ void ConvertLineSolids(TJGdata& jg) {
         l.att.Lay = s.att.Lay;
         l.att.Wid = s.att.Wid;
         l.att.Col = s.att.Col == 10 ? 2 : s.att.Col;  // the arbitrary colour becomes line colour 2
-        l.att.Ltp = 1;                                 // always the solid line type
+        l.att.Ltp = 1;                                // always the solid line type
         l.att.Attr = 0;
         l.CrvNo = 0;
         l.x1 = s.x1;

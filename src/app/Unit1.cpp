@@ -20,9 +20,7 @@ size_t NameStart(std::u16string_view path) {
     return sep == std::u16string_view::npos ? 0 : sep + 1;
 }
 
-std::u16string FolderOf(std::u16string_view path) {
-    return std::u16string(path.substr(0, NameStart(path)));
-}
+std::u16string FolderOf(std::u16string_view path) { return std::u16string(path.substr(0, NameStart(path))); }
 
 // Only a dot inside the file name starts an extension; one in a folder name does not.
 std::u16string WithDatExtension(std::u16string_view path) {

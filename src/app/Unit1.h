@@ -30,7 +30,7 @@ public:
     virtual void SetLabelM(const std::u16string& text) = 0;
     virtual void RepaintLabelM() = 0;
     virtual void ShowMessage(const std::u16string& text) = 0;  // modal, one OK button
-    virtual int32_t Left() const = 0;                           // outer position in screen pixels
+    virtual int32_t Left() const = 0;                          // outer position in screen pixels
     virtual int32_t Top() const = 0;
     virtual void SetLeft(int32_t left) = 0;
     virtual void SetTop(int32_t top) = 0;

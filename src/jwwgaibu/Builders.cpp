@@ -74,9 +74,7 @@ void TJGdata::A_Ltp(int32_t ltp, int32_t mode) {
     w_Ltp = ltp;
 }
 
-void TJGdata::A_Wid(int32_t wid) {
-    w_Wid = rules::Width(*this, wid);
-}
+void TJGdata::A_Wid(int32_t wid) { w_Wid = rules::Width(*this, wid); }
 
 void TJGdata::A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode) {
     if (mode == 1) col = ToJwwCol(col);
@@ -178,8 +176,7 @@ void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, dou
     });
 }
 
-void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2,
-                     std::u16string_view am) {
+void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, std::u16string_view am) {
     Guarded(*this, EntTextN, [&] {
         if ((IsZero(ax2) && IsZero(ay2)) || IsBlank(am)) return;
         TJwwEntText& r = AddEntity(*this, ykText, EntText, EntTextN);
@@ -194,11 +191,12 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
     });
 }
 
-void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2,
-                    double tx1, double ty1, double tx2, double ty2, std::u16string_view m) {
+void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
+                    double ty2, std::u16string_view m) {
     Guarded(*this, EntDimN, [&] {
         if (Coincide(lx1, ly1, lx2, ly2) || (IsZero(tx2) && IsZero(ty2))) return;
-        std::u16string text = IsBlank(m) ? FloatText(rules::DimLength(lx1, ly1, lx2, ly2)) : std::u16string(m);
+        std::u16string text =
+            IsBlank(m) ? FloatText(rules::DimLength(lx1, ly1, lx2, ly2)) : std::u16string(m);
         TJwwEntDim& r = AddEntity(*this, ykDim, EntDim, EntDimN);
         SetEntAttr(r.lin.att);
         r.lin.x1 = lx1;
@@ -231,8 +229,7 @@ void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
 
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
     Guarded(*this, EntSld3N, [&] {
-        if (Coincide(ax1, ay1, ax2, ay2) || Coincide(ax2, ay2, ax3, ay3) ||
-            Coincide(ax3, ay3, ax1, ay1))
+        if (Coincide(ax1, ay1, ax2, ay2) || Coincide(ax2, ay2, ax3, ay3) || Coincide(ax3, ay3, ax1, ay1))
             return;
         TJwwEntSld3& r = AddEntity(*this, ykSolid3, EntSld3, EntSld3N);
         r.Color = w_SlCol;
@@ -245,8 +242,8 @@ void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax
     });
 }
 
-void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2,
-                       double ax3, double ay3, double ax4, double ay4) {
+void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4,
+                       double ay4) {
     // A corner that falls on another reduces the solid to a triangle, or to nothing when the
     // two that meet are opposite corners.
     if (Coincide(ax2, ay2, ax1, ay1)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
@@ -272,8 +269,8 @@ void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2,
 namespace {
 
 template <class T>
-void FillCurved(T& r, int32_t color, double ax, double ay, double ar, double ah, double aka,
-                double asa, double ada) {
+void FillCurved(T& r, int32_t color, double ax, double ay, double ar, double ah, double aka, double asa,
+                double ada) {
     r.Color = color;
     r.cx = ax;
     r.cy = ay;
@@ -286,19 +283,18 @@ void FillCurved(T& r, int32_t color, double ax, double ay, double ar, double ah,
 
 }  // namespace
 
-void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa,
-                       double ada, int32_t acod) {
+void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                       int32_t acod) {
     Guarded(*this, EntSldCN, [&] {
-        if (ZeroRadius(ar) || IsZero(ah) || (acod != 0 && acod != 5 && acod != 100 && acod != -1))
-            return;
+        if (ZeroRadius(ar) || IsZero(ah) || (acod != 0 && acod != 5 && acod != 100 && acod != -1)) return;
         TJwwEntSldC& r = AddEntity(*this, ykSolidC, EntSldC, EntSldCN);
         FillCurved(r, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
         r.fl = acod;
     });
 }
 
-void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa,
-                       double ada, int32_t acod) {
+void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                       int32_t acod) {
     Guarded(*this, EntSldEN, [&] {
         if (ZeroRadius(ar) || IsZero(ah) || (acod != 0 && acod != 100)) return;
         TJwwEntSldC& r = AddEntity(*this, ykSolidE, EntSldE, EntSldEN);
@@ -307,8 +303,8 @@ void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, d
     });
 }
 
-void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa,
-                       double ada, double ari) {
+void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                       double ari) {
     Guarded(*this, EntSldON, [&] {
         if (ZeroRadius(ar) || BadInnerRadius(ar, ari) || IsZero(ah)) return;
         TJwwEntSldD& r = AddEntity(*this, ykSolidO, EntSldO, EntSldON);
@@ -317,8 +313,8 @@ void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, d
     });
 }
 
-void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa,
-                       double ada, double ari) {
+void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                       double ari) {
     Guarded(*this, EntSldGN, [&] {
         if (ZeroRadius(ar) || BadInnerRadius(ar, ari) || IsZero(ah)) return;
         TJwwEntSldD& r = AddEntity(*this, ykSolidG, EntSldG, EntSldGN);
@@ -353,8 +349,8 @@ void TJGdata::A_Circle(TJwwEntAttr at, double ax, double ay, double ar) {
     GiveAttr(EntCirc, n0, EntCircN, at);
 }
 
-void TJGdata::A_Arc(TJwwEntAttr at, double ax, double ay, double ar, double asa, double aea,
-                    double ah, double aka) {
+void TJGdata::A_Arc(TJwwEntAttr at, double ax, double ay, double ar, double asa, double aea, double ah,
+                    double aka) {
     const int32_t n0 = EntArcN;
     A_Arc(ax, ay, ar, asa, aea, ah, aka);
     GiveAttr(EntArc, n0, EntArcN, at);
@@ -367,8 +363,8 @@ void TJGdata::A_Text(TJwwEntAttr at, int32_t ano, double ax1, double ay1, double
     GiveAttr(EntText, n0, EntTextN, at);
 }
 
-void TJGdata::A_Dim(TJwwEntAttr at, double lx1, double ly1, double lx2, double ly2,
-                    double tx1, double ty1, double tx2, double ty2, std::u16string_view m) {
+void TJGdata::A_Dim(TJwwEntAttr at, double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
+                    double tx2, double ty2, std::u16string_view m) {
     const int32_t n0 = EntDimN;
     A_Dim(lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, m);
     if (EntDimN == n0) return;
@@ -386,15 +382,15 @@ void TJGdata::A_Solid2(TJwwEntAttr at, double ax1, double ay1, double ax2, doubl
     GiveAttr(EntSld2, n0, EntSld2N, at);
 }
 
-void TJGdata::A_Solid3(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2,
-                       double ax3, double ay3) {
+void TJGdata::A_Solid3(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3,
+                       double ay3) {
     const int32_t n0 = EntSld3N;
     A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
     GiveAttr(EntSld3, n0, EntSld3N, at);
 }
 
-void TJGdata::A_Solid4(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2,
-                       double ax3, double ay3, double ax4, double ay4) {
+void TJGdata::A_Solid4(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
+                       double ax4, double ay4) {
     // The call may add a 3-point solid instead; whichever record it adds takes `at`.
     const int32_t n3 = EntSld3N, n4 = EntSld4N;
     A_Solid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
@@ -402,29 +398,29 @@ void TJGdata::A_Solid4(TJwwEntAttr at, double ax1, double ay1, double ax2, doubl
     GiveAttr(EntSld3, n3, EntSld3N, at);
 }
 
-void TJGdata::A_SolidC(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka,
-                       double asa, double ada, int32_t acod) {
+void TJGdata::A_SolidC(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, int32_t acod) {
     const int32_t n0 = EntSldCN;
     A_SolidC(ax, ay, ar, ah, aka, asa, ada, acod);
     GiveAttr(EntSldC, n0, EntSldCN, at);
 }
 
-void TJGdata::A_SolidD(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka,
-                       double asa, double ada, int32_t acod) {
+void TJGdata::A_SolidD(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, int32_t acod) {
     const int32_t n0 = EntSldEN;
     A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod);
     GiveAttr(EntSldE, n0, EntSldEN, at);
 }
 
-void TJGdata::A_SolidO(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka,
-                       double asa, double ada, double ari) {
+void TJGdata::A_SolidO(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, double ari) {
     const int32_t n0 = EntSldON;
     A_SolidO(ax, ay, ar, ah, aka, asa, ada, ari);
     GiveAttr(EntSldO, n0, EntSldON, at);
 }
 
-void TJGdata::A_SolidG(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka,
-                       double asa, double ada, double ari) {
+void TJGdata::A_SolidG(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa,
+                       double ada, double ari) {
     const int32_t n0 = EntSldGN;
     A_SolidG(ax, ay, ar, ah, aka, asa, ada, ari);
     GiveAttr(EntSldG, n0, EntSldGN, at);

@@ -36,8 +36,7 @@ void ReserveLines(TJGdata& d, int32_t entities) {
     const size_t want = static_cast<size_t>(std::max(d.t_MemN, 0)) + 2 * static_cast<size_t>(entities);
     try {
         if (d.t_Mem.capacity() < want) d.t_Mem.reserve(want);
-    } catch (const std::bad_alloc&) {
-    }
+    } catch (const std::bad_alloc&) {}
 }
 
 // -1 keeps the entity's own value; any other replacement is written as given.
@@ -97,8 +96,8 @@ void TJGdata::S_EntLine(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
     S_Line(e->x1, e->y1, e->x2, e->y2);
 }
 
-void TJGdata::S_EntLineP(int32_t i, int32_t ahead, int32_t& openCurve,
-                         int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
+void TJGdata::S_EntLineP(int32_t i, int32_t ahead, int32_t& openCurve, int32_t a1, int32_t a2, int32_t a3,
+                         int32_t a4, int32_t a5) {
     const TJwwEntLine* e = Entity(EntLine, EntLineN, i);
     if (!e) return;
     Layer(*this, e->att, a1, a2);
@@ -161,16 +160,15 @@ void TJGdata::S_EntMark(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
 }
 
 // The dimension's own attributes place it; its line gives the pen, its text the text style.
-void TJGdata::S_EntDim(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
-                       int32_t a6, int32_t a7) {
+void TJGdata::S_EntDim(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
+                       int32_t a7) {
     const TJwwEntDim* e = Entity(EntDim, EntDimN, i);
     if (!e) return;
     Layer(*this, e->att, a1, a2);
     Pen(*this, e->lin.att, a3, a4, a5);
     TextStyle(*this, e->txt, a6, a7);
     S_Attr(e->att.Attr);
-    S_Dim(e->lin.x1, e->lin.y1, e->lin.x2, e->lin.y2, e->txt.x1, e->txt.y1, e->txt.x2, e->txt.y2,
-          e->txt.st);
+    S_Dim(e->lin.x1, e->lin.y1, e->lin.x2, e->lin.y2, e->txt.x1, e->txt.y1, e->txt.x2, e->txt.y2, e->txt.st);
 }
 
 void TJGdata::S_EntSld2(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8, int32_t a5) {
@@ -239,29 +237,29 @@ void TJGdata::S_EntSldG(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a
 }
 
 // Kinds 0 (dropped) and 8 (blocks), and unknown codes, write nothing.
-void TJGdata::S_EntOne(TJwwEntNo e, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
-                       int32_t a6, int32_t a7, int32_t a8) {
+void TJGdata::S_EntOne(TJwwEntNo e, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
+                       int32_t a7, int32_t a8) {
     switch (e.yn) {
-        case ykLine: S_EntLine(e.no, a1, a2, a3, a4, a5); break;
-        case ykCircle: S_EntCirc(e.no, a1, a2, a3, a4, a5); break;
-        case ykArc: S_EntArc(e.no, a1, a2, a3, a4, a5); break;
-        case ykText: S_EntText(e.no, a1, a2, a6, a7); break;
-        case ykPoint: S_EntPnt(e.no, a1, a2, a3, a5); break;
-        case ykMark: S_EntMark(e.no, a1, a2, a3, a5); break;
-        case ykDim: S_EntDim(e.no, a1, a2, a3, a4, a5, a6, a7); break;
-        case ykSolid2: S_EntSld2(e.no, a1, a2, a3, a8, a5); break;
-        case ykSolid3: S_EntSld3(e.no, a1, a2, a3, a8); break;
-        case ykSolid4: S_EntSld4(e.no, a1, a2, a3, a8); break;
-        case ykSolidC: S_EntSldC(e.no, a1, a2, a3, a8); break;
-        case ykSolidE: S_EntSldE(e.no, a1, a2, a3, a8, a5); break;
-        case ykSolidO: S_EntSldO(e.no, a1, a2, a3, a8); break;
-        case ykSolidG: S_EntSldG(e.no, a1, a2, a3, a8); break;
-        default: break;
+    case ykLine: S_EntLine(e.no, a1, a2, a3, a4, a5); break;
+    case ykCircle: S_EntCirc(e.no, a1, a2, a3, a4, a5); break;
+    case ykArc: S_EntArc(e.no, a1, a2, a3, a4, a5); break;
+    case ykText: S_EntText(e.no, a1, a2, a6, a7); break;
+    case ykPoint: S_EntPnt(e.no, a1, a2, a3, a5); break;
+    case ykMark: S_EntMark(e.no, a1, a2, a3, a5); break;
+    case ykDim: S_EntDim(e.no, a1, a2, a3, a4, a5, a6, a7); break;
+    case ykSolid2: S_EntSld2(e.no, a1, a2, a3, a8, a5); break;
+    case ykSolid3: S_EntSld3(e.no, a1, a2, a3, a8); break;
+    case ykSolid4: S_EntSld4(e.no, a1, a2, a3, a8); break;
+    case ykSolidC: S_EntSldC(e.no, a1, a2, a3, a8); break;
+    case ykSolidE: S_EntSldE(e.no, a1, a2, a3, a8, a5); break;
+    case ykSolidO: S_EntSldO(e.no, a1, a2, a3, a8); break;
+    case ykSolidG: S_EntSldG(e.no, a1, a2, a3, a8); break;
+    default: break;
     }
 }
 
-void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
-                       int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
+void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                       int32_t a8) {
     if (Zusun) SendMem(u"bz");
     const int32_t n = ListLength(*this);
     ReserveLines(*this, n);
@@ -281,8 +279,8 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
 // each as one polyline block in list order. The members are gathered in the walk over the list and
 // sorted by (curve, position), so the cost grows with the list, not with curves times entries, and
 // a huge curve number costs no more than a small one.
-void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
-                        int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
+void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                        int32_t a8) {
     if (Zusun) SendMem(u"bz");
     const int32_t n = ListLength(*this);
     ReserveLines(*this, n);

@@ -108,8 +108,8 @@ void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, std
     SendMem(s);
 }
 
-void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2,
-                    double tx1, double ty1, double tx2, double ty2, std::u16string_view m) {
+void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
+                    double ty2, std::u16string_view m) {
     if (Coincide(lx1, ly1, lx2, ly2)) return;
     if (IsZero(tx2) && IsZero(ty2)) return;
     std::u16string length;
@@ -134,8 +134,8 @@ void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, do
     SendMem(Numbers(u"sl ", {x1, y1, x2, y2, x3, y3}));
 }
 
-void TJGdata::S_Solid4(double x1, double y1, double x2, double y2,
-                       double x3, double y3, double x4, double y4) {
+void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                       double y4) {
     // A corner that coincides with another reduces the solid to a triangle, or to nothing when
     // the remaining corners cannot span one.
     if (Coincide(x2, y2, x1, y1)) return S_Solid3(x1, y1, x3, y3, x4, y4);
@@ -149,15 +149,14 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2,
 
 namespace {
 
-std::u16string& CurvedSolid(std::u16string_view code, double x, double y, double r, double h,
-                            double ka, double sa, double da) {
+std::u16string& CurvedSolid(std::u16string_view code, double x, double y, double r, double h, double ka,
+                            double sa, double da) {
     return Numbers(code, {x, y, r, h, ka, sa, da});
 }
 
 }  // namespace
 
-void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
-                       int32_t cod) {
+void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
     if (ZeroRadius(r) || IsZero(h)) return;
     if (cod != 0 && cod != 5 && cod != 100 && cod != -1) return;
     std::u16string& s = CurvedSolid(u"sc ", x, y, r, h, ka, sa, da);
@@ -166,8 +165,7 @@ void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double
     SendMem(s);
 }
 
-void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
-                       int32_t cod) {
+void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
     if (ZeroRadius(r) || IsZero(h)) return;
     if (cod != 0 && cod != 100) return;
     std::u16string& s = CurvedSolid(u"se ", x, y, r, h, ka, sa, da);
@@ -185,8 +183,7 @@ bool RingDegenerate(double r, double h, double ri) {
 
 }  // namespace
 
-void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da,
-                       double ri) {
+void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
     if (RingDegenerate(r, h, ri)) return;
     std::u16string& s = CurvedSolid(u"so ", x, y, r, h, ka, sa, da);
     s += u' ';
@@ -194,8 +191,7 @@ void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double
     SendMem(s);
 }
 
-void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da,
-                       double ri) {
+void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
     if (RingDegenerate(r, h, ri)) return;
     std::u16string& s = CurvedSolid(u"sg ", x, y, r, h, ka, sa, da);
     s += u' ';

@@ -54,9 +54,9 @@ struct TJwwEntArc {
 
 struct TJwwEntText {
     TJwwEntAttr att;
-    int32_t no = 0;  // record kind 0-9: "ch" "cv" "cs" "cr" "co" "cp" "ct" "ck" "cz" "c2"
-    int32_t cc = 0;  // base-point code 0-8
-    int32_t cn = 0;  // text kind: 1-10 names a Mojisyu entry, anything else an explicit size
+    int32_t no = 0;                 // record kind 0-9: "ch" "cv" "cs" "cr" "co" "cp" "ct" "ck" "cz" "c2"
+    int32_t cc = 0;                 // base-point code 0-8
+    int32_t cn = 0;                 // text kind: 1-10 names a Mojisyu entry, anything else an explicit size
     double mw = 0, mh = 0, md = 0;  // character width, height, spacing
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     std::u16string fo;  // font name
@@ -146,9 +146,22 @@ struct TJwwMojisyu {
 
 // Kind codes of TJwwEntNo::yn.
 enum : int32_t {
-    ykNone = 0, ykLine = 1, ykCircle = 2, ykArc = 3, ykText = 4, ykPoint = 5, ykMark = 6,
-    ykDim = 7, ykBlock = 8, ykSolid2 = 9, ykSolid3 = 10, ykSolid4 = 11,
-    ykSolidC = 12, ykSolidE = 13, ykSolidO = 14, ykSolidG = 15
+    ykNone = 0,
+    ykLine = 1,
+    ykCircle = 2,
+    ykArc = 3,
+    ykText = 4,
+    ykPoint = 5,
+    ykMark = 6,
+    ykDim = 7,
+    ykBlock = 8,
+    ykSolid2 = 9,
+    ykSolid3 = 10,
+    ykSolid4 = 11,
+    ykSolidC = 12,
+    ykSolidE = 13,
+    ykSolidO = 14,
+    ykSolidG = 15
 };
 
 // Gives tests and fuzz targets the private operations; no production code uses it.
@@ -156,7 +169,7 @@ struct TJGdataAccess;
 
 class TJGdata {
 public:
-    TJGdata();  // Create: runs DataInit
+    TJGdata();           // Create: runs DataInit
     virtual ~TJGdata();  // Destroy: runs DataFree
     TJGdata(const TJGdata&) = delete;
     TJGdata& operator=(const TJGdata&) = delete;
@@ -206,12 +219,11 @@ public:
     void S_Circle(double x, double y, double r);
     void S_Arc(double x, double y, double r, double sa, double ea, double h, double ka);
     void S_Text(int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m);
-    void S_Dim(double lx1, double ly1, double lx2, double ly2,
-               double tx1, double ty1, double tx2, double ty2, std::u16string_view m);
+    void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
+               std::u16string_view m);
     void S_Solid2(double x1, double y1, double x2, double y2);
     void S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3);
-    void S_Solid4(double x1, double y1, double x2, double y2,
-                  double x3, double y3, double x4, double y4);
+    void S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
     void S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod);
     void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod);
     void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri);
@@ -221,10 +233,10 @@ public:
     bool SaveTempFile(const std::u16string& fn);
 
     // ---- Bulk output (BulkOutput.cpp) ----
-    void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
-                  int32_t a5, int32_t a6, int32_t a7, int32_t a8);
-    void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4,
-                   int32_t a5, int32_t a6, int32_t a7, int32_t a8);
+    void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                  int32_t a8);
+    void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
+                   int32_t a8);
 
     // ---- Builder setters (Builders.cpp) ----
     void A_LGrp(int32_t lgrp);
@@ -250,29 +262,37 @@ public:
     void A_Circle(double ax, double ay, double ar);
     void A_Circle(TJwwEntAttr at, double ax, double ay, double ar);
     void A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka);
-    void A_Arc(TJwwEntAttr at, double ax, double ay, double ar, double asa, double aea, double ah, double aka);
+    void A_Arc(TJwwEntAttr at, double ax, double ay, double ar, double asa, double aea, double ah,
+               double aka);
     void A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, std::u16string_view am);
-    void A_Text(TJwwEntAttr at, int32_t ano, double ax1, double ay1, double ax2, double ay2, std::u16string_view am);
-    void A_Dim(double lx1, double ly1, double lx2, double ly2,
-               double tx1, double ty1, double tx2, double ty2, std::u16string_view m);
-    void A_Dim(TJwwEntAttr at, double lx1, double ly1, double lx2, double ly2,
-               double tx1, double ty1, double tx2, double ty2, std::u16string_view m);
+    void A_Text(TJwwEntAttr at, int32_t ano, double ax1, double ay1, double ax2, double ay2,
+                std::u16string_view am);
+    void A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
+               std::u16string_view m);
+    void A_Dim(TJwwEntAttr at, double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
+               double tx2, double ty2, std::u16string_view m);
     void A_Solid2(double ax1, double ay1, double ax2, double ay2);
     void A_Solid2(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2);
     void A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
     void A_Solid3(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
-    void A_Solid4(double ax1, double ay1, double ax2, double ay2,
-                  double ax3, double ay3, double ax4, double ay4);
-    void A_Solid4(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2,
-                  double ax3, double ay3, double ax4, double ay4);
-    void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod);
-    void A_SolidC(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod);
-    void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod);
-    void A_SolidD(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa, double ada, int32_t acod);
+    void A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4,
+                  double ay4);
+    void A_Solid4(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
+                  double ax4, double ay4);
+    void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                  int32_t acod);
+    void A_SolidC(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa,
+                  double ada, int32_t acod);
+    void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                  int32_t acod);
+    void A_SolidD(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa,
+                  double ada, int32_t acod);
     void A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari);
-    void A_SolidO(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari);
+    void A_SolidO(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa,
+                  double ada, double ari);
     void A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari);
-    void A_SolidG(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari);
+    void A_SolidG(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa,
+                  double ada, double ari);
 
     // ---- Drawing settings from the header records ----
     bool MojiCode = false;  // the selection file was UTF-8; the command file will be too
@@ -295,10 +315,10 @@ public:
     std::vector<TJwwIndPoint> IPoints;  // 100 entries, 1-99 used
     int32_t IPointN = 0;
     bool WidF = false;
-    std::vector<int32_t> LGrpStat;          // 16
-    std::vector<std::u16string> LGrpName;   // 16
-    std::vector<int32_t> LayStat;           // 256, group*16 + layer
-    std::vector<std::u16string> LayName;    // 256
+    std::vector<int32_t> LGrpStat;         // 16
+    std::vector<std::u16string> LGrpName;  // 16
+    std::vector<int32_t> LayStat;          // 256, group*16 + layer
+    std::vector<std::u16string> LayName;   // 256
 
     // ---- Entities: the order list, then one array per kind ----
     int32_t EntN = 0;
@@ -373,15 +393,15 @@ private:
 
     // BulkOutput.cpp: the per-kind emitters.
     void S_EntLine(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
-    void S_EntLineP(int32_t i, int32_t ahead, int32_t& openCurve,
-                    int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
+    void S_EntLineP(int32_t i, int32_t ahead, int32_t& openCurve, int32_t a1, int32_t a2, int32_t a3,
+                    int32_t a4, int32_t a5);
     void S_EntCirc(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
     void S_EntArc(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
     void S_EntText(int32_t i, int32_t a1, int32_t a2, int32_t a6, int32_t a7);
     void S_EntPnt(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a5);
     void S_EntMark(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a5);
-    void S_EntDim(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
-                  int32_t a6, int32_t a7);
+    void S_EntDim(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
+                  int32_t a7);
     void S_EntSld2(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8, int32_t a5);
     void S_EntSld3(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8);
     void S_EntSld4(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8);
@@ -390,6 +410,6 @@ private:
     void S_EntSldO(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8);
     void S_EntSldG(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8);
     // One order entry through its kind's emitter, with the replacements that kind uses.
-    void S_EntOne(TJwwEntNo e, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
-                  int32_t a6, int32_t a7, int32_t a8);
+    void S_EntOne(TJwwEntNo e, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
+                  int32_t a7, int32_t a8);
 };

@@ -132,8 +132,7 @@ void ReserveFor(TJGdata& d, std::u16string_view text) try {
     Reserve(d.EntNo, d.EntN,
             b[Row::Line] + b[Row::Circle] + b[Row::Arc] + b[Row::Text] + b[Row::Point] + b[Row::Mark] +
                 b[Row::Block] + sl + b[Row::SolidC] + b[Row::SolidE] + b[Row::SolidO] + b[Row::SolidG]);
-} catch (const std::bad_alloc&) {
-}
+} catch (const std::bad_alloc&) {}
 
 }  // namespace
 
@@ -188,16 +187,13 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
     };
 
     switch (ClassifyRecord(f0, n)) {
-    case Row::None:
-        return;
+    case Row::None: return;
 
     // ---- Header records ----
     case Row::File:
         ZumenFile.assign(f0.substr(5));  // the first five characters, wherever "file=" stands
         return;
-    case Row::Hk:
-        Jikukaku = num(1);
-        return;
+    case Row::Hk: Jikukaku = num(1); return;
     case Row::Hs:
         for (int32_t k = 1; k <= 16; ++k) LGrpScale[k - 1] = num(k);
         return;
@@ -217,9 +213,7 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
     case Row::Hcc:
         for (int32_t k = 1; k <= 10; ++k) Mojisyu[k].mc = inum(k);
         return;
-    case Row::Bz:
-        Zusun = true;
-        return;
+    case Row::Bz: Zusun = true; return;
     case Row::Hn:
         AreaX1 = num(1);
         AreaY1 = num(2);
@@ -331,9 +325,7 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         w_CrvFl = false;
         return;
     }
-    case Row::Z:
-        w_Attr |= 1 << (f0[1] - u'1');
-        return;
+    case Row::Z: w_Attr |= 1 << (f0[1] - u'1'); return;
     case Row::Pn:
         w_PtCol = IntOf(f0.substr(2));
         w_CrvFl = false;
@@ -366,9 +358,7 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         ++IPointN;
         return;
     }
-    case Row::Hhp:
-        w_IPNo = IntOf(IndexedPointRef(f0));
-        return;
+    case Row::Hhp: w_IPNo = IntOf(IndexedPointRef(f0)); return;
 
     // ---- Entities ----
     case Row::Circle: {
@@ -461,8 +451,8 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
     case Row::SolidC:
     case Row::SolidE: {
         const bool c = f0 == u"sc";
-        TJwwEntSldC& e = c ? AddEntity(*this, ykSolidC, EntSldC, EntSldCN)
-                           : AddEntity(*this, ykSolidE, EntSldE, EntSldEN);
+        TJwwEntSldC& e =
+            c ? AddEntity(*this, ykSolidC, EntSldC, EntSldCN) : AddEntity(*this, ykSolidE, EntSldE, EntSldEN);
         e.Color = w_SlCol;
         e.cx = num(1), e.cy = num(2), e.cr = num(3), e.he = num(4);
         e.ka = num(5), e.sa = num(6), e.da = num(7);
@@ -473,8 +463,8 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
     case Row::SolidO:
     case Row::SolidG: {
         const bool o = f0 == u"so";
-        TJwwEntSldD& e = o ? AddEntity(*this, ykSolidO, EntSldO, EntSldON)
-                           : AddEntity(*this, ykSolidG, EntSldG, EntSldGN);
+        TJwwEntSldD& e =
+            o ? AddEntity(*this, ykSolidO, EntSldO, EntSldON) : AddEntity(*this, ykSolidG, EntSldG, EntSldGN);
         e.Color = w_SlCol;
         e.cx = num(1), e.cy = num(2), e.cr = num(3), e.he = num(4);
         e.ka = num(5), e.sa = num(6), e.da = num(7);

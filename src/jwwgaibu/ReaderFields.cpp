@@ -119,8 +119,7 @@ Row ClassifyRecord(std::u16string_view f0, int32_t n) {
         if (Is(f0, u"so") && n >= 9) return Row::SolidO;
         if (Is(f0, u"sg") && n >= 9) return Row::SolidG;
         break;
-    default:
-        break;
+    default: break;
     }
     return n == 4 ? Row::Line : Row::None;
 }

@@ -120,7 +120,8 @@ void TJGdata::CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) const { a1 = a
 int32_t TJGdata::ToJwwCol(int32_t col) const {
     if (col <= 0) return CurCol;
     if (col <= 9) return col;
-    return static_cast<int32_t>(static_cast<uint32_t>(col) + 91u);  // no upper bound: wraps like the 32-bit original
+    return static_cast<int32_t>(static_cast<uint32_t>(col) +
+                                91u);  // no upper bound: wraps like the 32-bit original
 }
 
 int32_t TJGdata::ToJwwLtp(int32_t ltp) const {
@@ -131,14 +132,16 @@ int32_t TJGdata::ToJwwLtp(int32_t ltp) const {
 }
 
 int32_t TJGdata::GetColorDisp(int32_t col) const {
-    struct Rgb { int32_t r, g, b; };
-    static constexpr Rgb kBasic[10] = {{0, 0, 0},     {0, 192, 192}, {0, 0, 0},   {0, 192, 0},
-                                       {192, 192, 0}, {192, 0, 192}, {0, 0, 255}, {0, 128, 128},
+    struct Rgb {
+        int32_t r, g, b;
+    };
+    static constexpr Rgb kBasic[10] = {{0, 0, 0},     {0, 192, 192},  {0, 0, 0},   {0, 192, 0},
+                                       {192, 192, 0}, {192, 0, 192},  {0, 0, 255}, {0, 128, 128},
                                        {255, 0, 128}, {255, 128, 255}};
-    static constexpr Rgb kExtended[16] = {
-        {0, 0, 0},     {255, 0, 0},   {0, 255, 0},    {0, 0, 255},     {255, 255, 0},  {255, 0, 255},
-        {0, 255, 255}, {0, 0, 0},     {192, 0, 128},  {192, 128, 64},  {255, 128, 0},  {128, 192, 128},
-        {0, 128, 255}, {128, 64, 255}, {192, 192, 192}, {128, 128, 128}};
+    static constexpr Rgb kExtended[16] = {{0, 0, 0},     {255, 0, 0},    {0, 255, 0},     {0, 0, 255},
+                                          {255, 255, 0}, {255, 0, 255},  {0, 255, 255},   {0, 0, 0},
+                                          {192, 0, 128}, {192, 128, 64}, {255, 128, 0},   {128, 192, 128},
+                                          {0, 128, 255}, {128, 64, 255}, {192, 192, 192}, {128, 128, 128}};
     if (col >= 1 && col <= 9) return RGBValue(kBasic[col].r, kBasic[col].g, kBasic[col].b);
     if (col >= 101 && col <= 116) {
         const Rgb& c = kExtended[col - 101];

@@ -171,9 +171,7 @@ void TJGdata::S_SCol(int32_t col) {
     w_FlgCol = false;
 }
 
-void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) {
-    S_SCol(rules::SolidColour(r, g, b));
-}
+void TJGdata::S_SColRGB(int32_t r, int32_t g, int32_t b) { S_SCol(rules::SolidColour(r, g, b)); }
 
 void TJGdata::S_Attr(int32_t att) {
     S_Attr((att & 1) != 0, (att & 2) != 0, (att & 4) != 0, (att & 8) != 0, (att & 16) != 0);

@@ -19,16 +19,14 @@ constexpr size_t kFieldStackMax = 768;
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-int HexDigit(char16_t c)
-{
+int HexDigit(char16_t c) {
     if (c >= u'0' && c <= u'9') return c - u'0';
     if (c >= u'a' && c <= u'f') return c - u'a' + 10;
     if (c >= u'A' && c <= u'F') return c - u'A' + 10;
     return -1;
 }
 
-size_t SkipBlanks(std::u16string_view s)
-{
+size_t SkipBlanks(std::u16string_view s) {
     size_t i = 0;
     while (i < s.size() && s[i] == u' ') ++i;
     return i;
@@ -37,8 +35,7 @@ size_t SkipBlanks(std::u16string_view s)
 // Length of the unsigned decimal number (digits, ".", fraction, exponent) at the start of s, or 0
 // when s does not start with one. At least one mantissa digit and, with an exponent, one exponent
 // digit are needed.
-size_t ScanDecimal(std::u16string_view s)
-{
+size_t ScanDecimal(std::u16string_view s) {
     size_t i = 0, digits = 0;
     while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
     if (i < s.size() && s[i] == u'.') {
@@ -60,12 +57,14 @@ size_t ScanDecimal(std::u16string_view s)
 // True when the decimal number in text (grammar already checked) is at least 1 in magnitude, judged by
 // where its first significant digit stands once the exponent is applied. Only called for values out
 // of the double range, which lie far from 1 either way.
-bool IsLarge(const char* p, const char* end)
-{
+bool IsLarge(const char* p, const char* end) {
     long long lead = 0;  // decimal exponent of the first significant digit, plus one
     bool seen = false, point = false;
     for (; p != end && *p != 'e' && *p != 'E'; ++p) {
-        if (*p == '.') { point = true; continue; }
+        if (*p == '.') {
+            point = true;
+            continue;
+        }
         if (!seen && *p != '0') seen = true;
         if (seen && !point) ++lead;
         if (!seen && point) --lead;
@@ -80,8 +79,7 @@ bool IsLarge(const char* p, const char* end)
     return lead + (negExp ? -exp : exp) > 0;
 }
 
-double ParseDecimal(const char* p, const char* end, bool negative)
-{
+double ParseDecimal(const char* p, const char* end, bool negative) {
     double v = 0;
     auto [ptr, ec] = std::from_chars(p, end, v);
     if (ec == std::errc::result_out_of_range) {
@@ -101,8 +99,7 @@ struct Digits {
 };
 
 // Parses to_chars' scientific output "d.ddde±xx" into Digits.
-void ReadScientific(const char* p, const char* end, Digits& out)
-{
+void ReadScientific(const char* p, const char* end, Digits& out) {
     out.n = 0;
     for (; *p != 'e'; ++p)
         if (*p != '.') out.d[out.n++] = *p;
@@ -114,8 +111,7 @@ void ReadScientific(const char* p, const char* end, Digits& out)
 }
 
 // Adds one unit in the 15th digit of a 15-digit Digits.
-void Increment15(Digits& g)
-{
+void Increment15(Digits& g) {
     int i = 14;
     while (i >= 0 && g.d[i] == '9') g.d[i--] = '0';
     if (i < 0) {
@@ -126,17 +122,34 @@ void Increment15(Digits& g)
     }
 }
 
-constexpr uint64_t kPow5[23] = {
-    1ull, 5ull, 25ull, 125ull, 625ull, 3125ull, 15625ull, 78125ull, 390625ull, 1953125ull,
-    9765625ull, 48828125ull, 244140625ull, 1220703125ull, 6103515625ull, 30517578125ull,
-    152587890625ull, 762939453125ull, 3814697265625ull, 19073486328125ull, 95367431640625ull,
-    476837158203125ull, 2384185791015625ull};
+constexpr uint64_t kPow5[23] = {1ull,
+                                5ull,
+                                25ull,
+                                125ull,
+                                625ull,
+                                3125ull,
+                                15625ull,
+                                78125ull,
+                                390625ull,
+                                1953125ull,
+                                9765625ull,
+                                48828125ull,
+                                244140625ull,
+                                1220703125ull,
+                                6103515625ull,
+                                30517578125ull,
+                                152587890625ull,
+                                762939453125ull,
+                                3814697265625ull,
+                                19073486328125ull,
+                                95367431640625ull,
+                                476837158203125ull,
+                                2384185791015625ull};
 
 // True when ax equals d × 10^p exactly, for an odd 16-digit d. Written as ax·2^-p == d·5^p, both
 // sides must be the same integer not above 2^53 (d·5^p is odd, so it must fit the mantissa). That
 // bounds p to -22..1: beyond, d·5^p is too large or d cannot hold 5^-p.
-bool EqualsDecimal(double ax, uint64_t d, int p)
-{
+bool EqualsDecimal(double ax, uint64_t d, int p) {
     uint64_t t;
     if (p >= 0) {
         if (p > 1) return false;
@@ -148,8 +161,7 @@ bool EqualsDecimal(double ax, uint64_t d, int p)
     return t <= (1ull << 53) && std::ldexp(ax, -p) == static_cast<double>(t);
 }
 
-void RoundTo15(double ax, Digits& g)
-{
+void RoundTo15(double ax, Digits& g) {
     char buf[kNumberTextMax];
     if (ax >= std::numeric_limits<double>::min()) {
         // The shortest text S that reads back as ax lies within half a binary unit of ax, which is
@@ -177,16 +189,14 @@ void RoundTo15(double ax, Digits& g)
     while (g.n > 1 && g.d[g.n - 1] == '0') --g.n;
 }
 
-char16_t* PutChars(char16_t* o, const char* s)
-{
+char16_t* PutChars(char16_t* o, const char* s) {
     while (*s) *o++ = static_cast<char16_t>(*s++);
     return o;
 }
 
 // Writes the general 15-digit form of x at o and returns the end. The decimal separator is always
 // "." so that every written number reads back.
-char16_t* FormatFloat(double x, char16_t* o)
-{
+char16_t* FormatFloat(double x, char16_t* o) {
     if (std::isnan(x)) return PutChars(o, "NAN");
     if (std::isinf(x)) return PutChars(o, x < 0 ? "-INF" : "INF");
     if (x == 0) {
@@ -225,8 +235,7 @@ char16_t* FormatFloat(double x, char16_t* o)
     return o;
 }
 
-char16_t* FormatInt(int32_t n, char16_t* o)
-{
+char16_t* FormatInt(int32_t n, char16_t* o) {
     char buf[16];
     auto r = std::to_chars(buf, buf + sizeof buf, n);
     for (const char* p = buf; p != r.ptr; ++p) *o++ = static_cast<char16_t>(*p);
@@ -235,8 +244,7 @@ char16_t* FormatInt(int32_t n, char16_t* o)
 
 }  // namespace
 
-int32_t IntOf(std::u16string_view s)
-{
+int32_t IntOf(std::u16string_view s) {
     size_t i = SkipBlanks(s), n = s.size();
     bool neg = false;
     if (i < n && (s[i] == u'+' || s[i] == u'-')) neg = s[i++] == u'-';
@@ -272,20 +280,17 @@ int32_t IntOf(std::u16string_view s)
     return static_cast<int32_t>(neg ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v));
 }
 
-std::u16string IntText(int32_t n)
-{
+std::u16string IntText(int32_t n) {
     char16_t buf[kNumberTextMax];
     return std::u16string(buf, FormatInt(n, buf));
 }
 
-void AppendIntText(std::u16string& out, int32_t n)
-{
+void AppendIntText(std::u16string& out, int32_t n) {
     char16_t buf[kNumberTextMax];
     out.append(buf, FormatInt(n, buf));
 }
 
-double FloatOf(std::u16string_view s)
-{
+double FloatOf(std::u16string_view s) {
     s.remove_prefix(SkipBlanks(s));
     bool neg = false;
     if (!s.empty() && (s[0] == u'+' || s[0] == u'-')) {
@@ -306,20 +311,17 @@ double FloatOf(std::u16string_view s)
     return ParseDecimal(p, p + s.size(), neg);
 }
 
-std::u16string FloatText(double x)
-{
+std::u16string FloatText(double x) {
     char16_t buf[kNumberTextMax];
     return std::u16string(buf, FormatFloat(x, buf));
 }
 
-void AppendFloatText(std::u16string& out, double x)
-{
+void AppendFloatText(std::u16string& out, double x) {
     char16_t buf[kNumberTextMax];
     out.append(buf, FormatFloat(x, buf));
 }
 
-double PointDist(double x1, double y1, double x2, double y2)
-{
+double PointDist(double x1, double y1, double x2, double y2) {
     long double dx = static_cast<long double>(x2) - x1;
     long double dy = static_cast<long double>(y2) - y1;
     return static_cast<double>(std::sqrt(dx * dx + dy * dy));
@@ -327,36 +329,31 @@ double PointDist(double x1, double y1, double x2, double y2)
 
 int32_t LenOf(std::u16string_view s) { return static_cast<int32_t>(s.size()); }
 
-std::u16string CharAt(std::u16string_view s, int32_t i)
-{
+std::u16string CharAt(std::u16string_view s, int32_t i) {
     if (i < 0 || static_cast<size_t>(i) >= s.size()) return {};
     return std::u16string(1, s[static_cast<size_t>(i)]);
 }
 
-int32_t TextPos(std::u16string_view sub, std::u16string_view s)
-{
+int32_t TextPos(std::u16string_view sub, std::u16string_view s) {
     if (sub.empty() || s.empty()) return -1;
     size_t at = s.find(sub);
     return at == std::u16string_view::npos ? -1 : static_cast<int32_t>(at);
 }
 
-std::u16string TextFrom(std::u16string_view s, int32_t i)
-{
+std::u16string TextFrom(std::u16string_view s, int32_t i) {
     if (i <= 0) return std::u16string(s);
     if (static_cast<size_t>(i) >= s.size()) return {};
     return std::u16string(s.substr(static_cast<size_t>(i)));
 }
 
-std::u16string TextMid(std::u16string_view s, int32_t i, int32_t n)
-{
+std::u16string TextMid(std::u16string_view s, int32_t i, int32_t n) {
     if (n < 0) return {};
     if (i < 0) i = 0;
     if (static_cast<size_t>(i) >= s.size()) return {};
     return std::u16string(s.substr(static_cast<size_t>(i), static_cast<size_t>(n)));
 }
 
-std::u16string StripSpaces(std::u16string_view s)
-{
+std::u16string StripSpaces(std::u16string_view s) {
     std::u16string out;
     out.reserve(s.size());
     for (char16_t c : s)
@@ -364,37 +361,28 @@ std::u16string StripSpaces(std::u16string_view s)
     return out;
 }
 
-bool IsHalfWidth(std::u16string_view c)
-{
+bool IsHalfWidth(std::u16string_view c) {
     // Ordinal comparison of texts against the range bounds: a text longer than one code unit lies
     // above a bound it starts with.
     auto within = [c](std::u16string_view lo, std::u16string_view hi) { return c >= lo && c <= hi; };
     return within(u" ", u"~") || within(u"\uFF61", u"\uFF9F");
 }
 
-int32_t SurrogateKind(std::u16string_view c)
-{
+int32_t SurrogateKind(std::u16string_view c) {
     if (c.empty()) return 0;
     if (c[0] >= 0xD800 && c[0] <= 0xDBFF) return 1;
     if (c[0] >= 0xDC00 && c[0] <= 0xDFFF) return 2;
     return 0;
 }
 
-bool FileExistsQuiet(const std::u16string& name)
-{
-    return !name.empty() && platform::FileExists(name);
-}
+bool FileExistsQuiet(const std::u16string& name) { return !name.empty() && platform::FileExists(name); }
 
-bool DeleteFileQuiet(const std::u16string& name)
-{
-    return !name.empty() && platform::RemoveFile(name);
-}
+bool DeleteFileQuiet(const std::u16string& name) { return !name.empty() && platform::RemoveFile(name); }
 
 bool EscapePressed() { return platform::EscapeDown(); }
 
-int32_t RGBValue(int32_t r, int32_t g, int32_t b)
-{
-    uint32_t v = static_cast<uint32_t>(r) + static_cast<uint32_t>(g) * 256u +
-                 static_cast<uint32_t>(b) * 65536u;
+int32_t RGBValue(int32_t r, int32_t g, int32_t b) {
+    uint32_t v =
+        static_cast<uint32_t>(r) + static_cast<uint32_t>(g) * 256u + static_cast<uint32_t>(b) * 65536u;
     return static_cast<int32_t>(v);
 }

@@ -43,17 +43,17 @@ std::u16string DecodeAnsi(std::string_view bytes);
 std::string EncodeAnsi(std::u16string_view text);
 bool AnsiIsUtf8();
 
-std::string ToUtf8(std::u16string_view text);        // lone surrogates become U+FFFD
-std::u16string FromUtf8(std::string_view bytes);     // bad sequences become U+FFFD
+std::string ToUtf8(std::u16string_view text);     // lone surrogates become U+FFFD
+std::u16string FromUtf8(std::string_view bytes);  // bad sequences become U+FFFD
 
-bool FileExists(const std::u16string& path);   // a file, not a folder; a link counts by its target
+bool FileExists(const std::u16string& path);  // a file, not a folder; a link counts by its target
 bool RemoveFile(const std::u16string& path);
-bool EscapeDown();                             // Esc held (Windows) or typed on the controlling terminal
-std::u16string ProgramPath();                  // full path of the running program's own file
+bool EscapeDown();             // Esc held (Windows) or typed on the controlling terminal
+std::u16string ProgramPath();  // full path of the running program's own file
 
 // Test seams: tests stand in for the keyboard and make writes fail part-way.
 using EscapeProbe = bool (*)();
-void SetEscapeProbe(EscapeProbe probe);              // nullptr: the real key
-void SetWriteFailureAfter(long long bytes);          // a write fails once this many bytes are out; < 0: never
+void SetEscapeProbe(EscapeProbe probe);      // nullptr: the real key
+void SetWriteFailureAfter(long long bytes);  // a write fails once this many bytes are out; < 0: never
 
 }  // namespace platform

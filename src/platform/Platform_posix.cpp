@@ -123,7 +123,8 @@ void Decode(iconv_t cd, const char* p, size_t n, std::u16string& out) {
         if (out.size() - used < 8) out.resize(out.size() + inLeft + 64);
         char* o = reinterpret_cast<char*>(out.data() + used);
         size_t oLeft = (out.size() - used) * 2;
-        const size_t r = flushing ? iconv(cd, nullptr, nullptr, &o, &oLeft) : iconv(cd, &in, &inLeft, &o, &oLeft);
+        const size_t r =
+            flushing ? iconv(cd, nullptr, nullptr, &o, &oLeft) : iconv(cd, &in, &inLeft, &o, &oLeft);
         used = static_cast<size_t>(reinterpret_cast<char16_t*>(o) - out.data());
         if (r != static_cast<size_t>(-1)) {
             if (flushing) break;
@@ -158,7 +159,8 @@ EncodeResult EncodeRun(iconv_t cd, const char16_t* p, size_t n, detail::ByteBuff
         if (!start) return EncodeResult::NoMemory;
         char* o = start;
         size_t oLeft = want;
-        const size_t r = flushing ? iconv(cd, nullptr, nullptr, &o, &oLeft) : iconv(cd, &in, &inLeft, &o, &oLeft);
+        const size_t r =
+            flushing ? iconv(cd, nullptr, nullptr, &o, &oLeft) : iconv(cd, &in, &inLeft, &o, &oLeft);
         out.Used(static_cast<size_t>(o - start));
         if (r != static_cast<size_t>(-1)) {
             if (flushing) return EncodeResult::Done;
@@ -276,7 +278,8 @@ bool ReadFileBytes(const std::u16string& path, std::string& bytes) {
     size_t size = 0;
     if (ok) {
         // One byte more than the size, so that the read that sees the end needs no growth.
-        const size_t want = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 65536;
+        const size_t want =
+            S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 65536;
         bytes.reserve(want);
         PrepareLargeBuffer(bytes.data(), bytes.capacity());
         bytes.resize(want);
@@ -348,7 +351,8 @@ bool AppendEncodedAnsi(const char16_t* p, size_t n, ByteBuffer& out) {
     if (codec.Encoder() != kNoIconv) {
         const EncodeResult r = EncodeRun(codec.Encoder(), p, n, out);
         if (r == EncodeResult::NoMemory) return false;
-        if (r == EncodeResult::Done && RoundTrips(codec.Decoder(), out.Data() + mark, out.Size() - mark, p, n))
+        if (r == EncodeResult::Done &&
+            RoundTrips(codec.Decoder(), out.Data() + mark, out.Size() - mark, p, n))
             return true;
     }
     // Character by character, so that only the ones that do not convert become "?".

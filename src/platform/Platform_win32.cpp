@@ -76,8 +76,8 @@ bool EncodeRun(const char16_t* p, int n, detail::ByteBuffer& out, bool& noMemory
         return false;
     }
     BOOL usedDefault = FALSE;
-    const int r = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, Wide(p), n, d, static_cast<int>(room), "?",
-                                      &usedDefault);
+    const int r = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, Wide(p), n, d, static_cast<int>(room),
+                                      "?", &usedDefault);
     if (r <= 0 || usedDefault || !RoundTrips(d, r, p, n)) return false;
     out.Used(static_cast<size_t>(r));
     return true;
@@ -95,7 +95,8 @@ bool WriteToTemp(void* file, const char* p, size_t n) {
     const size_t limit = detail::WritableUnderSeam(temp.written, n, inject);
     size_t done = 0;
     while (done < limit) {
-        const DWORD chunk = static_cast<DWORD>(limit - done < (size_t{1} << 30) ? limit - done : size_t{1} << 30);
+        const DWORD chunk =
+            static_cast<DWORD>(limit - done < (size_t{1} << 30) ? limit - done : size_t{1} << 30);
         DWORD written = 0;
         if (!WriteFile(temp.handle, p + done, chunk, &written, nullptr) || written == 0) return false;
         done += written;
@@ -115,8 +116,8 @@ bool ReadFileBytes(const std::u16string& path, std::string& bytes) {
     if (path.empty()) return false;
     // A folder cannot be opened this way: it fails here, as it should.
     const Handle file(CreateFileW(WinPath(path).c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER size{};
     const bool sized = GetFileType(file.get()) == FILE_TYPE_DISK && GetFileSizeEx(file.get(), &size);
@@ -145,13 +146,16 @@ bool ReplaceFileWith(const std::u16string& path, ProduceContent produce, void* c
     const std::wstring target = WinPath(path);
     const std::wstring temp = WinPath(path + kTemporarySuffix);
     DeleteFileW(temp.c_str());  // a stale one from a killed run
-    Handle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle file(
+        CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) return false;
     TempFile written{file.get(), 0};
     bool ok = produce(context, &WriteToTemp, &written) && FlushFileBuffers(file.get());
     if (!file.Close()) ok = false;
     // Replaces an existing file in one step; a read-only or locked target, or a folder, refuses.
-    if (ok) ok = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (ok)
+        ok = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
+             0;
     if (!ok) DeleteFileW(temp.c_str());
     return ok;
 }
@@ -163,7 +167,8 @@ void AppendDecodedAnsi(const char* p, size_t n, std::u16string& out) {
     out.resize(old + n);  // a Windows ANSI code page never gives more code units than bytes
     wchar_t* d = reinterpret_cast<wchar_t*>(out.data() + old);
     if (n <= INT_MAX / 2) {
-        const int r = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, p, static_cast<int>(n), d, static_cast<int>(n));
+        const int r =
+            MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, p, static_cast<int>(n), d, static_cast<int>(n));
         if (r > 0) {
             out.resize(old + static_cast<size_t>(r));
             return;
@@ -224,8 +229,8 @@ bool FileExists(const std::u16string& path) {
     if (attributes == INVALID_FILE_ATTRIBUTES) return false;
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
         // A link counts by its target: opening follows it.
-        const Handle h(CreateFileW(p.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        const Handle h(CreateFileW(p.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         BY_HANDLE_FILE_INFORMATION info;
         if (h.get() == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(h.get(), &info)) return false;
         attributes = info.dwFileAttributes;

@@ -84,8 +84,10 @@ void JsonOut::Str(std::u16string_view s) {
             case '\b': buf_ += "\\b"; break;
             case '\f': buf_ += "\\f"; break;
             default:
-                if (c < 0x20) escape(c);
-                else buf_ += static_cast<char>(c);
+                if (c < 0x20)
+                    escape(c);
+                else
+                    buf_ += static_cast<char>(c);
             }
         } else if (c < 0x800) {
             buf_ += static_cast<char>(0xC0 | (c >> 6));

@@ -10,15 +10,32 @@ class Writer {
 public:
     explicit Writer(JsonOut& o) : o_(o) {}
 
-    void Field(const char* k, double v) { o_.Key(k); o_.Num(v); }
-    void Field(const char* k, int32_t v) { o_.Key(k); o_.Int(v); }
-    void Field(const char* k, bool v) { o_.Key(k); o_.Bool(v); }
-    void Field(const char* k, const std::u16string& v) { o_.Key(k); o_.Str(v); }
+    void Field(const char* k, double v) {
+        o_.Key(k);
+        o_.Num(v);
+    }
+    void Field(const char* k, int32_t v) {
+        o_.Key(k);
+        o_.Int(v);
+    }
+    void Field(const char* k, bool v) {
+        o_.Key(k);
+        o_.Bool(v);
+    }
+    void Field(const char* k, const std::u16string& v) {
+        o_.Key(k);
+        o_.Str(v);
+    }
 
     void Record(const TJwwEntAttr& a) {
         o_.BeginObject();
-        Field("IPNo", a.IPNo); Field("LGrp", a.LGrp); Field("Lay", a.Lay); Field("Col", a.Col);
-        Field("Ltp", a.Ltp); Field("Wid", a.Wid); Field("Attr", a.Attr);
+        Field("IPNo", a.IPNo);
+        Field("LGrp", a.LGrp);
+        Field("Lay", a.Lay);
+        Field("Col", a.Col);
+        Field("Ltp", a.Ltp);
+        Field("Wid", a.Wid);
+        Field("Attr", a.Attr);
         o_.EndObject();
     }
     void Att(const TJwwEntAttr& a) {
@@ -28,40 +45,65 @@ public:
     void Record(const TJwwEntLine& e) {
         o_.BeginObject();
         Att(e.att);
-        Field("CrvNo", e.CrvNo); Field("x1", e.x1); Field("y1", e.y1); Field("x2", e.x2); Field("y2", e.y2);
+        Field("CrvNo", e.CrvNo);
+        Field("x1", e.x1);
+        Field("y1", e.y1);
+        Field("x2", e.x2);
+        Field("y2", e.y2);
         o_.EndObject();
     }
     void Record(const TJwwEntCircle& e) {
         o_.BeginObject();
         Att(e.att);
-        Field("cx", e.cx); Field("cy", e.cy); Field("cr", e.cr);
+        Field("cx", e.cx);
+        Field("cy", e.cy);
+        Field("cr", e.cr);
         o_.EndObject();
     }
     void Record(const TJwwEntArc& e) {
         o_.BeginObject();
         Att(e.att);
-        Field("cx", e.cx); Field("cy", e.cy); Field("cr", e.cr); Field("sa", e.sa); Field("ea", e.ea);
-        Field("he", e.he); Field("ka", e.ka);
+        Field("cx", e.cx);
+        Field("cy", e.cy);
+        Field("cr", e.cr);
+        Field("sa", e.sa);
+        Field("ea", e.ea);
+        Field("he", e.he);
+        Field("ka", e.ka);
         o_.EndObject();
     }
     void Record(const TJwwEntText& e) {
         o_.BeginObject();
         Att(e.att);
-        Field("no", e.no); Field("cc", e.cc); Field("cn", e.cn); Field("mw", e.mw); Field("mh", e.mh);
-        Field("md", e.md); Field("x1", e.x1); Field("y1", e.y1); Field("x2", e.x2); Field("y2", e.y2);
-        Field("fo", e.fo); Field("st", e.st);
+        Field("no", e.no);
+        Field("cc", e.cc);
+        Field("cn", e.cn);
+        Field("mw", e.mw);
+        Field("mh", e.mh);
+        Field("md", e.md);
+        Field("x1", e.x1);
+        Field("y1", e.y1);
+        Field("x2", e.x2);
+        Field("y2", e.y2);
+        Field("fo", e.fo);
+        Field("st", e.st);
         o_.EndObject();
     }
     void Record(const TJwwEntPnt& e) {
         o_.BeginObject();
         Att(e.att);
-        Field("px", e.px); Field("py", e.py);
+        Field("px", e.px);
+        Field("py", e.py);
         o_.EndObject();
     }
     void Record(const TJwwEntMark& e) {
         o_.BeginObject();
         Att(e.att);
-        Field("px", e.px); Field("py", e.py); Field("bai", e.bai); Field("ang", e.ang); Field("cod", e.cod);
+        Field("px", e.px);
+        Field("py", e.py);
+        Field("bai", e.bai);
+        Field("ang", e.ang);
+        Field("cod", e.cod);
         o_.EndObject();
     }
     void Record(const TJwwEntDim& e) {
@@ -76,33 +118,57 @@ public:
     void Record(const TJwwEntBlk& e) {
         o_.BeginObject();
         Att(e.att);
-        Field("px", e.px); Field("py", e.py); Field("nam", e.nam);
+        Field("px", e.px);
+        Field("py", e.py);
+        Field("nam", e.nam);
         o_.EndObject();
     }
     void Record(const TJwwEntSld2& e) {
         o_.BeginObject();
         Att(e.att);
-        Field("Color", e.Color); Field("x1", e.x1); Field("y1", e.y1); Field("x2", e.x2); Field("y2", e.y2);
+        Field("Color", e.Color);
+        Field("x1", e.x1);
+        Field("y1", e.y1);
+        Field("x2", e.x2);
+        Field("y2", e.y2);
         o_.EndObject();
     }
     void Record(const TJwwEntSld3& e) {
         o_.BeginObject();
         Att(e.att);
-        Field("Color", e.Color); Field("x1", e.x1); Field("y1", e.y1); Field("x2", e.x2); Field("y2", e.y2);
-        Field("x3", e.x3); Field("y3", e.y3);
+        Field("Color", e.Color);
+        Field("x1", e.x1);
+        Field("y1", e.y1);
+        Field("x2", e.x2);
+        Field("y2", e.y2);
+        Field("x3", e.x3);
+        Field("y3", e.y3);
         o_.EndObject();
     }
     void Record(const TJwwEntSld4& e) {
         o_.BeginObject();
         Att(e.att);
-        Field("Color", e.Color); Field("x1", e.x1); Field("y1", e.y1); Field("x2", e.x2); Field("y2", e.y2);
-        Field("x3", e.x3); Field("y3", e.y3); Field("x4", e.x4); Field("y4", e.y4);
+        Field("Color", e.Color);
+        Field("x1", e.x1);
+        Field("y1", e.y1);
+        Field("x2", e.x2);
+        Field("y2", e.y2);
+        Field("x3", e.x3);
+        Field("y3", e.y3);
+        Field("x4", e.x4);
+        Field("y4", e.y4);
         o_.EndObject();
     }
     void Curved(const TJwwEntAttr& att, int32_t color, const double (&v)[7]) {
         Att(att);
-        Field("Color", color); Field("cx", v[0]); Field("cy", v[1]); Field("cr", v[2]); Field("he", v[3]);
-        Field("ka", v[4]); Field("sa", v[5]); Field("da", v[6]);
+        Field("Color", color);
+        Field("cx", v[0]);
+        Field("cy", v[1]);
+        Field("cr", v[2]);
+        Field("he", v[3]);
+        Field("ka", v[4]);
+        Field("sa", v[5]);
+        Field("da", v[6]);
     }
     void Record(const TJwwEntSldC& e) {
         o_.BeginObject();
@@ -171,7 +237,10 @@ void WriteStoreJson(const TJGdata& d, JsonOut& out) {
         out.Break();
         out.BeginObject();
         const TJwwMojisyu& m = d.Mojisyu[k];
-        w.Field("mw", m.mw); w.Field("mh", m.mh); w.Field("md", m.md); w.Field("mc", m.mc);
+        w.Field("mw", m.mw);
+        w.Field("mh", m.mh);
+        w.Field("md", m.md);
+        w.Field("mc", m.mc);
         out.EndObject();
     }
     out.EndArray();
@@ -197,7 +266,10 @@ void WriteStoreJson(const TJGdata& d, JsonOut& out) {
     for (const TJwwIndPoint& p : d.IPoints) {
         out.Break();
         out.BeginObject();
-        w.Field("flg", p.flg); w.Field("x", p.x); w.Field("y", p.y); w.Field("sta", p.sta);
+        w.Field("flg", p.flg);
+        w.Field("x", p.x);
+        w.Field("y", p.y);
+        w.Field("sta", p.sta);
         out.EndObject();
     }
     out.EndArray();

@@ -67,8 +67,8 @@ bool ParseInt(std::u16string_view s, int32_t& v) {
 }
 
 int Rewrite(const std::vector<std::u16string>& args) {
-    static constexpr std::u16string_view kOptions[] = {u"--lgrp", u"--lay", u"--col", u"--ltp",
-                                                       u"--wid", u"--textcol", u"--mbs", u"--scol"};
+    static constexpr std::u16string_view kOptions[] = {u"--lgrp", u"--lay",     u"--col", u"--ltp",
+                                                       u"--wid",  u"--textcol", u"--mbs", u"--scol"};
     int32_t a[8] = {-1, -1, -1, -1, -1, -1, -1, 0};
     bool polylines = false;
     std::vector<std::u16string> files;

@@ -25,9 +25,8 @@ Attr7 Fields(const TJwwEntAttr& a) { return {a.IPNo, a.LGrp, a.Lay, a.Col, a.Ltp
 
 // Count of each kind 1-15, and the order list's count in slot 0.
 std::array<int32_t, 16> Counts(const TJGdata& d) {
-    return {d.EntN,     d.EntLineN, d.EntCircN, d.EntArcN,  d.EntTextN, d.EntPntN,
-            d.EntMarkN, d.EntDimN,  d.EntBlkN,  d.EntSld2N, d.EntSld3N, d.EntSld4N,
-            d.EntSldCN, d.EntSldEN, d.EntSldON, d.EntSldGN};
+    return {d.EntN,    d.EntLineN, d.EntCircN, d.EntArcN,  d.EntTextN, d.EntPntN,  d.EntMarkN, d.EntDimN,
+            d.EntBlkN, d.EntSld2N, d.EntSld3N, d.EntSld4N, d.EntSldCN, d.EntSldEN, d.EntSldON, d.EntSldGN};
 }
 
 // The lengths of the order list and of every array: a rejected call must not grow any.
@@ -40,7 +39,9 @@ std::array<size_t, 16> Lengths(const TJGdata& d) {
 
 // The attribute block of the newest record of a kind.
 const TJwwEntAttr& LastAtt(const TJGdata& d, int32_t yn) {
-    auto last = [](const auto& v, int32_t n) -> const TJwwEntAttr& { return v[static_cast<size_t>(n - 1)].att; };
+    auto last = [](const auto& v, int32_t n) -> const TJwwEntAttr& {
+        return v[static_cast<size_t>(n - 1)].att;
+    };
     switch (yn) {
     case ykLine: return last(d.EntLine, d.EntLineN);
     case ykCircle: return last(d.EntCirc, d.EntCircN);
@@ -99,11 +100,22 @@ const Rule kRules[] = {
      }},
     {"point", [](TJGdata& d) { d.A_Ten(1e300, -1e300); }, ykPoint},
     {"mark code 12 becomes -3", [](TJGdata& d) { d.A_Mark(1, 2, 3, 4, 12); }, ykMark,
-     [](const TJGdata& d) { EXPECT_EQ(d.EntMark[1].cod, -3); EXPECT_EQ(d.EntMark[1].bai, 3); }},
+     [](const TJGdata& d) {
+         EXPECT_EQ(d.EntMark[1].cod, -3);
+         EXPECT_EQ(d.EntMark[1].bai, 3);
+     }},
     {"mark code -8 becomes -3", [](TJGdata& d) { d.A_Mark(1, 2, 3, 4, -8); }, ykMark,
      [](const TJGdata& d) { EXPECT_EQ(d.EntMark[1].cod, -3); }},
-    {"mark codes -7 and 11 are kept", [](TJGdata& d) { d.A_Mark(1, 2, 3, 4, -7); d.A_Mark(1, 2, 3, 4, 11); }, ykMark,
-     [](const TJGdata& d) { EXPECT_EQ(d.EntMark[1].cod, -7); EXPECT_EQ(d.EntMark[2].cod, 11); }},
+    {"mark codes -7 and 11 are kept",
+     [](TJGdata& d) {
+         d.A_Mark(1, 2, 3, 4, -7);
+         d.A_Mark(1, 2, 3, 4, 11);
+     },
+     ykMark,
+     [](const TJGdata& d) {
+         EXPECT_EQ(d.EntMark[1].cod, -7);
+         EXPECT_EQ(d.EntMark[2].cod, 11);
+     }},
     {"mark factor 0 becomes 1", [](TJGdata& d) { d.A_Mark(1, 2, 0, 4, 1); }, ykMark,
      [](const TJGdata& d) { EXPECT_EQ(d.EntMark[1].bai, 1); }},
     {"mark factor -0.5e-10 counts as 0", [](TJGdata& d) { d.A_Mark(1, 2, -0.5e-10, 4, 1); }, ykMark,
@@ -125,7 +137,8 @@ const Rule kRules[] = {
     {"text with zero direction", [](TJGdata& d) { d.A_Text(0, 1, 1, 0, 1e-11, u"a"); }, 0},
     {"text with one zero direction component", [](TJGdata& d) { d.A_Text(0, 1, 1, 0, 1, u"a"); }, ykText},
     {"empty text", [](TJGdata& d) { d.A_Text(0, 1, 1, 1, 0, u""); }, 0},
-    {"text of half- and full-width spaces", [](TJGdata& d) { d.A_Text(0, 1, 1, 1, 0, u" \u3000 \u3000\t"); }, 0},
+    {"text of half- and full-width spaces", [](TJGdata& d) { d.A_Text(0, 1, 1, 1, 0, u" \u3000 \u3000\t"); },
+     0},
     {"text keeps its spaces", [](TJGdata& d) { d.A_Text(0, 1, 1, 1, 0, u" \u3000a "); }, ykText,
      [](const TJGdata& d) { EXPECT_EQ(d.EntText[1].st, u" \u3000a "); }},
     {"text kind 12 becomes 0", [](TJGdata& d) { d.A_Text(12, 1, 1, 1, 0, u"a"); }, ykText,
@@ -134,12 +147,14 @@ const Rule kRules[] = {
      [](const TJGdata& d) { EXPECT_EQ(d.EntText[1].no, 0); }},
     {"text kind 9 is kept", [](TJGdata& d) { d.A_Text(9, 1, 1, 1, 0, u"a"); }, ykText,
      [](const TJGdata& d) { EXPECT_EQ(d.EntText[1].no, 9); }},
-    {"dimension line of coinciding ends", [](TJGdata& d) { d.A_Dim(2, 2, 2, 2 + 1e-11, 0, 0, 1, 0, u"x"); }, 0},
+    {"dimension line of coinciding ends", [](TJGdata& d) { d.A_Dim(2, 2, 2, 2 + 1e-11, 0, 0, 1, 0, u"x"); },
+     0},
     {"dimension text with zero direction", [](TJGdata& d) { d.A_Dim(0, 0, 3, 4, 0, 0, 1e-11, 0, u"x"); }, 0},
-    {"blank dimension text becomes the length", [](TJGdata& d) { d.A_Dim(0, 0, 3, 4, 1, 1, 1, 0, u" \u3000"); }, ykDim,
+    {"blank dimension text becomes the length",
+     [](TJGdata& d) { d.A_Dim(0, 0, 3, 4, 1, 1, 1, 0, u" \u3000"); }, ykDim,
      [](const TJGdata& d) { EXPECT_EQ(d.EntDim[1].txt.st, u"5"); }},
-    {"dimension text is kept with its spaces", [](TJGdata& d) { d.A_Dim(0, 0, 3, 4, 1, 1, 1, 0, u" 12 "); }, ykDim,
-     [](const TJGdata& d) { EXPECT_EQ(d.EntDim[1].txt.st, u" 12 "); }},
+    {"dimension text is kept with its spaces", [](TJGdata& d) { d.A_Dim(0, 0, 3, 4, 1, 1, 1, 0, u" 12 "); },
+     ykDim, [](const TJGdata& d) { EXPECT_EQ(d.EntDim[1].txt.st, u" 12 "); }},
     {"2-point solid of coinciding points", [](TJGdata& d) { d.A_Solid2(1, 1, 1 + 5e-11, 1); }, 0},
     {"3-point solid, points 1 and 2 coincide", [](TJGdata& d) { d.A_Solid3(0, 0, 0, 0, 1, 1); }, 0},
     {"3-point solid, points 2 and 3 coincide", [](TJGdata& d) { d.A_Solid3(0, 0, 1, 1, 1, 1); }, 0},
@@ -155,15 +170,20 @@ const Rule kRules[] = {
     {"curved solid se, code 100", [](TJGdata& d) { d.A_SolidD(0, 0, 5, 1, 0, 0, 360, 100); }, ykSolidE},
     {"curved solid se, ratio 0", [](TJGdata& d) { d.A_SolidD(0, 0, 5, 0, 0, 0, 360, 0); }, 0},
     {"curved solid se, radius -1", [](TJGdata& d) { d.A_SolidD(0, 0, -1, 1, 0, 0, 360, 0); }, 0},
-    {"curved solid so, inner radius equal to radius", [](TJGdata& d) { d.A_SolidO(0, 0, 5, 1, 0, 0, 360, 5); }, 0},
-    {"curved solid so, inner radius 1e-9 inside", [](TJGdata& d) { d.A_SolidO(0, 0, 5, 1, 0, 0, 360, 5 - 1e-9); }, ykSolidO},
-    {"curved solid so, inner radius 5e-11 inside", [](TJGdata& d) { d.A_SolidO(0, 0, 5, 1, 0, 0, 360, 5 - 5e-11); }, 0},
+    {"curved solid so, inner radius equal to radius",
+     [](TJGdata& d) { d.A_SolidO(0, 0, 5, 1, 0, 0, 360, 5); }, 0},
+    {"curved solid so, inner radius 1e-9 inside",
+     [](TJGdata& d) { d.A_SolidO(0, 0, 5, 1, 0, 0, 360, 5 - 1e-9); }, ykSolidO},
+    {"curved solid so, inner radius 5e-11 inside",
+     [](TJGdata& d) { d.A_SolidO(0, 0, 5, 1, 0, 0, 360, 5 - 5e-11); }, 0},
     {"curved solid so, inner radius 0", [](TJGdata& d) { d.A_SolidO(0, 0, 5, 1, 0, 0, 360, 0); }, 0},
     {"curved solid so, inner radius -1", [](TJGdata& d) { d.A_SolidO(0, 0, 5, 1, 0, 0, 360, -1); }, 0},
     {"curved solid so, ratio 0", [](TJGdata& d) { d.A_SolidO(0, 0, 5, 0, 0, 0, 360, 2); }, 0},
     {"curved solid so, radius 0", [](TJGdata& d) { d.A_SolidO(0, 0, 0, 1, 0, 0, 360, -1); }, 0},
-    {"curved solid sg, inner radius equal to radius", [](TJGdata& d) { d.A_SolidG(0, 0, 5, 1, 0, 0, 360, 5); }, 0},
-    {"curved solid sg, inner radius 1e-9 inside", [](TJGdata& d) { d.A_SolidG(0, 0, 5, 1, 0, 0, 360, 5 - 1e-9); }, ykSolidG},
+    {"curved solid sg, inner radius equal to radius",
+     [](TJGdata& d) { d.A_SolidG(0, 0, 5, 1, 0, 0, 360, 5); }, 0},
+    {"curved solid sg, inner radius 1e-9 inside",
+     [](TJGdata& d) { d.A_SolidG(0, 0, 5, 1, 0, 0, 360, 5 - 1e-9); }, ykSolidG},
     {"curved solid sg, ratio 0", [](TJGdata& d) { d.A_SolidG(0, 0, 5, 0, 0, 0, 360, 2); }, 0},
 };
 
@@ -280,7 +300,8 @@ TEST_F(BuilderState, DimensionsCarryALineAndATextOfTheirOwn) {
     EXPECT_EQ(Fields(m.att), kState);
     EXPECT_EQ(Fields(m.lin.att), kState);
     EXPECT_EQ(m.lin.CrvNo, 0);
-    EXPECT_EQ((std::array<double, 4>{m.lin.x1, m.lin.y1, m.lin.x2, m.lin.y2}), (std::array<double, 4>{1, 2, 4, 6}));
+    EXPECT_EQ((std::array<double, 4>{m.lin.x1, m.lin.y1, m.lin.x2, m.lin.y2}),
+              (std::array<double, 4>{1, 2, 4, 6}));
     Attr7 textAttr = kState;
     textAttr[3] = 9;
     EXPECT_EQ(Fields(m.txt.att), textAttr);
@@ -318,7 +339,9 @@ TEST_F(BuilderState, SolidsTakeTheSolidColour) {
 
     // The curved solids' parameters come as ratio, tilt, start, span; the records hold them so.
     const std::array<double, 7> curve{1, 2, 3, 0.5, 10, 20, 30};
-    auto geometry = [](const auto& s) { return std::array<double, 7>{s.cx, s.cy, s.cr, s.he, s.ka, s.sa, s.da}; };
+    auto geometry = [](const auto& s) {
+        return std::array<double, 7>{s.cx, s.cy, s.cr, s.he, s.ka, s.sa, s.da};
+    };
     for (const TJwwEntSldC* s : {&d.EntSldC[0], &d.EntSldE[0]}) {
         EXPECT_EQ(Fields(s->att), kState);
         EXPECT_EQ(s->Color, kColor);
@@ -407,8 +430,8 @@ TEST(Builders, ExplicitAttributesReplaceTheBuilderStateWhole) {
 struct Reduction {
     const char* name;
     std::array<double, 8> p;
-    int32_t yn;                   // 0: nothing added
-    std::array<double, 8> stored; // the points of the record added (six for a 3-point solid)
+    int32_t yn;                    // 0: nothing added
+    std::array<double, 8> stored;  // the points of the record added (six for a 3-point solid)
 };
 
 const Reduction kReductions[] = {
@@ -423,7 +446,10 @@ const Reduction kReductions[] = {
     {"p2 on p1 and p3 on p4: a flat triangle", {0, 0, 0, 0, 5, 5, 5, 5}, 0, {}},
     // Coincidence within the tolerance is not transitive, so the order of the rules shows: p2 on
     // p1 is tested before p3 on p2, and p3 is still a corner of its own.
-    {"p2 near p1, p3 near p2 but not near p1", {0, 0, 0.6e-10, 0, 1.2e-10, 0, 5, 5}, ykSolid3, {0, 0, 1.2e-10, 0, 5, 5}},
+    {"p2 near p1, p3 near p2 but not near p1",
+     {0, 0, 0.6e-10, 0, 1.2e-10, 0, 5, 5},
+     ykSolid3,
+     {0, 0, 1.2e-10, 0, 5, 5}},
 };
 
 TEST(Builders, FourPointSolidReducesLikeTheCommand) {
@@ -473,8 +499,8 @@ TEST(Builders, DimensionTextIsTheLengthRoundedTo1e10) {
     };
     const Case cases[] = {
         {3, 4, u"5"},
-        {1, 1, u"1.4142135624"},   // 1.41421356237... rounds up
-        {2, 5, u"5.3851648071"},   // 5.38516480713... rounds down
+        {1, 1, u"1.4142135624"},  // 1.41421356237... rounds up
+        {2, 5, u"5.3851648071"},  // 5.38516480713... rounds down
         {-6, -8, u"10"},
     };
     for (const Case& c : cases) {
@@ -516,64 +542,146 @@ struct Setter {
 };
 
 const Setter kSetters[] = {
-    {"A_Attr(24): z5 excludes z4", [](TJGdata& d) { d.A_Attr(24); }, [](TJGdata& d) { EXPECT_EQ(Acc::w_Attr(d), 16); }},
-    {"A_Attr(33): unknown bits dropped", [](TJGdata& d) { d.A_Attr(33); }, [](TJGdata& d) { EXPECT_EQ(Acc::w_Attr(d), 1); }},
+    {"A_Attr(24): z5 excludes z4", [](TJGdata& d) { d.A_Attr(24); },
+     [](TJGdata& d) { EXPECT_EQ(Acc::w_Attr(d), 16); }},
+    {"A_Attr(33): unknown bits dropped", [](TJGdata& d) { d.A_Attr(33); },
+     [](TJGdata& d) { EXPECT_EQ(Acc::w_Attr(d), 1); }},
     {"A_Attr(8)", [](TJGdata& d) { d.A_Attr(8); }, [](TJGdata& d) { EXPECT_EQ(Acc::w_Attr(d), 8); }},
     {"A_Attr(-1)", [](TJGdata& d) { d.A_Attr(-1); }, [](TJGdata& d) { EXPECT_EQ(Acc::w_Attr(d), 23); }},
-    {"A_Wid(-1) takes CurWid", [](TJGdata& d) { d.CurWid = 7; d.A_Wid(-1); }, [](TJGdata& d) { EXPECT_EQ(Acc::w_Wid(d), 7); }},
-    {"A_Wid(-1) with CurWid out of range", [](TJGdata& d) { d.CurWid = 40000; d.A_Wid(-1); },
+    {"A_Wid(-1) takes CurWid",
+     [](TJGdata& d) {
+         d.CurWid = 7;
+         d.A_Wid(-1);
+     },
+     [](TJGdata& d) { EXPECT_EQ(Acc::w_Wid(d), 7); }},
+    {"A_Wid(-1) with CurWid out of range",
+     [](TJGdata& d) {
+         d.CurWid = 40000;
+         d.A_Wid(-1);
+     },
      [](TJGdata& d) { EXPECT_EQ(Acc::w_Wid(d), 0); }},
     {"A_Wid(40000)", [](TJGdata& d) { d.A_Wid(40000); }, [](TJGdata& d) { EXPECT_EQ(Acc::w_Wid(d), 0); }},
     {"A_Wid(-2)", [](TJGdata& d) { d.A_Wid(-2); }, [](TJGdata& d) { EXPECT_EQ(Acc::w_Wid(d), 0); }},
     {"A_Wid(30000)", [](TJGdata& d) { d.A_Wid(30000); }, [](TJGdata& d) { EXPECT_EQ(Acc::w_Wid(d), 30000); }},
-    {"A_Font(\"<>\") takes CurFont", [](TJGdata& d) { d.CurFont = u"<明朝>"; d.A_Font(u"<>"); },
+    {"A_Font(\"<>\") takes CurFont",
+     [](TJGdata& d) {
+         d.CurFont = u"<明朝>";
+         d.A_Font(u"<>");
+     },
      [](TJGdata& d) { EXPECT_EQ(Acc::w_Font(d), u"<明朝>"); }},
-    {"A_Font of an empty name takes CurFont", [](TJGdata& d) { d.CurFont = u"<明朝>"; d.A_Font(u""); },
+    {"A_Font of an empty name takes CurFont",
+     [](TJGdata& d) {
+         d.CurFont = u"<明朝>";
+         d.A_Font(u"");
+     },
      [](TJGdata& d) { EXPECT_EQ(Acc::w_Font(d), u"<明朝>"); }},
     {"A_Font keeps blanks", [](TJGdata& d) { d.A_Font(u"<ＭＳ 明朝> "); },
      [](TJGdata& d) { EXPECT_EQ(Acc::w_Font(d), u"<ＭＳ 明朝> "); }},
     {"A_SColRGB(300, 1, 2)", [](TJGdata& d) { d.A_SColRGB(300, 1, 2); },
-     [](TJGdata& d) { EXPECT_EQ(Acc::w_SlCol(d), 131328); EXPECT_EQ(d.aSCol, 131328); }},
+     [](TJGdata& d) {
+         EXPECT_EQ(Acc::w_SlCol(d), 131328);
+         EXPECT_EQ(d.aSCol, 131328);
+     }},
     {"A_SColRGB(-1, 255, 256)", [](TJGdata& d) { d.A_SColRGB(-1, 255, 256); },
-     [](TJGdata& d) { EXPECT_EQ(Acc::w_SlCol(d), 255 * 256); EXPECT_EQ(d.aSCol, 255 * 256); }},
+     [](TJGdata& d) {
+         EXPECT_EQ(Acc::w_SlCol(d), 255 * 256);
+         EXPECT_EQ(d.aSCol, 255 * 256);
+     }},
     {"A_SCol(0xFFFFFF)", [](TJGdata& d) { d.A_SCol(0xFFFFFF); },
-     [](TJGdata& d) { EXPECT_EQ(Acc::w_SlCol(d), 0xFFFFFF); EXPECT_EQ(d.aSCol, 0xFFFFFF); }},
-    {"A_SCol(0x1000000)", [](TJGdata& d) { d.aSCol = 5; d.A_SCol(0x1000000); },
-     [](TJGdata& d) { EXPECT_EQ(Acc::w_SlCol(d), 0); EXPECT_EQ(d.aSCol, 0); }},
+     [](TJGdata& d) {
+         EXPECT_EQ(Acc::w_SlCol(d), 0xFFFFFF);
+         EXPECT_EQ(d.aSCol, 0xFFFFFF);
+     }},
+    {"A_SCol(0x1000000)",
+     [](TJGdata& d) {
+         d.aSCol = 5;
+         d.A_SCol(0x1000000);
+     },
+     [](TJGdata& d) {
+         EXPECT_EQ(Acc::w_SlCol(d), 0);
+         EXPECT_EQ(d.aSCol, 0);
+     }},
     {"A_SCol(-5)", [](TJGdata& d) { d.A_SCol(-5); }, [](TJGdata& d) { EXPECT_EQ(Acc::w_SlCol(d), 0); }},
     {"A_Col(12, 1) maps the number", [](TJGdata& d) { d.A_Col(12, 1); },
-     [](TJGdata& d) { EXPECT_EQ(Acc::w_Col(d), 103); EXPECT_EQ(d.aCol, d.GetColorDisp(103)); EXPECT_EQ(d.aCol, 0xFF00); }},
-    {"A_Col(0, 1) takes CurCol", [](TJGdata& d) { d.CurCol = 4; d.A_Col(0, 1); },
-     [](TJGdata& d) { EXPECT_EQ(Acc::w_Col(d), 4); EXPECT_EQ(d.aCol, d.GetColorDisp(4)); }},
-    {"A_Col(12, 0) keeps the number", [](TJGdata& d) { d.aCol = 9; d.A_Col(12, 0); },
-     [](TJGdata& d) { EXPECT_EQ(Acc::w_Col(d), 12); EXPECT_EQ(d.aCol, 0); }},
-    {"A_Col(12, 2) keeps the number", [](TJGdata& d) { d.A_Col(12, 2); }, [](TJGdata& d) { EXPECT_EQ(Acc::w_Col(d), 12); }},
+     [](TJGdata& d) {
+         EXPECT_EQ(Acc::w_Col(d), 103);
+         EXPECT_EQ(d.aCol, d.GetColorDisp(103));
+         EXPECT_EQ(d.aCol, 0xFF00);
+     }},
+    {"A_Col(0, 1) takes CurCol",
+     [](TJGdata& d) {
+         d.CurCol = 4;
+         d.A_Col(0, 1);
+     },
+     [](TJGdata& d) {
+         EXPECT_EQ(Acc::w_Col(d), 4);
+         EXPECT_EQ(d.aCol, d.GetColorDisp(4));
+     }},
+    {"A_Col(12, 0) keeps the number",
+     [](TJGdata& d) {
+         d.aCol = 9;
+         d.A_Col(12, 0);
+     },
+     [](TJGdata& d) {
+         EXPECT_EQ(Acc::w_Col(d), 12);
+         EXPECT_EQ(d.aCol, 0);
+     }},
+    {"A_Col(12, 2) keeps the number", [](TJGdata& d) { d.A_Col(12, 2); },
+     [](TJGdata& d) { EXPECT_EQ(Acc::w_Col(d), 12); }},
     {"A_Col(1, 0)", [](TJGdata& d) { d.A_Col(1, 0); },
-     [](TJGdata& d) { EXPECT_EQ(Acc::w_Col(d), 1); EXPECT_EQ(d.aCol, 192 * 256 + 192 * 65536); }},
-    {"A_Ltp(19, 1) maps the number", [](TJGdata& d) { d.A_Ltp(19, 1); }, [](TJGdata& d) { EXPECT_EQ(Acc::w_Ltp(d), 31); }},
-    {"A_Ltp(0, 1) takes CurLtp", [](TJGdata& d) { d.CurLtp = 6; d.A_Ltp(0, 1); },
+     [](TJGdata& d) {
+         EXPECT_EQ(Acc::w_Col(d), 1);
+         EXPECT_EQ(d.aCol, 192 * 256 + 192 * 65536);
+     }},
+    {"A_Ltp(19, 1) maps the number", [](TJGdata& d) { d.A_Ltp(19, 1); },
+     [](TJGdata& d) { EXPECT_EQ(Acc::w_Ltp(d), 31); }},
+    {"A_Ltp(0, 1) takes CurLtp",
+     [](TJGdata& d) {
+         d.CurLtp = 6;
+         d.A_Ltp(0, 1);
+     },
      [](TJGdata& d) { EXPECT_EQ(Acc::w_Ltp(d), 6); }},
-    {"A_Ltp(19, 0) keeps the number", [](TJGdata& d) { d.A_Ltp(19, 0); }, [](TJGdata& d) { EXPECT_EQ(Acc::w_Ltp(d), 19); }},
+    {"A_Ltp(19, 0) keeps the number", [](TJGdata& d) { d.A_Ltp(19, 0); },
+     [](TJGdata& d) { EXPECT_EQ(Acc::w_Ltp(d), 19); }},
     {"A_PCol(11, 1) maps the number", [](TJGdata& d) { d.A_PCol(11, 1); },
-     [](TJGdata& d) { EXPECT_EQ(Acc::w_PtCol(d), 102); EXPECT_EQ(d.aCol, 255); }},
+     [](TJGdata& d) {
+         EXPECT_EQ(Acc::w_PtCol(d), 102);
+         EXPECT_EQ(d.aCol, 255);
+     }},
     {"A_PCol(11, 0) keeps the number", [](TJGdata& d) { d.A_PCol(11, 0); },
-     [](TJGdata& d) { EXPECT_EQ(Acc::w_PtCol(d), 11); EXPECT_EQ(d.aCol, 0); }},
+     [](TJGdata& d) {
+         EXPECT_EQ(Acc::w_PtCol(d), 11);
+         EXPECT_EQ(d.aCol, 0);
+     }},
     {"A_Mbs(9)", [](TJGdata& d) { d.A_Mbs(9); }, [](TJGdata& d) { EXPECT_EQ(Acc::w_Mbs(d), 0); }},
     {"A_Mbs(-1)", [](TJGdata& d) { d.A_Mbs(-1); }, [](TJGdata& d) { EXPECT_EQ(Acc::w_Mbs(d), 0); }},
     {"A_Mbs(8)", [](TJGdata& d) { d.A_Mbs(8); }, [](TJGdata& d) { EXPECT_EQ(Acc::w_Mbs(d), 8); }},
-    {"A_LGrp and A_Lay store any value", [](TJGdata& d) { d.A_LGrp(99); d.A_Lay(-4); },
-     [](TJGdata& d) { EXPECT_EQ(Acc::w_LGrp(d), 99); EXPECT_EQ(Acc::w_Lay(d), -4); }},
+    {"A_LGrp and A_Lay store any value",
+     [](TJGdata& d) {
+         d.A_LGrp(99);
+         d.A_Lay(-4);
+     },
+     [](TJGdata& d) {
+         EXPECT_EQ(Acc::w_LGrp(d), 99);
+         EXPECT_EQ(Acc::w_Lay(d), -4);
+     }},
     {"A_Mjs of a kind keeps the size given", [](TJGdata& d) { d.A_Mjs(5, 1, 2, 3, 12, 1); },
      [](TJGdata& d) {
          EXPECT_EQ(Acc::w_Mjs(d), 5);
-         EXPECT_EQ((std::array<double, 3>{Acc::w_MjsW(d), Acc::w_MjsH(d), Acc::w_MjsD(d)}), (std::array<double, 3>{1, 2, 3}));
+         EXPECT_EQ((std::array<double, 3>{Acc::w_MjsW(d), Acc::w_MjsH(d), Acc::w_MjsD(d)}),
+                   (std::array<double, 3>{1, 2, 3}));
          EXPECT_EQ(Acc::w_MjsC(d), 103);
          EXPECT_EQ(d.aCol, 0xFF00);
      }},
-    {"A_Mjs(11) takes CurMjs", [](TJGdata& d) { d.CurMjs = 3; d.A_Mjs(11, 1, 2, 3, 4, 0); },
+    {"A_Mjs(11) takes CurMjs",
+     [](TJGdata& d) {
+         d.CurMjs = 3;
+         d.A_Mjs(11, 1, 2, 3, 4, 0);
+     },
      [](TJGdata& d) {
          EXPECT_EQ(Acc::w_Mjs(d), 3);
-         EXPECT_EQ((std::array<double, 3>{Acc::w_MjsW(d), Acc::w_MjsH(d), Acc::w_MjsD(d)}), (std::array<double, 3>{1, 2, 3}));
+         EXPECT_EQ((std::array<double, 3>{Acc::w_MjsW(d), Acc::w_MjsH(d), Acc::w_MjsD(d)}),
+                   (std::array<double, 3>{1, 2, 3}));
          EXPECT_EQ(Acc::w_MjsC(d), 4);
      }},
     {"A_Mjs(-1) with CurMjs 0 takes the current free size",
@@ -587,7 +695,8 @@ const Setter kSetters[] = {
      },
      [](TJGdata& d) {
          EXPECT_EQ(Acc::w_Mjs(d), 0);
-         EXPECT_EQ((std::array<double, 3>{Acc::w_MjsW(d), Acc::w_MjsH(d), Acc::w_MjsD(d)}), (std::array<double, 3>{6, 7, 8}));
+         EXPECT_EQ((std::array<double, 3>{Acc::w_MjsW(d), Acc::w_MjsH(d), Acc::w_MjsD(d)}),
+                   (std::array<double, 3>{6, 7, 8}));
          EXPECT_EQ(Acc::w_MjsC(d), 9);
          EXPECT_EQ(d.aCol, d.GetColorDisp(9));
      }},
@@ -608,11 +717,13 @@ struct Flags {
     std::array<bool, 10> f;
     static Flags Of(TJGdata& d) {
         return {{Acc::w_FlgLGrp(d), Acc::w_FlgLay(d), Acc::w_FlgCol(d), Acc::w_FlgLtp(d), Acc::w_FlgWid(d),
-                 Acc::w_FlgMjs(d), Acc::w_FlgMbs(d), Acc::w_FlgFont(d), Acc::w_FlgPCol(d), Acc::w_FlgSCol(d)}};
+                 Acc::w_FlgMjs(d), Acc::w_FlgMbs(d), Acc::w_FlgFont(d), Acc::w_FlgPCol(d),
+                 Acc::w_FlgSCol(d)}};
     }
     void SetIn(TJGdata& d) const {
-        bool* p[] = {&Acc::w_FlgLGrp(d), &Acc::w_FlgLay(d), &Acc::w_FlgCol(d), &Acc::w_FlgLtp(d), &Acc::w_FlgWid(d),
-                     &Acc::w_FlgMjs(d), &Acc::w_FlgMbs(d), &Acc::w_FlgFont(d), &Acc::w_FlgPCol(d), &Acc::w_FlgSCol(d)};
+        bool* p[] = {&Acc::w_FlgLGrp(d), &Acc::w_FlgLay(d), &Acc::w_FlgCol(d), &Acc::w_FlgLtp(d),
+                     &Acc::w_FlgWid(d),  &Acc::w_FlgMjs(d), &Acc::w_FlgMbs(d), &Acc::w_FlgFont(d),
+                     &Acc::w_FlgPCol(d), &Acc::w_FlgSCol(d)};
         for (size_t i = 0; i < f.size(); ++i) *p[i] = f[i];
     }
 };
@@ -754,7 +865,8 @@ TEST(Builders, ABuiltDrawingIsWrittenByTheBulkOutput) {
     const std::string written = ReadBytes(out);
     std::filesystem::remove(out);
 
-    const std::string expected = ReadBytes(std::filesystem::path(M264_TEST_DATA_DIR) / "builders" / "expected_commands.txt");
+    const std::string expected =
+        ReadBytes(std::filesystem::path(M264_TEST_DATA_DIR) / "builders" / "expected_commands.txt");
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(written, expected);
 }

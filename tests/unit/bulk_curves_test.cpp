@@ -84,54 +84,59 @@ void Build(Sample& sample, uint32_t seed, Options o) {
     std::vector<int32_t> numbers(static_cast<size_t>(curves));
     for (int k = 0; k < curves; ++k) numbers[static_cast<size_t>(k)] = o.gaps ? pick(1, 3 * curves) : k + 1;
     auto attr = [&] {
-        return TJwwEntAttr{0, pick(0, 2), pick(0, 2), pick(1, 3), pick(1, 2), pick(0, 1), pick(0, 3) == 0 ? pick(0, 31) : 0};
+        return TJwwEntAttr{
+            0, pick(0, 2), pick(0, 2), pick(1, 3), pick(1, 2), pick(0, 1), pick(0, 3) == 0 ? pick(0, 31) : 0};
     };
     const int n = pick(0, 450);
     for (int k = 0; k < n; ++k) {
         const double x = pick(0, 9), y = pick(0, 9);
         switch (pick(0, 9)) {
-            case 0: case 1: case 2: case 3: {
-                TJwwEntLine& l = AddEntity(d, ykLine, d.EntLine, d.EntLineN);
-                l.att = attr();
-                const int c = pick(0, 4);
-                l.CrvNo = curves > 0 && c < 3 ? numbers[static_cast<size_t>(pick(0, curves - 1))] : c == 3 ? 0 : -1;
-                l.x1 = x;
-                l.y1 = y;
-                l.x2 = pick(0, 5) == 0 ? x : x + 1;
-                l.y2 = y;
-                break;
-            }
-            case 4: {
-                TJwwEntCircle& c = AddEntity(d, ykCircle, d.EntCirc, d.EntCircN);
-                c = TJwwEntCircle{attr(), x, y, static_cast<double>(pick(0, 3))};
-                break;
-            }
-            case 5: {
-                TJwwEntPnt& p = AddEntity(d, ykPoint, d.EntPnt, d.EntPntN);
-                p = TJwwEntPnt{attr(), x, y};
-                break;
-            }
-            case 6: {
-                TJwwEntText& t = AddEntity(d, ykText, d.EntText, d.EntTextN);
-                t = TJwwEntText{attr(), pick(0, 9), pick(0, 8), pick(0, 3), 2, 3, 0, x, y, 1, 0,
-                                pick(0, 1) ? u"<A>" : u"<B>", u"t"};
-                break;
-            }
-            case 7: {
-                TJwwEntSld2& s = AddEntity(d, ykSolid2, d.EntSld2, d.EntSld2N);
-                s = TJwwEntSld2{attr(), pick(0, 2) * 255, x, y, x + 1, y + 1};
-                if (pick(0, 1)) s.att.Col = 10;
-                break;
-            }
-            case 8: {
-                TJwwEntDim& m = AddEntity(d, ykDim, d.EntDim, d.EntDimN);
-                m.lin = TJwwEntLine{attr(), 0, x, y, x + 3, y + 4};
-                m.txt = TJwwEntText{attr(), 2, 0, 1, 2, 2, 0, x, y, 1, 0, u"<A>", u""};
-                break;
-            }
-            default:
-                d.SetEntNo(pick(0, 1) ? ykNone : ykBlock, 0);
-                break;
+        case 0:
+        case 1:
+        case 2:
+        case 3: {
+            TJwwEntLine& l = AddEntity(d, ykLine, d.EntLine, d.EntLineN);
+            l.att = attr();
+            const int c = pick(0, 4);
+            l.CrvNo = curves > 0 && c < 3 ? numbers[static_cast<size_t>(pick(0, curves - 1))]
+                      : c == 3            ? 0
+                                          : -1;
+            l.x1 = x;
+            l.y1 = y;
+            l.x2 = pick(0, 5) == 0 ? x : x + 1;
+            l.y2 = y;
+            break;
+        }
+        case 4: {
+            TJwwEntCircle& c = AddEntity(d, ykCircle, d.EntCirc, d.EntCircN);
+            c = TJwwEntCircle{attr(), x, y, static_cast<double>(pick(0, 3))};
+            break;
+        }
+        case 5: {
+            TJwwEntPnt& p = AddEntity(d, ykPoint, d.EntPnt, d.EntPntN);
+            p = TJwwEntPnt{attr(), x, y};
+            break;
+        }
+        case 6: {
+            TJwwEntText& t = AddEntity(d, ykText, d.EntText, d.EntTextN);
+            t = TJwwEntText{attr(), pick(0, 9), pick(0, 8), pick(0, 3), 2, 3,
+                            0,      x,          y,          1,          0, pick(0, 1) ? u"<A>" : u"<B>",
+                            u"t"};
+            break;
+        }
+        case 7: {
+            TJwwEntSld2& s = AddEntity(d, ykSolid2, d.EntSld2, d.EntSld2N);
+            s = TJwwEntSld2{attr(), pick(0, 2) * 255, x, y, x + 1, y + 1};
+            if (pick(0, 1)) s.att.Col = 10;
+            break;
+        }
+        case 8: {
+            TJwwEntDim& m = AddEntity(d, ykDim, d.EntDim, d.EntDimN);
+            m.lin = TJwwEntLine{attr(), 0, x, y, x + 3, y + 4};
+            m.txt = TJwwEntText{attr(), 2, 0, 1, 2, 2, 0, x, y, 1, 0, u"<A>", u""};
+            break;
+        }
+        default: d.SetEntNo(pick(0, 1) ? ykNone : ykBlock, 0); break;
         }
     }
     if (!o.gaps) {
@@ -143,7 +148,8 @@ void Build(Sample& sample, uint32_t seed, Options o) {
         used.erase(used.begin(), std::upper_bound(used.begin(), used.end(), 0));
         for (int32_t k = 0; k < d.EntLineN; ++k) {
             int32_t& c = d.EntLine[static_cast<size_t>(k)].CrvNo;
-            if (c > 0) c = static_cast<int32_t>(std::lower_bound(used.begin(), used.end(), c) - used.begin()) + 1;
+            if (c > 0)
+                c = static_cast<int32_t>(std::lower_bound(used.begin(), used.end(), c) - used.begin()) + 1;
         }
     }
     for (int32_t& a : sample.a) a = pick(0, 3) == 0 ? pick(-2, 11) : -1;
@@ -157,8 +163,8 @@ std::vector<std::u16string> Queued(const TJGdata& d) {
 // holds a given number of lines (the same moment for both walks, whatever they probe in between).
 struct Key {
     static inline int calls = 0;
-    static inline int fromCall = 0;           // 0: not by calls
-    static inline int32_t fromLines = -1;     // < 0: not by lines
+    static inline int fromCall = 0;        // 0: not by calls
+    static inline int32_t fromLines = -1;  // < 0: not by lines
     static inline const TJGdata* store = nullptr;
     static inline std::vector<int32_t> seen;  // lines queued at each probe
 

@@ -103,23 +103,40 @@ struct EmitterCase {
 
 // With no replacement each kind writes its own attribute steps, in order, then its command.
 const EmitterCase kEmitters[] = {
-    {"line", [](TJGdata& d) { Line(d, kFull, 0, 0, 1, 1); },
+    {"line",
+     [](TJGdata& d) { Line(d, kFull, 0, 0, 1, 1); },
      {"lg1", "ly2", "lc3", "lt4", "lw5", "z1", "0 0 1 1"}},
-    {"circle", [](TJGdata& d) { Circle(d, {.LGrp = 1, .Lay = 2, .Col = 3, .Ltp = 4, .Wid = 5, .Attr = 2}, 1, 2, 3); },
+    {"circle",
+     [](TJGdata& d) { Circle(d, {.LGrp = 1, .Lay = 2, .Col = 3, .Ltp = 4, .Wid = 5, .Attr = 2}, 1, 2, 3); },
      {"lg1", "ly2", "lc3", "lt4", "lw5", "z2", "ci 1 2 3"}},
-    {"arc", [](TJGdata& d) { Add(d, ykArc, d.EntArc, d.EntArcN, TJwwEntArc{kFull, 1, 2, 3, 10, 20, 0.5, 45}); },
+    {"arc",
+     [](TJGdata& d) {
+         Add(d, ykArc, d.EntArc, d.EntArcN, TJwwEntArc{kFull, 1, 2, 3, 10, 20, 0.5, 45});
+     },
      {"lg1", "ly2", "lc3", "lt4", "lw5", "z1", "ci 1 2 3 10 20 0.5 45"}},
     {"text: text kind, base point, font, no pen",
      [](TJGdata& d) {
          Add(d, ykText, d.EntText, d.EntTextN,
-             TJwwEntText{{.LGrp = 1, .Lay = 2, .Col = 6, .Ltp = 4, .Wid = 5, .Attr = 4}, 3, 7, 2, 4, 5, 0.5,
-                         1, 2, 1, 0, u"<Arial>", u"abc"});
+             TJwwEntText{{.LGrp = 1, .Lay = 2, .Col = 6, .Ltp = 4, .Wid = 5, .Attr = 4},
+                         3,
+                         7,
+                         2,
+                         4,
+                         5,
+                         0.5,
+                         1,
+                         2,
+                         1,
+                         0,
+                         u"<Arial>",
+                         u"abc"});
      },
      {"lg1", "ly2", "cn2", "cc7", "cn\"$<Arial>", "z3", "cr 1 2 1 0 \"abc"}},
     {"text with a free size",
      [](TJGdata& d) {
          Add(d, ykText, d.EntText, d.EntTextN,
-             TJwwEntText{{.LGrp = 1, .Lay = 2, .Col = 6}, 0, 0, 0, 4, 5, 0.5, 1, 2, 1, 0, u"<Arial>", u"abc"});
+             TJwwEntText{
+                 {.LGrp = 1, .Lay = 2, .Col = 6}, 0, 0, 0, 4, 5, 0.5, 1, 2, 1, 0, u"<Arial>", u"abc"});
      },
      {"lg1", "ly2", "cn0 4 5 0.5 6", "cc0", "cn\"$<Arial>", "ch 1 2 1 0 \"abc"}},
     {"point: point colour and width",
@@ -127,7 +144,8 @@ const EmitterCase kEmitters[] = {
      {"lg1", "ly2", "pn7", "lw5", "z5", "pt 3 4"}},
     {"mark",
      [](TJGdata& d) {
-         Add(d, ykMark, d.EntMark, d.EntMarkN, TJwwEntMark{{.LGrp = 1, .Lay = 2, .Col = 7, .Wid = 5}, 3, 4, 2, 30, 5});
+         Add(d, ykMark, d.EntMark, d.EntMarkN,
+             TJwwEntMark{{.LGrp = 1, .Lay = 2, .Col = 7, .Wid = 5}, 3, 4, 2, 30, 5});
      },
      {"lg1", "ly2", "pn7", "lw5", "pt 3 4 2 30 5"}},
     {"dimension: pen from its line, style from its text",
@@ -141,42 +159,50 @@ const EmitterCase kEmitters[] = {
      {"lg1", "ly2", "lc5", "lt3", "lw8", "cn2", "cc1", "cn\"$<F>", "z1", "msg", "0 0 3 4", "cs 1 1 1 0 \"5"}},
     {"2-point solid in colour 10: its own colour value, then width",
      [](TJGdata& d) {
-         Add(d, ykSolid2, d.EntSld2, d.EntSld2N, TJwwEntSld2{{.LGrp = 1, .Lay = 2, .Col = 10, .Ltp = 4, .Wid = 5}, 255, 0, 0, 1, 1});
+         Add(d, ykSolid2, d.EntSld2, d.EntSld2N,
+             TJwwEntSld2{{.LGrp = 1, .Lay = 2, .Col = 10, .Ltp = 4, .Wid = 5}, 255, 0, 0, 1, 1});
      },
      {"lg1", "ly2", "lc10 255", "lw5", "sl 0 0 1 1"}},
     {"2-point solid in colour 3",
      [](TJGdata& d) {
-         Add(d, ykSolid2, d.EntSld2, d.EntSld2N, TJwwEntSld2{{.LGrp = 1, .Lay = 2, .Col = 3, .Wid = 5, .Attr = 8}, 255, 0, 0, 1, 1});
+         Add(d, ykSolid2, d.EntSld2, d.EntSld2N,
+             TJwwEntSld2{{.LGrp = 1, .Lay = 2, .Col = 3, .Wid = 5, .Attr = 8}, 255, 0, 0, 1, 1});
      },
      {"lg1", "ly2", "lc3", "lw5", "z4", "sl 0 0 1 1"}},
     {"3-point solid: no width",
      [](TJGdata& d) {
-         Add(d, ykSolid3, d.EntSld3, d.EntSld3N, TJwwEntSld3{{.LGrp = 1, .Lay = 2, .Col = 10, .Wid = 5}, 65280, 0, 0, 1, 0, 0, 1});
+         Add(d, ykSolid3, d.EntSld3, d.EntSld3N,
+             TJwwEntSld3{{.LGrp = 1, .Lay = 2, .Col = 10, .Wid = 5}, 65280, 0, 0, 1, 0, 0, 1});
      },
      {"lg1", "ly2", "lc10 65280", "sl 0 0 1 0 0 1"}},
     {"4-point solid",
      [](TJGdata& d) {
-         Add(d, ykSolid4, d.EntSld4, d.EntSld4N, TJwwEntSld4{{.LGrp = 1, .Lay = 2, .Col = 4, .Wid = 5}, 0, 0, 0, 1, 0, 1, 1, 0, 1});
+         Add(d, ykSolid4, d.EntSld4, d.EntSld4N,
+             TJwwEntSld4{{.LGrp = 1, .Lay = 2, .Col = 4, .Wid = 5}, 0, 0, 0, 1, 0, 1, 1, 0, 1});
      },
      {"lg1", "ly2", "lc4", "sl 0 0 1 0 1 1 0 1"}},
     {"sc solid",
      [](TJGdata& d) {
-         Add(d, ykSolidC, d.EntSldC, d.EntSldCN, TJwwEntSldC{{.LGrp = 1, .Lay = 2, .Col = 10, .Wid = 5}, 1, 0, 0, 1, 1, 0, 0, 90, 5});
+         Add(d, ykSolidC, d.EntSldC, d.EntSldCN,
+             TJwwEntSldC{{.LGrp = 1, .Lay = 2, .Col = 10, .Wid = 5}, 1, 0, 0, 1, 1, 0, 0, 90, 5});
      },
      {"lg1", "ly2", "lc10 1", "sc 0 0 1 1 0 0 90 5"}},
     {"se solid: width",
      [](TJGdata& d) {
-         Add(d, ykSolidE, d.EntSldE, d.EntSldEN, TJwwEntSldC{{.LGrp = 1, .Lay = 2, .Col = 2, .Wid = 6}, 1, 0, 0, 1, 1, 0, 0, 90, 100});
+         Add(d, ykSolidE, d.EntSldE, d.EntSldEN,
+             TJwwEntSldC{{.LGrp = 1, .Lay = 2, .Col = 2, .Wid = 6}, 1, 0, 0, 1, 1, 0, 0, 90, 100});
      },
      {"lg1", "ly2", "lc2", "lw6", "se 0 0 1 1 0 0 90 100"}},
     {"so solid",
      [](TJGdata& d) {
-         Add(d, ykSolidO, d.EntSldO, d.EntSldON, TJwwEntSldD{{.LGrp = 1, .Lay = 2, .Col = 2, .Wid = 6}, 0, 0, 0, 3, 1, 0, 0, 90, 1});
+         Add(d, ykSolidO, d.EntSldO, d.EntSldON,
+             TJwwEntSldD{{.LGrp = 1, .Lay = 2, .Col = 2, .Wid = 6}, 0, 0, 0, 3, 1, 0, 0, 90, 1});
      },
      {"lg1", "ly2", "lc2", "so 0 0 3 1 0 0 90 1"}},
     {"sg solid",
      [](TJGdata& d) {
-         Add(d, ykSolidG, d.EntSldG, d.EntSldGN, TJwwEntSldD{{.LGrp = 1, .Lay = 2, .Col = 2, .Wid = 6}, 0, 0, 0, 3, 1, 0, 0, 90, 1});
+         Add(d, ykSolidG, d.EntSldG, d.EntSldGN,
+             TJwwEntSldD{{.LGrp = 1, .Lay = 2, .Col = 2, .Wid = 6}, 0, 0, 0, 3, 1, 0, 0, 90, 1});
      },
      {"lg1", "ly2", "lc2", "sg 0 0 3 1 0 0 90 1"}},
     {"colour and line type written as held, unmapped",
@@ -211,16 +237,23 @@ const TJwwEntAttr kOwn{.Col = 3, .Ltp = 4, .Wid = 5};
 const ReplaceCase kReplacements[] = {
     {"a1 and a2 out of range keep the entity's own",
      [](TJGdata& d) { Line(d, {.LGrp = 1, .Lay = 2, .Col = 3}, 0, 0, 1, 0); },
-     {16, -5, -1, -1, -1, -1, -1, 0}, {"lg1", "ly2", "lc3", "lt0", "lw0", "0 0 1 0", "lg0", "ly0"}},
+     {16, -5, -1, -1, -1, -1, -1, 0},
+     {"lg1", "ly2", "lc3", "lt0", "lw0", "0 0 1 0", "lg0", "ly0"}},
     {"a1 -5 and a2 16",
      [](TJGdata& d) { Line(d, {.LGrp = 1, .Lay = 2, .Col = 3}, 0, 0, 1, 0); },
-     {-5, 16, -1, -1, -1, -1, -1, 0}, {"lg1", "ly2", "lc3", "lt0", "lw0", "0 0 1 0", "lg0", "ly0"}},
+     {-5, 16, -1, -1, -1, -1, -1, 0},
+     {"lg1", "ly2", "lc3", "lt0", "lw0", "0 0 1 0", "lg0", "ly0"}},
     {"a1 and a2 in range replace",
      [](TJGdata& d) { Line(d, {.LGrp = 1, .Lay = 2, .Col = 3}, 0, 0, 1, 0); },
-     {0, 0, -1, -1, -1, -1, -1, 0}, {"lg0", "ly0", "lc3", "lt0", "lw0", "0 0 1 0"}},
+     {0, 0, -1, -1, -1, -1, -1, 0},
+     {"lg0", "ly0", "lc3", "lt0", "lw0", "0 0 1 0"}},
     {"a3 -2 is a colour",
-     [](TJGdata& d) { Line(d, kOwn, 0, 0, 1, 0); Point(d, kOwn, 1, 1); },
-     {-1, -1, -2, -1, -1, -1, -1, 0}, {"lg0", "ly0", "lc-2", "lt4", "lw5", "0 0 1 0", "pn-2", "pt 1 1"}},
+     [](TJGdata& d) {
+         Line(d, kOwn, 0, 0, 1, 0);
+         Point(d, kOwn, 1, 1);
+     },
+     {-1, -1, -2, -1, -1, -1, -1, 0},
+     {"lg0", "ly0", "lc-2", "lt4", "lw5", "0 0 1 0", "pn-2", "pt 1 1"}},
     {"a3 10 with a8 255: lines colour 10, solids the value",
      [](TJGdata& d) {
          Line(d, kOwn, 0, 0, 1, 0);
@@ -230,14 +263,18 @@ const ReplaceCase kReplacements[] = {
      {-1, -1, 10, -1, -1, -1, -1, 255},
      {"lg0", "ly0", "lc10", "lt4", "lw5", "0 0 1 0", "lc10 255", "lw0", "sl 0 0 1 1", "sl 0 0 1 0 0 1"}},
     {"a3 10 with an a8 out of range",
-     [](TJGdata& d) { Add(d, ykSolid4, d.EntSld4, d.EntSld4N, TJwwEntSld4{{.Col = 10}, 7, 0, 0, 1, 0, 1, 1, 0, 1}); },
-     {-1, -1, 10, -1, -1, -1, -1, -1}, {"lg0", "ly0", "lc10 0", "sl 0 0 1 0 1 1 0 1"}},
+     [](TJGdata& d) {
+         Add(d, ykSolid4, d.EntSld4, d.EntSld4N, TJwwEntSld4{{.Col = 10}, 7, 0, 0, 1, 0, 1, 1, 0, 1});
+     },
+     {-1, -1, 10, -1, -1, -1, -1, -1},
+     {"lg0", "ly0", "lc10 0", "sl 0 0 1 0 1 1 0 1"}},
     {"a3 5 on solids of colour 10",
      [](TJGdata& d) {
          Add(d, ykSolidC, d.EntSldC, d.EntSldCN, TJwwEntSldC{{.Col = 10}, 7, 0, 0, 1, 1, 0, 0, 90, 0});
          Add(d, ykSolidO, d.EntSldO, d.EntSldON, TJwwEntSldD{{.Col = 10}, 7, 0, 0, 3, 1, 0, 0, 90, 1});
      },
-     {-1, -1, 5, -1, -1, -1, -1, 255}, {"lg0", "ly0", "lc5", "sc 0 0 1 1 0 0 90 0", "so 0 0 3 1 0 0 90 1"}},
+     {-1, -1, 5, -1, -1, -1, -1, 255},
+     {"lg0", "ly0", "lc5", "sc 0 0 1 1 0 0 90 0", "so 0 0 3 1 0 0 90 1"}},
     {"a4 replaces the line type of lines, circles, arcs and dimension lines",
      [](TJGdata& d) {
          Line(d, kOwn, 0, 0, 1, 0);
@@ -256,29 +293,38 @@ const ReplaceCase kReplacements[] = {
          Add(d, ykSolid3, d.EntSld3, d.EntSld3N, TJwwEntSld3{kOwn, 0, 0, 0, 1, 0, 0, 1});
          Point(d, kOwn, 1, 1);
          Add(d, ykSolid2, d.EntSld2, d.EntSld2N, TJwwEntSld2{{.Col = 3, .Wid = 1}, 0, 0, 0, 1, 1});
-         Add(d, ykSolidE, d.EntSldE, d.EntSldEN, TJwwEntSldC{{.Col = 3, .Wid = 2}, 0, 0, 0, 1, 1, 0, 0, 90, 0});
+         Add(d, ykSolidE, d.EntSldE, d.EntSldEN,
+             TJwwEntSldC{{.Col = 3, .Wid = 2}, 0, 0, 0, 1, 1, 0, 0, 90, 0});
      },
      {-1, -1, -1, -1, 9, -1, -1, 0},
      {"lg0", "ly0", "lc3", "sl 0 0 1 0 0 1", "pn3", "lw9", "pt 1 1", "sl 0 0 1 1", "se 0 0 1 1 0 0 90 0"}},
     {"a5 out of range becomes width 0",
      [](TJGdata& d) { Line(d, kOwn, 0, 0, 1, 0); },
-     {-1, -1, -1, -1, 30001, -1, -1, 0}, {"lg0", "ly0", "lc3", "lt4", "lw0", "0 0 1 0"}},
+     {-1, -1, -1, -1, 30001, -1, -1, 0},
+     {"lg0", "ly0", "lc3", "lt4", "lw0", "0 0 1 0"}},
     {"a6 3 writes the text as kind 0 with its own size",
      [](TJGdata& d) {
-         Add(d, ykText, d.EntText, d.EntTextN, TJwwEntText{{.Col = 6}, 1, 0, 5, 4, 5, 0.5, 0, 0, 1, 0, u"<A>", u"t"});
+         Add(d, ykText, d.EntText, d.EntTextN,
+             TJwwEntText{{.Col = 6}, 1, 0, 5, 4, 5, 0.5, 0, 0, 1, 0, u"<A>", u"t"});
      },
-     {-1, -1, -1, -1, -1, 3, -1, 0}, {"lg0", "ly0", "cn0 4 5 0.5 3", "cc0", "cn\"$<A>", "cv 0 0 1 0 \"t"}},
+     {-1, -1, -1, -1, -1, 3, -1, 0},
+     {"lg0", "ly0", "cn0 4 5 0.5 3", "cc0", "cn\"$<A>", "cv 0 0 1 0 \"t"}},
     {"a7 replaces the base point, within 0 to 8",
      [](TJGdata& d) {
-         Add(d, ykText, d.EntText, d.EntTextN, TJwwEntText{{.Col = 6}, 1, 2, 5, 4, 5, 0.5, 0, 0, 1, 0, u"<A>", u"t"});
-         Add(d, ykText, d.EntText, d.EntTextN, TJwwEntText{{.Col = 6}, 1, 2, 5, 4, 5, 0.5, 0, 0, 1, 0, u"<A>", u"u"});
+         Add(d, ykText, d.EntText, d.EntTextN,
+             TJwwEntText{{.Col = 6}, 1, 2, 5, 4, 5, 0.5, 0, 0, 1, 0, u"<A>", u"t"});
+         Add(d, ykText, d.EntText, d.EntTextN,
+             TJwwEntText{{.Col = 6}, 1, 2, 5, 4, 5, 0.5, 0, 0, 1, 0, u"<A>", u"u"});
      },
-     {-1, -1, -1, -1, -1, -1, 4, 0}, {"lg0", "ly0", "cn5", "cc4", "cn\"$<A>", "cv 0 0 1 0 \"t", "cv 0 0 1 0 \"u"}},
+     {-1, -1, -1, -1, -1, -1, 4, 0},
+     {"lg0", "ly0", "cn5", "cc4", "cn\"$<A>", "cv 0 0 1 0 \"t", "cv 0 0 1 0 \"u"}},
     {"a7 9 is base point 0",
      [](TJGdata& d) {
-         Add(d, ykText, d.EntText, d.EntTextN, TJwwEntText{{.Col = 6}, 1, 2, 5, 4, 5, 0.5, 0, 0, 1, 0, u"<A>", u"t"});
+         Add(d, ykText, d.EntText, d.EntTextN,
+             TJwwEntText{{.Col = 6}, 1, 2, 5, 4, 5, 0.5, 0, 0, 1, 0, u"<A>", u"t"});
      },
-     {-1, -1, -1, -1, -1, -1, 9, 0}, {"lg0", "ly0", "cn5", "cc0", "cn\"$<A>", "cv 0 0 1 0 \"t"}},
+     {-1, -1, -1, -1, -1, -1, 9, 0},
+     {"lg0", "ly0", "cn5", "cc0", "cn\"$<A>", "cv 0 0 1 0 \"t"}},
     {"a6 and a7 reach the dimension text",
      [](TJGdata& d) {
          TJwwEntDim dim;
@@ -287,7 +333,8 @@ const ReplaceCase kReplacements[] = {
          Add(d, ykDim, d.EntDim, d.EntDimN, dim);
      },
      {-1, -1, -1, -1, -1, 8, 2, 0},
-     {"lg0", "ly0", "lc5", "lt1", "lw0", "cn0 3 3 0 8", "cc2", "cn\"$<F>", "msg", "0 0 1 0", "cs 0 1 1 0 \"d"}},
+     {"lg0", "ly0", "lc5", "lt1", "lw0", "cn0 3 3 0 8", "cc2", "cn\"$<F>", "msg", "0 0 1 0",
+      "cs 0 1 1 0 \"d"}},
 };
 
 TEST_F(Bulk, Replacements) {
@@ -313,7 +360,8 @@ TEST_F(Bulk, EqualAttributesWrittenOnce) {
     d.CurLGrp = 1;
     d.CurLay = 2;
     d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
-    EXPECT_EQ(Queued(d), (Lines{"lg1", "ly2", "lc3", "lt4", "lw5", "z1", "0 0 0 1", "z1", "1 0 1 1", "z1", "2 0 2 1"}));
+    EXPECT_EQ(Queued(d),
+              (Lines{"lg1", "ly2", "lc3", "lt4", "lw5", "z1", "0 0 0 1", "z1", "1 0 1 1", "z1", "2 0 2 1"}));
     // A second call goes on from the state the first one left.
     d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
     EXPECT_EQ(d.t_MemN, 11 + 6);

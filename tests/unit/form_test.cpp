@@ -35,8 +35,8 @@ public:
     ProgramFolder() {
         std::random_device rd;
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        dir_ = fs::temp_directory_path() /
-               ("m264_form_" + std::to_string(stamp) + "_" + std::to_string(rd()));
+        dir_ =
+            fs::temp_directory_path() / ("m264_form_" + std::to_string(stamp) + "_" + std::to_string(rd()));
         fs::create_directories(dir_);
     }
     ~ProgramFolder() {
@@ -170,8 +170,8 @@ TEST(Form, ShowWithoutSelectionFile) {
     const std::u16string sep = folder.programPath().substr(folder.dir().u16string().size(), 1);
     EXPECT_EQ(AppPath, folder.dir().u16string() + sep);
     EXPECT_EQ(d.form.DatFile, folder.dat().u16string());
-    EXPECT_EQ(d.view.events, (std::vector<std::u16string>{u"left", u"top", u"M:",
-                                                          u"A1:選択した線ソリッド数：0"}));
+    EXPECT_EQ(d.view.events,
+              (std::vector<std::u16string>{u"left", u"top", u"M:", u"A1:選択した線ソリッド数：0"}));
     EXPECT_EQ(d.view.left, 50);
     EXPECT_EQ(d.view.top, 50);
     EXPECT_FALSE(d.form.OKflag);
@@ -182,9 +182,8 @@ TEST(Form, ShowWithoutSelectionFile) {
     // OK with nothing to convert: the message, then the close, and nothing written.
     d.view.events.clear();
     d.form.Button1Click();
-    EXPECT_EQ(d.view.events,
-              (std::vector<std::u16string>{u"message:線ソリッドは選択されていませんので何もせず終了します",
-                                           u"close"}));
+    EXPECT_EQ(d.view.events, (std::vector<std::u16string>{
+                                 u"message:線ソリッドは選択されていませんので何もせず終了します", u"close"}));
     EXPECT_FALSE(d.form.OKflag);
     EXPECT_FALSE(d.form.JG);
     EXPECT_TRUE(d.view.repaints.empty());
@@ -271,10 +270,9 @@ TEST(Form, OkConvertsWritesTheCommandFileAndThePosition) {
 
         // Each status text is shown and repainted at once, in this order, and then the dialog is
         // gone with its store.
-        EXPECT_EQ(d.view.events,
-                  (std::vector<std::u16string>{u"close", u"M:処理中です", u"repaint",
-                                               u"M:線ソリッド→線　変更中です", u"repaint",
-                                               u"M:ファイル生成中です", u"repaint"}));
+        EXPECT_EQ(d.view.events, (std::vector<std::u16string>{u"close", u"M:処理中です", u"repaint",
+                                                              u"M:線ソリッド→線　変更中です", u"repaint",
+                                                              u"M:ファイル生成中です", u"repaint"}));
         EXPECT_FALSE(d.form.JG);
         ASSERT_EQ(d.view.repaints.size(), 3u);
 
@@ -326,7 +324,9 @@ TEST(Form, ShowRemovesTemporariesOfAKilledRun) {
     ProgramFolder folder;
     WriteBytes(folder.temp(), kSelection);
     WriteBytes(folder.dir() / "JWC_TEMP.TXT.m264tmp", "hd\r\nlg");
-    WriteBytes(folder.dir() / "m264.dat.m264tmp", "\xEF\xBB\xBF" "1");
+    WriteBytes(folder.dir() / "m264.dat.m264tmp",
+               "\xEF\xBB\xBF"
+               "1");
     WriteBytes(folder.dir() / "other.m264tmp", "kept");
     Dialog d(folder);
     d.form.FormShow();
@@ -344,7 +344,12 @@ TEST(Form, WindowPositionFileForms) {
         int32_t left;
         int32_t top;
     };
-    const std::string utf16 = std::string("\xFF\xFE", 2) + std::string("3\0" "0\0\r\0\n\0" "4\0" "0\0\r\0\n\0", 16);
+    const std::string utf16 = std::string("\xFF\xFE", 2) + std::string(
+                                                               "3\0"
+                                                               "0\0\r\0\n\0"
+                                                               "4\0"
+                                                               "0\0\r\0\n\0",
+                                                               16);
     const Case cases[] = {
         {"no file", std::nullopt, 50, 50},
         {"two lines", "120\r\n80\r\n", 120, 80},
@@ -408,7 +413,8 @@ TEST(Form, FolderAndPositionFileFromTheProgramPath) {
         std::u16string datFile;
     };
     const Case cases[] = {
-        {u"C:\\Program Files\\m264\\m264.exe", u"C:\\Program Files\\m264\\", u"C:\\Program Files\\m264\\m264.dat"},
+        {u"C:\\Program Files\\m264\\m264.exe", u"C:\\Program Files\\m264\\",
+         u"C:\\Program Files\\m264\\m264.dat"},
         {u"/opt/m264.d/m264", u"/opt/m264.d/", u"/opt/m264.d/m264.dat"},
         {u"C:\\tools.v2\\m264", u"C:\\tools.v2\\", u"C:\\tools.v2\\m264.dat"},
         {u"/opt/tools/m264.v2.bin", u"/opt/tools/", u"/opt/tools/m264.v2.dat"},

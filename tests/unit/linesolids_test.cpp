@@ -23,8 +23,7 @@ TJwwEntAttr Attr(int32_t ipno, int32_t lgrp, int32_t lay, int32_t col, int32_t l
 }
 
 // Appends the way the reader does: order entry first, then the slot by the growth rule.
-void AddLine(TJGdata& d, const TJwwEntAttr& att, int32_t crvNo, double x1, double y1, double x2,
-             double y2) {
+void AddLine(TJGdata& d, const TJwwEntAttr& att, int32_t crvNo, double x1, double y1, double x2, double y2) {
     d.SetEntNo(ykLine, d.EntLineN);
     TJwwEntLine& l = GrowSlot(d.EntLine, d.EntLineN);
     l.att = att;
@@ -70,8 +69,8 @@ void ExpectAttr(const TJwwEntAttr& a, const TJwwEntAttr& b) {
     EXPECT_EQ(a.Attr, b.Attr);
 }
 
-void ExpectLine(const TJwwEntLine& l, const TJwwEntAttr& att, int32_t crvNo, double x1, double y1,
-                double x2, double y2) {
+void ExpectLine(const TJwwEntLine& l, const TJwwEntAttr& att, int32_t crvNo, double x1, double y1, double x2,
+                double y2) {
     ExpectAttr(l.att, att);
     EXPECT_EQ(l.CrvNo, crvNo);
     EXPECT_EQ(l.x1, x1);
@@ -132,9 +131,16 @@ TEST(LineSolids, InterleavedEntitiesKeepTheirEntriesAndNewLinesComeLast) {
 
     ConvertLineSolids(d);
 
-    EXPECT_EQ(Order(d), (std::vector<std::pair<int32_t, int32_t>>{
-                            {ykLine, 0}, {ykNone, 0}, {ykCircle, 0}, {ykBlock, 0}, {ykNone, 1},
-                            {ykLine, 1}, {ykNone, 2}, {ykLine, 2}, {ykLine, 3}, {ykLine, 4}}));
+    EXPECT_EQ(Order(d), (std::vector<std::pair<int32_t, int32_t>>{{ykLine, 0},
+                                                                  {ykNone, 0},
+                                                                  {ykCircle, 0},
+                                                                  {ykBlock, 0},
+                                                                  {ykNone, 1},
+                                                                  {ykLine, 1},
+                                                                  {ykNone, 2},
+                                                                  {ykLine, 2},
+                                                                  {ykLine, 3},
+                                                                  {ykLine, 4}}));
     ASSERT_EQ(d.EntLineN, 5);
     ExpectLine(d.EntLine[0], lineAtt, 0, 0, 0, 10, 0);
     ExpectLine(d.EntLine[1], curveAtt, 3, 20, 0, 30, 0);

@@ -17,8 +17,7 @@
 
 namespace {
 
-std::string Narrow(std::u16string_view s)
-{
+std::string Narrow(std::u16string_view s) {
     std::string out;
     for (char16_t c : s) out += c < 0x80 ? static_cast<char>(c) : '?';
     return out;
@@ -33,12 +32,10 @@ bool SameDouble(double a, double b) { return std::bit_cast<uint64_t>(a) == std::
 struct Big {
     std::vector<uint32_t> limb;  // least significant first, no leading zero limbs
 
-    explicit Big(uint64_t v = 0)
-    {
+    explicit Big(uint64_t v = 0) {
         for (; v; v >>= 32) limb.push_back(static_cast<uint32_t>(v));
     }
-    void MulAdd(uint32_t f, uint32_t add = 0)
-    {
+    void MulAdd(uint32_t f, uint32_t add = 0) {
         uint64_t carry = add;
         for (auto& l : limb) {
             uint64_t t = uint64_t{l} * f + carry;
@@ -47,16 +44,14 @@ struct Big {
         }
         if (carry) limb.push_back(static_cast<uint32_t>(carry));
     }
-    void MulPow(uint32_t base, uint32_t chunk, int chunkExp, int n)
-    {
+    void MulPow(uint32_t base, uint32_t chunk, int chunkExp, int n) {
         for (; n >= chunkExp; n -= chunkExp) MulAdd(chunk);
         for (; n > 0; --n) MulAdd(base);
     }
     void MulPow2(int n) { MulPow(2, 1u << 31, 31, n); }
     void MulPow5(int n) { MulPow(5, 1220703125u, 13, n); }
     void MulPow10(int n) { MulPow(10, 1000000000u, 9, n); }
-    uint32_t Div(uint32_t d)
-    {
+    uint32_t Div(uint32_t d) {
         uint64_t r = 0;
         for (size_t i = limb.size(); i-- > 0;) {
             uint64_t t = r << 32 | limb[i];
@@ -66,8 +61,7 @@ struct Big {
         while (!limb.empty() && limb.back() == 0) limb.pop_back();
         return static_cast<uint32_t>(r);
     }
-    std::string Decimal() const
-    {
+    std::string Decimal() const {
         if (limb.empty()) return "0";
         Big b = *this;
         std::string s;
@@ -77,8 +71,7 @@ struct Big {
         }
         return s.substr(s.find_first_not_of('0'));
     }
-    friend int Compare(const Big& a, const Big& b)
-    {
+    friend int Compare(const Big& a, const Big& b) {
         if (a.limb.size() != b.limb.size()) return a.limb.size() < b.limb.size() ? -1 : 1;
         for (size_t i = a.limb.size(); i-- > 0;)
             if (a.limb[i] != b.limb[i]) return a.limb[i] < b.limb[i] ? -1 : 1;
@@ -86,16 +79,14 @@ struct Big {
     }
 };
 
-Big FromDigits(const std::string& digits)
-{
+Big FromDigits(const std::string& digits) {
     Big b;
     for (char c : digits) b.MulAdd(10, static_cast<uint32_t>(c - '0'));
     return b;
 }
 
 // A finite positive double as m·2^e exactly.
-void Decompose(double x, uint64_t& m, int& e)
-{
+void Decompose(double x, uint64_t& m, int& e) {
     uint64_t bits = std::bit_cast<uint64_t>(x) & ~(1ull << 63);
     int biased = static_cast<int>(bits >> 52);
     m = bits & ((1ull << 52) - 1);
@@ -104,31 +95,39 @@ void Decompose(double x, uint64_t& m, int& e)
 }
 
 // Sign of digits·10^p − m·2^k.
-int CompareExact(const std::string& digits, int p, uint64_t m, int k)
-{
+int CompareExact(const std::string& digits, int p, uint64_t m, int k) {
     Big l = FromDigits(digits), r(m);
-    if (p >= 0) l.MulPow10(p); else r.MulPow10(-p);
-    if (k >= 0) r.MulPow2(k); else l.MulPow2(-k);
+    if (p >= 0)
+        l.MulPow10(p);
+    else
+        r.MulPow10(-p);
+    if (k >= 0)
+        r.MulPow2(k);
+    else
+        l.MulPow2(-k);
     return Compare(l, r);
 }
 
 // Significant digits (no trailing zeros) and scientific exponent of the exact value of x > 0.
-void ExactDecimal(double x, std::string& digits, int& exp10)
-{
+void ExactDecimal(double x, std::string& digits, int& exp10) {
     uint64_t m;
     int e;
     Decompose(x, m, e);
     Big b(m);
     int point = 0;  // value = b / 10^point
-    if (e >= 0) b.MulPow2(e); else { b.MulPow5(-e); point = -e; }
+    if (e >= 0)
+        b.MulPow2(e);
+    else {
+        b.MulPow5(-e);
+        point = -e;
+    }
     digits = b.Decimal();
     exp10 = static_cast<int>(digits.size()) - 1 - point;
     digits.erase(digits.find_last_not_of('0') + 1);
 }
 
 // The general 15-digit form, from the exact decimal expansion, rounding halves away from zero.
-std::u16string ReferenceText(double x)
-{
+std::u16string ReferenceText(double x) {
     if (x == 0) return u"0";
     std::string d;
     int exp10;
@@ -139,7 +138,11 @@ std::u16string ReferenceText(double x)
         if (up) {
             int i = 14;
             while (i >= 0 && d[i] == '9') d[i--] = '0';
-            if (i < 0) { d = "1"; ++exp10; } else ++d[i];
+            if (i < 0) {
+                d = "1";
+                ++exp10;
+            } else
+                ++d[i];
         }
         d.erase(d.find_last_not_of('0') + 1);
     }
@@ -162,8 +165,7 @@ std::u16string ReferenceText(double x)
 }
 
 // True when y, read from the non-zero decimal digits·10^p, is the double nearest to it.
-bool IsNearest(const std::string& digits, int p, double y)
-{
+bool IsNearest(const std::string& digits, int p, double y) {
     double ay = std::fabs(y);
     if (ay == 0 || std::isinf(ay)) return false;
     uint64_t m;
@@ -184,29 +186,79 @@ struct Random {
 
 // ---- IntOf / IntText ----
 
-TEST(IntOf, ReadsTheWholeTextOrGivesZero)
-{
+TEST(IntOf, ReadsTheWholeTextOrGivesZero) {
     constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-    struct Case { std::u16string_view text; int32_t want; } cases[] = {
-        {u"0", 0}, {u"-0", 0}, {u"", 0}, {u"1e3", 0},
-        {u"12", 12}, {u"+12", 12}, {u"012", 12}, {u"   12", 12}, {u"-7", -7},
-        {u"$1F", 31}, {u"x1F", 31}, {u"X1f", 31}, {u"0x1F", 31}, {u"0X1f", 31}, {u"+$1F", 31}, {u"  -x10", -16},
-        {u"1F", 0}, {u"1.0", 0}, {u"12 ", 0}, {u"\t12", 0}, {u"\u300012", 0}, {u"- 5", 0}, {u"+-1", 0}, {u"--1", 0},
-        {u"\uFF11\uFF12", 0}, {u"1\u0132", 0}, {u"+", 0}, {u"-", 0}, {u"   ", 0},
-        {u"2147483647", kMax}, {u"2147483648", 0}, {u"-2147483648", kMin}, {u"-2147483649", 0},
-        {u"4294967308", 0}, {u"99999999999999999999999", 0}, {u"000000000000000000000000000012", 12},
-        {u"$FFFFFFFF", -1}, {u"$7FFFFFFF", kMax}, {u"$80000000", kMin}, {u"-$80000000", kMin},
-        {u"-$FFFFFFFF", 1}, {u"-$1", -1}, {u"$00000001", 1}, {u"$000000001", 0}, {u"0x000000001", 0},
-        {u"$100000000", 0}, {u"$", 0}, {u"0x", 0}, {u"x", 0}, {u"$1G", 0}, {u"$-1", 0}, {u"0x0x1", 0}, {u"$ 1", 0},
+    struct Case {
+        std::u16string_view text;
+        int32_t want;
+    } cases[] = {
+        {u"0", 0},
+        {u"-0", 0},
+        {u"", 0},
+        {u"1e3", 0},
+        {u"12", 12},
+        {u"+12", 12},
+        {u"012", 12},
+        {u"   12", 12},
+        {u"-7", -7},
+        {u"$1F", 31},
+        {u"x1F", 31},
+        {u"X1f", 31},
+        {u"0x1F", 31},
+        {u"0X1f", 31},
+        {u"+$1F", 31},
+        {u"  -x10", -16},
+        {u"1F", 0},
+        {u"1.0", 0},
+        {u"12 ", 0},
+        {u"\t12", 0},
+        {u"\u300012", 0},
+        {u"- 5", 0},
+        {u"+-1", 0},
+        {u"--1", 0},
+        {u"\uFF11\uFF12", 0},
+        {u"1\u0132", 0},
+        {u"+", 0},
+        {u"-", 0},
+        {u"   ", 0},
+        {u"2147483647", kMax},
+        {u"2147483648", 0},
+        {u"-2147483648", kMin},
+        {u"-2147483649", 0},
+        {u"4294967308", 0},
+        {u"99999999999999999999999", 0},
+        {u"000000000000000000000000000012", 12},
+        {u"$FFFFFFFF", -1},
+        {u"$7FFFFFFF", kMax},
+        {u"$80000000", kMin},
+        {u"-$80000000", kMin},
+        {u"-$FFFFFFFF", 1},
+        {u"-$1", -1},
+        {u"$00000001", 1},
+        {u"$000000001", 0},
+        {u"0x000000001", 0},
+        {u"$100000000", 0},
+        {u"$", 0},
+        {u"0x", 0},
+        {u"x", 0},
+        {u"$1G", 0},
+        {u"$-1", 0},
+        {u"0x0x1", 0},
+        {u"$ 1", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(IntOf(c.text), c.want) << Narrow(c.text);
 }
 
-TEST(IntText, WritesPlainDecimalAndTheAppendFormAgrees)
-{
-    struct Case { int32_t n; std::u16string_view want; } cases[] = {
-        {0, u"0"}, {7, u"7"}, {-1, u"-1"}, {1000, u"1000"},
+TEST(IntText, WritesPlainDecimalAndTheAppendFormAgrees) {
+    struct Case {
+        int32_t n;
+        std::u16string_view want;
+    } cases[] = {
+        {0, u"0"},
+        {7, u"7"},
+        {-1, u"-1"},
+        {1000, u"1000"},
         {std::numeric_limits<int32_t>::max(), u"2147483647"},
         {std::numeric_limits<int32_t>::min(), u"-2147483648"},
     };
@@ -221,30 +273,78 @@ TEST(IntText, WritesPlainDecimalAndTheAppendFormAgrees)
 
 // ---- FloatOf ----
 
-TEST(FloatOf, ReadsTheExactGrammarOnly)
-{
+TEST(FloatOf, ReadsTheExactGrammarOnly) {
     const double kDenormMin = std::numeric_limits<double>::denorm_min();
     const double kMax = std::numeric_limits<double>::max();
-    struct Case { std::u16string_view text; double want; } cases[] = {
-        {u"", 0}, {u"1,5", 0}, {u"1.5E3", 1500}, {u"1.5e+3", 1500}, {u"-.5", -0.5}, {u"+1.5", 1.5},
-        {u"1e", 0}, {u"1e+", 0}, {u"1e-2", 0.01}, {u" 2", 2}, {u"   -2", -2}, {u"2 ", 0}, {u"\t2", 0},
-        {u"\u30002", 0}, {u"5.", 5}, {u".5", 0.5}, {u"1.e2", 100}, {u".", 0}, {u"e5", 0}, {u".e5", 0},
-        {u"-", 0}, {u"+", 0}, {u"--1", 0}, {u"+-1", 0}, {u"- 1", 0}, {u"1 .5", 0}, {u"1..5", 0},
-        {u"1e5.5", 0}, {u"1e2e3", 0}, {u"inf", 0}, {u"-INF", 0}, {u"nan", 0}, {u"0x10", 0}, {u"1.5f", 0},
-        {u"\uFF11", 0}, {u"\u0131", 0}, {u"1.\u0135", 0}, {u"1\u0165", 0},
-        {u"0", 0}, {u"-0", -0.0}, {u"0.1", 0.1}, {u"123.456", 123.456}, {u"-1234567.89012", -1234567.89012},
-        {u"0000012.5000", 12.5}, {u"0.30000000000000004", 0.30000000000000004},
+    struct Case {
+        std::u16string_view text;
+        double want;
+    } cases[] = {
+        {u"", 0},
+        {u"1,5", 0},
+        {u"1.5E3", 1500},
+        {u"1.5e+3", 1500},
+        {u"-.5", -0.5},
+        {u"+1.5", 1.5},
+        {u"1e", 0},
+        {u"1e+", 0},
+        {u"1e-2", 0.01},
+        {u" 2", 2},
+        {u"   -2", -2},
+        {u"2 ", 0},
+        {u"\t2", 0},
+        {u"\u30002", 0},
+        {u"5.", 5},
+        {u".5", 0.5},
+        {u"1.e2", 100},
+        {u".", 0},
+        {u"e5", 0},
+        {u".e5", 0},
+        {u"-", 0},
+        {u"+", 0},
+        {u"--1", 0},
+        {u"+-1", 0},
+        {u"- 1", 0},
+        {u"1 .5", 0},
+        {u"1..5", 0},
+        {u"1e5.5", 0},
+        {u"1e2e3", 0},
+        {u"inf", 0},
+        {u"-INF", 0},
+        {u"nan", 0},
+        {u"0x10", 0},
+        {u"1.5f", 0},
+        {u"\uFF11", 0},
+        {u"\u0131", 0},
+        {u"1.\u0135", 0},
+        {u"1\u0165", 0},
+        {u"0", 0},
+        {u"-0", -0.0},
+        {u"0.1", 0.1},
+        {u"123.456", 123.456},
+        {u"-1234567.89012", -1234567.89012},
+        {u"0000012.5000", 12.5},
+        {u"0.30000000000000004", 0.30000000000000004},
         // Correct rounding: reading through extended precision first rounds these the wrong way.
         {u"9007199254740993", 9007199254740992.0},
         {u"9007199254740993.00000000000000000001", 9007199254740994.0},
         {u"1.00000000000000011102230246251565404236316680908203125", 1.0},
         {u"1.00000000000000011102230246251565404236316680908203126", 1.0000000000000002},
         // Range ends: beyond the double range 0, below the smallest subnormal a signed zero.
-        {u"1.7976931348623157e308", kMax}, {u"1.7976931348623158e308", kMax},
-        {u"1.7976931348623159e308", 0}, {u"-1.7976931348623159e308", 0}, {u"1E400", 0}, {u"-1e400", 0},
-        {u"1e99999999999999999999", 0}, {u"4.9e-324", kDenormMin},
-        {u"2.4703282292062328e-324", kDenormMin}, {u"2.4703282292062327e-324", 0}, {u"1e-400", 0},
-        {u"-1e-400", -0.0}, {u"-1e-99999999999999999999", -0.0}, {u"0e99999999999999999999", 0},
+        {u"1.7976931348623157e308", kMax},
+        {u"1.7976931348623158e308", kMax},
+        {u"1.7976931348623159e308", 0},
+        {u"-1.7976931348623159e308", 0},
+        {u"1E400", 0},
+        {u"-1e400", 0},
+        {u"1e99999999999999999999", 0},
+        {u"4.9e-324", kDenormMin},
+        {u"2.4703282292062328e-324", kDenormMin},
+        {u"2.4703282292062327e-324", 0},
+        {u"1e-400", 0},
+        {u"-1e-400", -0.0},
+        {u"-1e-99999999999999999999", -0.0},
+        {u"0e99999999999999999999", 0},
         {u"2.2250738585072014e-308", 2.2250738585072014e-308},
     };
     for (const auto& c : cases) {
@@ -253,20 +353,17 @@ TEST(FloatOf, ReadsTheExactGrammarOnly)
     }
 }
 
-TEST(FloatOf, LongFieldsReadLikeShortOnes)
-{
+TEST(FloatOf, LongFieldsReadLikeShortOnes) {
     const std::string zeros(1000, '0');
-    struct Case { std::string text; double want; } cases[] = {
-        {zeros + "12.5", 12.5},
-        {"-" + zeros + "12.5e-1", -1.25},
-        {"1." + zeros + "1", 1.0},
-        {"0." + zeros + "1e1005", 1e4},
-        {"0." + zeros + "1", 0},
-        {"-0." + zeros + "1", -0.0},
-        {"1" + zeros, 0},
-        {"1" + zeros + "e-1000", 1.0},
-        {"0." + zeros + "1x", 0},
-        {zeros, 0},
+    struct Case {
+        std::string text;
+        double want;
+    } cases[] = {
+        {zeros + "12.5", 12.5},    {"-" + zeros + "12.5e-1", -1.25},
+        {"1." + zeros + "1", 1.0}, {"0." + zeros + "1e1005", 1e4},
+        {"0." + zeros + "1", 0},   {"-0." + zeros + "1", -0.0},
+        {"1" + zeros, 0},          {"1" + zeros + "e-1000", 1.0},
+        {"0." + zeros + "1x", 0},  {zeros, 0},
     };
     for (const auto& c : cases) {
         double got = FloatOf(Widen(c.text));
@@ -276,8 +373,7 @@ TEST(FloatOf, LongFieldsReadLikeShortOnes)
 
 // Random decimals of up to 50 digits across the whole range, and exact midpoints between doubles
 // with the texts just above and below them: each must read as the nearest double, ties to even.
-TEST(FloatOf, GivesTheNearestDoubleToRandomDecimals)
-{
+TEST(FloatOf, GivesTheNearestDoubleToRandomDecimals) {
     Random rnd;
     for (int n = 0; n < 3000; ++n) {
         std::string intPart, frac;
@@ -287,9 +383,12 @@ TEST(FloatOf, GivesTheNearestDoubleToRandomDecimals)
         for (int i = 0; i < fracDigits; ++i) frac += static_cast<char>('0' + rnd.In(0, 9));
         int exp = rnd.In(-345, 330) - intDigits;
         bool neg = rnd.In(0, 1) == 1;
-        std::string text = std::string(static_cast<size_t>(rnd.In(0, 2)), ' ') + (neg ? "-" : rnd.In(0, 1) ? "+" : "") +
-                           intPart + (fracDigits || rnd.In(0, 1) ? "." : "") + frac + (rnd.In(0, 1) ? "e" : "E") +
-                           std::to_string(exp);
+        std::string text = std::string(static_cast<size_t>(rnd.In(0, 2)), ' ') +
+                           (neg            ? "-"
+                            : rnd.In(0, 1) ? "+"
+                                           : "") +
+                           intPart + (fracDigits || rnd.In(0, 1) ? "." : "") + frac +
+                           (rnd.In(0, 1) ? "e" : "E") + std::to_string(exp);
         std::string digits = intPart + frac;
         int p = exp - fracDigits;
         double got = FloatOf(Widen(text));
@@ -320,44 +419,85 @@ TEST(FloatOf, GivesTheNearestDoubleToRandomDecimals)
         Decompose(lo, m, e);
         Big mid(2 * m + 1);
         int p = 0;
-        if (e - 1 >= 0) mid.MulPow2(e - 1); else { mid.MulPow5(1 - e); p = e - 1; }
+        if (e - 1 >= 0)
+            mid.MulPow2(e - 1);
+        else {
+            mid.MulPow5(1 - e);
+            p = e - 1;
+        }
         std::string digits = mid.Decimal();
         SCOPED_TRACE(digits.substr(0, 40) + "e" + std::to_string(p));
         double even = m % 2 == 0 ? lo : hi;
         EXPECT_TRUE(SameDouble(FloatOf(Widen(digits + "e" + std::to_string(p))), even));
         EXPECT_TRUE(SameDouble(FloatOf(Widen(digits + "000000001e" + std::to_string(p - 9))), hi));
-        EXPECT_TRUE(SameDouble(FloatOf(Widen(decrement(digits + "000000000") + "e" + std::to_string(p - 9))), lo));
+        EXPECT_TRUE(
+            SameDouble(FloatOf(Widen(decrement(digits + "000000000") + "e" + std::to_string(p - 9))), lo));
     }
 }
 
 // ---- FloatText ----
 
-TEST(FloatText, WritesTheGeneral15DigitForm)
-{
+TEST(FloatText, WritesTheGeneral15DigitForm) {
     const double kNaN = std::numeric_limits<double>::quiet_NaN();
     const double kInf = std::numeric_limits<double>::infinity();
-    struct Case { double x; std::u16string_view want; } cases[] = {
-        {0, u"0"}, {-0.0, u"0"}, {1.5, u"1.5"}, {-2, u"-2"}, {1.0 / 3, u"0.333333333333333"},
-        {0.0001, u"0.0001"}, {1e-5, u"1E-5"}, {999999999999999.0, u"999999999999999"}, {1e15, u"1E15"},
-        {123456789012345678.0, u"1.23456789012346E17"}, {0.1, u"0.1"}, {100, u"100"}, {1e-4, u"0.0001"},
-        {1.5e-7, u"1.5E-7"}, {-1e20, u"-1E20"}, {kNaN, u"NAN"}, {-kNaN, u"NAN"}, {kInf, u"INF"}, {-kInf, u"-INF"},
-        {2.0 / 3, u"0.666666666666667"}, {0.30000000000000004, u"0.3"}, {123.456, u"123.456"}, {-0.5, u"-0.5"},
+    struct Case {
+        double x;
+        std::u16string_view want;
+    } cases[] = {
+        {0, u"0"},
+        {-0.0, u"0"},
+        {1.5, u"1.5"},
+        {-2, u"-2"},
+        {1.0 / 3, u"0.333333333333333"},
+        {0.0001, u"0.0001"},
+        {1e-5, u"1E-5"},
+        {999999999999999.0, u"999999999999999"},
+        {1e15, u"1E15"},
+        {123456789012345678.0, u"1.23456789012346E17"},
+        {0.1, u"0.1"},
+        {100, u"100"},
+        {1e-4, u"0.0001"},
+        {1.5e-7, u"1.5E-7"},
+        {-1e20, u"-1E20"},
+        {kNaN, u"NAN"},
+        {-kNaN, u"NAN"},
+        {kInf, u"INF"},
+        {-kInf, u"-INF"},
+        {2.0 / 3, u"0.666666666666667"},
+        {0.30000000000000004, u"0.3"},
+        {123.456, u"123.456"},
+        {-0.5, u"-0.5"},
         // Plain from E = -3 to 15, exponent form outside.
-        {0.001, u"0.001"}, {0.00012345, u"0.00012345"}, {0.000012345, u"1.2345E-5"}, {-0.000012345, u"-1.2345E-5"},
-        {123456789012345.0, u"123456789012345"}, {1234567890123456.0, u"1.23456789012346E15"},
-        {1e16, u"1E16"}, {1.5e300, u"1.5E300"}, {1e-300, u"1E-300"}, {1e100, u"1E100"},
+        {0.001, u"0.001"},
+        {0.00012345, u"0.00012345"},
+        {0.000012345, u"1.2345E-5"},
+        {-0.000012345, u"-1.2345E-5"},
+        {123456789012345.0, u"123456789012345"},
+        {1234567890123456.0, u"1.23456789012346E15"},
+        {1e16, u"1E16"},
+        {1.5e300, u"1.5E300"},
+        {1e-300, u"1E-300"},
+        {1e100, u"1E100"},
         // Rounding that moves the value across a form boundary.
-        {std::nextafter(1e-4, 0.0), u"0.0001"}, {std::nextafter(1e15, 0.0), u"1E15"},
-        {std::nextafter(0.001, 0.0), u"0.001"}, {9.9999999999999995e-5, u"0.0001"},
+        {std::nextafter(1e-4, 0.0), u"0.0001"},
+        {std::nextafter(1e15, 0.0), u"1E15"},
+        {std::nextafter(0.001, 0.0), u"0.001"},
+        {9.9999999999999995e-5, u"0.0001"},
         // Exact halves go away from zero (to-even would give the other neighbour).
-        {12345678901234.25, u"12345678901234.3"}, {-12345678901234.25, u"-12345678901234.3"},
-        {999999999999998.5, u"999999999999999"}, {200000000000000.5, u"200000000000001"},
-        {-200000000000000.5, u"-200000000000001"}, {123456789012.3125, u"123456789012.313"},
-        {97.0 / 1048576.0, u"9.25064086914063E-5"}, {10000000000000050.0, u"1.00000000000001E16"},
+        {12345678901234.25, u"12345678901234.3"},
+        {-12345678901234.25, u"-12345678901234.3"},
+        {999999999999998.5, u"999999999999999"},
+        {200000000000000.5, u"200000000000001"},
+        {-200000000000000.5, u"-200000000000001"},
+        {123456789012.3125, u"123456789012.313"},
+        {97.0 / 1048576.0, u"9.25064086914063E-5"},
+        {10000000000000050.0, u"1.00000000000001E16"},
         {999999999999999.5, u"1E15"},
         // Near halves that are not exact halves; the shortest texts of the last three end in 5.
-        {12345678901234.24, u"12345678901234.2"}, {std::nextafter(12345678901234.25, 0.0), u"12345678901234.2"},
-        {34.62237756832645, u"34.6223775683264"}, {797.4245071295475, u"797.424507129547"},
+        {12345678901234.24, u"12345678901234.2"},
+        {std::nextafter(12345678901234.25, 0.0), u"12345678901234.2"},
+        {34.62237756832645, u"34.6223775683264"},
+        {797.4245071295475, u"797.424507129547"},
         {-770.5460875168175, u"-770.546087516817"},
         {std::numeric_limits<double>::max(), u"1.79769313486232E308"},
         {std::numeric_limits<double>::denorm_min(), u"4.94065645841247E-324"},
@@ -375,8 +515,7 @@ TEST(FloatText, WritesTheGeneral15DigitForm)
 // Random doubles: random bit patterns over the whole range, coordinate-like values and exact halves
 // at the 16th digit. The text must match the exact-decimal reference, the append form must agree,
 // and reading the text back must give the double nearest to its 15-digit value.
-TEST(FloatText, MatchesTheExactReferenceAndReadsBack)
-{
+TEST(FloatText, MatchesTheExactReferenceAndReadsBack) {
     Random rnd;
     auto check = [](double x) {
         std::u16string text = FloatText(x);
@@ -411,7 +550,8 @@ TEST(FloatText, MatchesTheExactReferenceAndReadsBack)
     }
     for (int n = 0; n < 4000; ++n) {
         double scale[] = {1, 10, 100, 1000, 1e4, 1e5, 1e6};
-        double x = static_cast<double>(static_cast<int64_t>(rnd.Next() % 2000000001) - 1000000000) / scale[rnd.In(0, 6)];
+        double x = static_cast<double>(static_cast<int64_t>(rnd.Next() % 2000000001) - 1000000000) /
+                   scale[rnd.In(0, 6)];
         check(x);
     }
     // Exact halves at the 16th digit: t / 2^q with t·5^q of 16 digits (q ≥ 1), or 16-digit integers
@@ -438,85 +578,138 @@ TEST(FloatText, MatchesTheExactReferenceAndReadsBack)
 
 // ---- Text helpers ----
 
-TEST(TextFunctions, CountCodeUnitsFromZero)
-{
-    struct LenCase { std::u16string_view s; int32_t want; } lens[] = {
-        {u"", 0}, {u"abc", 3}, {u"漢字", 2}, {u"\U0001F600", 2},
+TEST(TextFunctions, CountCodeUnitsFromZero) {
+    struct LenCase {
+        std::u16string_view s;
+        int32_t want;
+    } lens[] = {
+        {u"", 0},
+        {u"abc", 3},
+        {u"漢字", 2},
+        {u"\U0001F600", 2},
     };
     for (const auto& c : lens) EXPECT_EQ(LenOf(c.s), c.want);
 
-    struct CharCase { std::u16string_view s; int32_t i; std::u16string_view want; } chars[] = {
-        {u"abc", 0, u"a"}, {u"abc", 2, u"c"}, {u"abc", 3, u""}, {u"abc", -1, u""}, {u"", 0, u""},
-        {u"\U0001F600", 1, u"\xDE00"},
+    struct CharCase {
+        std::u16string_view s;
+        int32_t i;
+        std::u16string_view want;
+    } chars[] = {
+        {u"abc", 0, u"a"}, {u"abc", 2, u"c"}, {u"abc", 3, u""},
+        {u"abc", -1, u""}, {u"", 0, u""},     {u"\U0001F600", 1, u"\xDE00"},
     };
     for (const auto& c : chars) EXPECT_EQ(CharAt(c.s, c.i), c.want) << Narrow(c.s) << " " << c.i;
 
-    struct PosCase { std::u16string_view sub, s; int32_t want; } positions[] = {
-        {u"lg", u"lgn", 0}, {u"ln", u"hp12ln", 4}, {u"a", u"", -1}, {u"", u"", -1}, {u"", u"abc", -1},
-        {u"abc", u"ab", -1}, {u"b", u"abcb", 1}, {u"x", u"abc", -1}, {u"字", u"漢字", 1},
+    struct PosCase {
+        std::u16string_view sub, s;
+        int32_t want;
+    } positions[] = {
+        {u"lg", u"lgn", 0}, {u"ln", u"hp12ln", 4}, {u"a", u"", -1},
+        {u"", u"", -1},     {u"", u"abc", -1},     {u"abc", u"ab", -1},
+        {u"b", u"abcb", 1}, {u"x", u"abc", -1},    {u"字", u"漢字", 1},
     };
-    for (const auto& c : positions) EXPECT_EQ(TextPos(c.sub, c.s), c.want) << Narrow(c.sub) << " in " << Narrow(c.s);
+    for (const auto& c : positions)
+        EXPECT_EQ(TextPos(c.sub, c.s), c.want) << Narrow(c.sub) << " in " << Narrow(c.s);
 
-    struct FromCase { std::u16string_view s; int32_t i; std::u16string_view want; } froms[] = {
-        {u"hp12ln", 0, u"hp12ln"}, {u"hp12ln", -5, u"hp12ln"}, {u"hp12ln", 2, u"12ln"}, {u"hp12ln", 5, u"n"},
-        {u"hp12ln", 6, u""}, {u"hp12ln", 100, u""}, {u"", 0, u""},
+    struct FromCase {
+        std::u16string_view s;
+        int32_t i;
+        std::u16string_view want;
+    } froms[] = {
+        {u"hp12ln", 0, u"hp12ln"},
+        {u"hp12ln", -5, u"hp12ln"},
+        {u"hp12ln", 2, u"12ln"},
+        {u"hp12ln", 5, u"n"},
+        {u"hp12ln", 6, u""},
+        {u"hp12ln", 100, u""},
+        {u"", 0, u""},
         {u"hp12ln", std::numeric_limits<int32_t>::min(), u"hp12ln"},
     };
     for (const auto& c : froms) EXPECT_EQ(TextFrom(c.s, c.i), c.want) << Narrow(c.s) << " " << c.i;
 
     constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
-    struct MidCase { std::u16string_view s; int32_t i, n; std::u16string_view want; } mids[] = {
-        {u"hp12ln", 2, 2, u"12"}, {u"hp12ln", 2, -1, u""}, {u"hp12ln", -1, 3, u"hp1"}, {u"hp12ln", 0, 0, u""},
-        {u"hp12ln", 6, 1, u""}, {u"hp12ln", 4, 100, u"ln"}, {u"hp12ln", kMin, 2, u"hp"}, {u"hp12ln", 2, kMax, u"12ln"},
+    struct MidCase {
+        std::u16string_view s;
+        int32_t i, n;
+        std::u16string_view want;
+    } mids[] = {
+        {u"hp12ln", 2, 2, u"12"},     {u"hp12ln", 2, -1, u""},
+        {u"hp12ln", -1, 3, u"hp1"},   {u"hp12ln", 0, 0, u""},
+        {u"hp12ln", 6, 1, u""},       {u"hp12ln", 4, 100, u"ln"},
+        {u"hp12ln", kMin, 2, u"hp"},  {u"hp12ln", 2, kMax, u"12ln"},
         {u"hp12ln", kMax, kMax, u""}, {u"", 0, 5, u""},
     };
-    for (const auto& c : mids) EXPECT_EQ(TextMid(c.s, c.i, c.n), c.want) << Narrow(c.s) << " " << c.i << " " << c.n;
+    for (const auto& c : mids)
+        EXPECT_EQ(TextMid(c.s, c.i, c.n), c.want) << Narrow(c.s) << " " << c.i << " " << c.n;
 }
 
-TEST(TextFunctions, StripSpacesDropsBlanksAndControls)
-{
-    struct Case { std::u16string_view s, want; } cases[] = {
-        {u" \u3000\t", u""}, {u"", u""}, {u"a b\u3000c\r\n", u"abc"}, {u"\x01\x1F\x7F", u"\x7F"},
-        {u" 漢\u3000字 ", u"漢字"}, {u"\U0001F600 ", u"\U0001F600"}, {u"\u00A0x", u"\u00A0x"},
+TEST(TextFunctions, StripSpacesDropsBlanksAndControls) {
+    struct Case {
+        std::u16string_view s, want;
+    } cases[] = {
+        {u" \u3000\t", u""},         {u"", u""},
+        {u"a b\u3000c\r\n", u"abc"}, {u"\x01\x1F\x7F", u"\x7F"},
+        {u" 漢\u3000字 ", u"漢字"},  {u"\U0001F600 ", u"\U0001F600"},
+        {u"\u00A0x", u"\u00A0x"},
     };
     for (const auto& c : cases) EXPECT_EQ(StripSpaces(c.s), c.want) << Narrow(c.s);
 }
 
-TEST(TextFunctions, CharacterClasses)
-{
-    struct HalfCase { std::u16string_view c; bool want; } halves[] = {
-        {u"~", true}, {u"\uFF9F", true}, {u" ", true}, {u"A", true}, {u"\uFF61", true}, {u"\uFF76", true},
-        {u"\uFF60", false}, {u"\uFFA0", false}, {u"\t", false}, {u"\x1F", false}, {u"\x7F", false},
-        {u"漢", false}, {u"\u3000", false}, {u"", false},
+TEST(TextFunctions, CharacterClasses) {
+    struct HalfCase {
+        std::u16string_view c;
+        bool want;
+    } halves[] = {
+        {u"~", true},      {u"\uFF9F", true},  {u" ", true},       {u"A", true},   {u"\uFF61", true},
+        {u"\uFF76", true}, {u"\uFF60", false}, {u"\uFFA0", false}, {u"\t", false}, {u"\x1F", false},
+        {u"\x7F", false},  {u"漢", false},     {u"\u3000", false}, {u"", false},
     };
     for (const auto& c : halves) EXPECT_EQ(IsHalfWidth(c.c), c.want) << Narrow(c.c);
 
-    struct KindCase { std::u16string_view c; int32_t want; } kinds[] = {
-        {u"\xD83D", 1}, {u"\xDE00", 2}, {u"a", 0}, {u"", 0}, {u"\xD800", 1}, {u"\xDBFF", 1},
+    struct KindCase {
+        std::u16string_view c;
+        int32_t want;
+    } kinds[] = {
+        {u"\xD83D", 1}, {u"\xDE00", 2}, {u"a", 0},      {u"", 0},       {u"\xD800", 1},     {u"\xDBFF", 1},
         {u"\xDC00", 2}, {u"\xDFFF", 2}, {u"\xD7FF", 0}, {u"\xE000", 0}, {u"\U0001F600", 1},
     };
-    for (const auto& c : kinds) EXPECT_EQ(SurrogateKind(c.c), c.want) << std::hex << (c.c.empty() ? 0 : c.c[0]);
+    for (const auto& c : kinds)
+        EXPECT_EQ(SurrogateKind(c.c), c.want) << std::hex << (c.c.empty() ? 0 : c.c[0]);
 }
 
 // ---- Numbers ----
 
-TEST(PointDist, WorksInExtendedPrecision)
-{
-    struct Case { double x1, y1, x2, y2, want; } cases[] = {
-        {0, 0, 3, 4, 5}, {1, 1, 1, 1, 0}, {-1, -1, 2, 3, 5}, {3, 4, 0, 0, 5},
+TEST(PointDist, WorksInExtendedPrecision) {
+    struct Case {
+        double x1, y1, x2, y2, want;
+    } cases[] = {
+        {0, 0, 3, 4, 5},
+        {1, 1, 1, 1, 0},
+        {-1, -1, 2, 3, 5},
+        {3, 4, 0, 0, 5},
         // The squares leave the double range; in extended precision they do not.
-        {0, 0, 1e200, 1e200, 1.4142135623730951e200}, {0, 0, 1e-200, 1e-200, 1.4142135623730951e-200},
+        {0, 0, 1e200, 1e200, 1.4142135623730951e200},
+        {0, 0, 1e-200, 1e-200, 1.4142135623730951e-200},
         {-1e300, 0, 1e300, 0, 2e300},
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(PointDist(c.x1, c.y1, c.x2, c.y2), c.want) << c.x2 << "," << c.y2;
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(PointDist(c.x1, c.y1, c.x2, c.y2), c.want) << c.x2 << "," << c.y2;
 }
 
-TEST(RGBValue, PacksWithoutClampingAndWraps)
-{
-    struct Case { int32_t r, g, b, want; } cases[] = {
-        {255, 0, 0, 255}, {0, 0, 255, 255 * 65536}, {0, 192, 192, 192 * 256 + 192 * 65536}, {0, 0, 0, 0},
-        {255, 255, 255, 16777215}, {256, 0, 0, 256}, {0, 256, 0, 65536}, {-1, 0, 0, -1},
-        {-1, -1, -1, -1 - 256 - 65536}, {0, 0, 32768, std::numeric_limits<int32_t>::min()},
+TEST(RGBValue, PacksWithoutClampingAndWraps) {
+    struct Case {
+        int32_t r, g, b, want;
+    } cases[] = {
+        {255, 0, 0, 255},
+        {0, 0, 255, 255 * 65536},
+        {0, 192, 192, 192 * 256 + 192 * 65536},
+        {0, 0, 0, 0},
+        {255, 255, 255, 16777215},
+        {256, 0, 0, 256},
+        {0, 256, 0, 65536},
+        {-1, 0, 0, -1},
+        {-1, -1, -1, -1 - 256 - 65536},
+        {0, 0, 32768, std::numeric_limits<int32_t>::min()},
         {0, 0, 65536, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(RGBValue(c.r, c.g, c.b), c.want) << c.r << "," << c.g << "," << c.b;
@@ -524,8 +717,7 @@ TEST(RGBValue, PacksWithoutClampingAndWraps)
 
 // ---- Quiet file operations and the Esc key ----
 
-TEST(QuietFiles, EmptyNamesFailAndFilesComeAndGo)
-{
+TEST(QuietFiles, EmptyNamesFailAndFilesComeAndGo) {
     EXPECT_FALSE(FileExistsQuiet(u""));
     EXPECT_FALSE(DeleteFileQuiet(u""));
 
@@ -540,8 +732,7 @@ TEST(QuietFiles, EmptyNamesFailAndFilesComeAndGo)
     EXPECT_FALSE(DeleteFileQuiet(name));
 }
 
-TEST(EscapePressed, FollowsTheKey)
-{
+TEST(EscapePressed, FollowsTheKey) {
     platform::SetEscapeProbe([] { return true; });
     EXPECT_TRUE(EscapePressed());
     platform::SetEscapeProbe([] { return false; });

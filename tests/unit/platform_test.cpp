@@ -43,11 +43,14 @@ public:
         if (!dir_.empty()) fs::remove_all(dir_, ec);
     }
     bool Ok() const { return !dir_.empty(); }
-    std::u16string operator()(const std::u16string& name) const { return (dir_ / fs::path(name)).u16string(); }
+    std::u16string operator()(const std::u16string& name) const {
+        return (dir_ / fs::path(name)).u16string();
+    }
     std::vector<std::u16string> Names() const {
         std::vector<std::u16string> names;
         std::error_code ec;
-        for (const auto& e : fs::directory_iterator(dir_, ec)) names.push_back(e.path().filename().u16string());
+        for (const auto& e : fs::directory_iterator(dir_, ec))
+            names.push_back(e.path().filename().u16string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -92,8 +95,10 @@ protected:
         platform::SetWriteFailureAfter(-1);
         platform::SetEscapeProbe(nullptr);
 #ifndef _WIN32
-        if (saved_) setenv("M264_ANSI_CODEPAGE", saved_->c_str(), 1);
-        else unsetenv("M264_ANSI_CODEPAGE");
+        if (saved_)
+            setenv("M264_ANSI_CODEPAGE", saved_->c_str(), 1);
+        else
+            unsetenv("M264_ANSI_CODEPAGE");
 #endif
     }
     static void RequireCp932() {
@@ -130,9 +135,20 @@ TEST_F(Platform, LoadTextChoosesTheEncodingByByteOrderMark) {
         {"UTF-8 mark only", "\xEF\xBB\xBF", Encoding::Utf8, u""},
         {"UTF-8", "\xEF\xBB\xBFhd \xE7\xB7\x9A\xC3\x80\xF0\x9F\x98\x80", Encoding::Utf8, u"hd 線À\U0001F600"},
         {"UTF-16LE mark only", "\xFF\xFE", Encoding::Utf16LE, u""},
-        {"UTF-16LE", "\xFF\xFE" "h\0d\0\xDA\x7D=\xD8\0\xDE"s, Encoding::Utf16LE, u"hd線\U0001F600"},
-        {"UTF-16BE", "\xFE\xFF" "\0h\0d\x7D\xDA\xD8=\xDE\0"s, Encoding::Utf16BE, u"hd線\U0001F600"},
-        {"UTF-16 lone surrogate is kept", "\xFF\xFE\x00\xD8" "a\0"s, Encoding::Utf16LE, u"\xD800" u"a"},
+        {"UTF-16LE",
+         "\xFF\xFE"
+         "h\0d\0\xDA\x7D=\xD8\0\xDE"s,
+         Encoding::Utf16LE, u"hd線\U0001F600"},
+        {"UTF-16BE",
+         "\xFE\xFF"
+         "\0h\0d\x7D\xDA\xD8=\xDE\0"s,
+         Encoding::Utf16BE, u"hd線\U0001F600"},
+        {"UTF-16 lone surrogate is kept",
+         "\xFF\xFE\x00\xD8"
+         "a\0"s,
+         Encoding::Utf16LE,
+         u"\xD800"
+         u"a"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,31 +171,76 @@ TEST_F(Platform, LoadTextReadsAnsiFilesInCp932AndUtf8WithoutMarkAsAnsi) {
 TEST_F(Platform, TextEndsAtTheFirstNul) {
     const std::pair<const char*, std::string> cases[] = {
         {"ANSI", "ab\0cd\r\nef"s},
-        {"UTF-8", "\xEF\xBB\xBF" "ab\0cd"s},
-        {"UTF-16LE", "\xFF\xFE" "a\0b\0\0\0c\0"s},
-        {"UTF-16BE", "\xFE\xFF" "\0a\0b\0\0\0c"s},
+        {"UTF-8",
+         "\xEF\xBB\xBF"
+         "ab\0cd"s},
+        {"UTF-16LE",
+         "\xFF\xFE"
+         "a\0b\0\0\0c\0"s},
+        {"UTF-16BE",
+         "\xFE\xFF"
+         "\0a\0b\0\0\0c"s},
     };
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
         EXPECT_EQ(Load(bytes), u"ab");
     }
     // A NUL byte inside a UTF-16 unit is no NUL character.
-    EXPECT_EQ(Load("\xFF\xFE" "\0\x4E"s), u"\x4E00");
+    EXPECT_EQ(Load("\xFF\xFE"
+                   "\0\x4E"s),
+              u"\x4E00");
 }
 
 TEST_F(Platform, BadBytesBecomeReplacementCharactersAndLoadingGoesOn) {
     const LoadCase cases[] = {
-        {"invalid UTF-8 byte", "\xEF\xBB\xBF" "a\xFF" "b", Encoding::Utf8, u"a\xFFFD" u"b"},
-        {"UTF-8 truncated at the end", "\xEF\xBB\xBF" "a\xE7\xB7", Encoding::Utf8, u"a\xFFFD"},
-        {"UTF-8 truncated before ASCII", "\xEF\xBB\xBF\xE7\xB7" "x\r\ny", Encoding::Utf8, u"\xFFFD" u"x\r\ny"},
-        {"UTF-8 overlong", "\xEF\xBB\xBF\xC0\xAF" "a", Encoding::Utf8, u"\xFFFD\xFFFD" u"a"},
+        {"invalid UTF-8 byte",
+         "\xEF\xBB\xBF"
+         "a\xFF"
+         "b",
+         Encoding::Utf8,
+         u"a\xFFFD"
+         u"b"},
+        {"UTF-8 truncated at the end",
+         "\xEF\xBB\xBF"
+         "a\xE7\xB7",
+         Encoding::Utf8, u"a\xFFFD"},
+        {"UTF-8 truncated before ASCII",
+         "\xEF\xBB\xBF\xE7\xB7"
+         "x\r\ny",
+         Encoding::Utf8,
+         u"\xFFFD"
+         u"x\r\ny"},
+        {"UTF-8 overlong",
+         "\xEF\xBB\xBF\xC0\xAF"
+         "a",
+         Encoding::Utf8,
+         u"\xFFFD\xFFFD"
+         u"a"},
         {"UTF-8 encoded surrogate", "\xEF\xBB\xBF\xED\xA0\x80", Encoding::Utf8, u"\xFFFD\xFFFD\xFFFD"},
-        {"UTF-8 beyond U+10FFFF", "\xEF\xBB\xBF\xF4\x90\x80\x80" "z", Encoding::Utf8,
-         u"\xFFFD\xFFFD\xFFFD\xFFFD" u"z"},
-        {"UTF-8 stray continuation", "\xEF\xBB\xBF\x80\xBF" "a", Encoding::Utf8, u"\xFFFD\xFFFD" u"a"},
-        {"UTF-16LE odd byte count", "\xFF\xFE" "A\0B"s, Encoding::Utf16LE, u"A\xFFFD"},
-        {"UTF-16BE odd byte count", "\xFE\xFF" "\0A\0"s, Encoding::Utf16BE, u"A\xFFFD"},
-        {"UTF-16LE mark and one byte", "\xFF\xFE" "A", Encoding::Utf16LE, u"\xFFFD"},
+        {"UTF-8 beyond U+10FFFF",
+         "\xEF\xBB\xBF\xF4\x90\x80\x80"
+         "z",
+         Encoding::Utf8,
+         u"\xFFFD\xFFFD\xFFFD\xFFFD"
+         u"z"},
+        {"UTF-8 stray continuation",
+         "\xEF\xBB\xBF\x80\xBF"
+         "a",
+         Encoding::Utf8,
+         u"\xFFFD\xFFFD"
+         u"a"},
+        {"UTF-16LE odd byte count",
+         "\xFF\xFE"
+         "A\0B"s,
+         Encoding::Utf16LE, u"A\xFFFD"},
+        {"UTF-16BE odd byte count",
+         "\xFE\xFF"
+         "\0A\0"s,
+         Encoding::Utf16BE, u"A\xFFFD"},
+        {"UTF-16LE mark and one byte",
+         "\xFF\xFE"
+         "A",
+         Encoding::Utf16LE, u"\xFFFD"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -192,8 +253,8 @@ TEST_F(Platform, BadBytesBecomeReplacementCharactersAndLoadingGoesOn) {
 TEST_F(Platform, BadCp932BytesBecomeReplacementCharacters) {
     RequireCp932();
     const std::pair<std::string, std::u16string> cases[] = {
-        {"a\x83", u"a\xFFFD"},                 // lead byte at the end
-        {"a\x83\r\nb", u"a\xFFFD\r\nb"},        // lead byte before a byte that cannot follow it
+        {"a\x83", u"a\xFFFD"},                      // lead byte at the end
+        {"a\x83\r\nb", u"a\xFFFD\r\nb"},            // lead byte before a byte that cannot follow it
         {"\x93\xfa\x83 \x96\x7b", u"日\xFFFD 本"},  // the bad byte costs only itself
     };
     for (const auto& [bytes, text] : cases) EXPECT_EQ(Load(bytes), text);
@@ -219,7 +280,8 @@ TEST_F(Platform, LoadTextReadsALongMixedFileCompletely) {
     for (int i = 0; i < 20000; ++i) {
         const std::string n = std::to_string(i);
         bytes += "ch " + n + " \"\x90\xfc" + n + "\x83\x5c\\\r\n";
-        want += u"ch " + std::u16string(n.begin(), n.end()) + u" \"線" + std::u16string(n.begin(), n.end()) + u"ソ\\\r\n";
+        want += u"ch " + std::u16string(n.begin(), n.end()) + u" \"線" + std::u16string(n.begin(), n.end()) +
+                u"ソ\\\r\n";
     }
     EXPECT_EQ(Load(bytes), want);
 }
@@ -279,7 +341,8 @@ TEST_F(Platform, SaveLinesWritesTheAnsiCodePageWithoutMark) {
     const std::u16string path = dir(u"out.txt");
     const std::u16string lines[] = {u"hq", u"ch 0 0 \"線ソリッド\\~", u"ｱ①纊"};
     ASSERT_TRUE(platform::SaveLines(path, lines, 3, false));
-    EXPECT_EQ(ReadBytes(path), "hq\r\nch 0 0 \"\x90\xfc\x83\x5c\x83\x8a\x83\x62\x83\x68\\~\r\n\xB1\x87\x40\xFA\x5C\r\n");
+    EXPECT_EQ(ReadBytes(path),
+              "hq\r\nch 0 0 \"\x90\xfc\x83\x5c\x83\x8a\x83\x62\x83\x68\\~\r\n\xB1\x87\x40\xFA\x5C\r\n");
 }
 
 TEST_F(Platform, CharactersCp932CannotHoldBecomeOneQuestionMarkEach) {
@@ -294,7 +357,10 @@ TEST_F(Platform, CharactersCp932CannotHoldBecomeOneQuestionMarkEach) {
     const Case cases[] = {
         {"surrogate pair", u"a\U0001F600b", "a?b"},
         {"two surrogate pairs", u"\U0001F600\U00020BB7", "??"},
-        {"lone high surrogate", u"\xD800" u"a", "?a"},
+        {"lone high surrogate",
+         u"\xD800"
+         u"a",
+         "?a"},
         {"lone low surrogate", u"a\xDC00", "a?"},
         {"high surrogate at the end", u"線\xD83D", "\x90\xfc?"},
         {"best-fit Latin letter", u"À", "?"},
@@ -326,7 +392,8 @@ TEST_F(Platform, SavedLinesLoadBackUnchanged) {
     RequireCp932();
     // Enough lines of three-byte characters to outgrow the first buffer many times over.
     std::vector<std::u16string> lines;
-    for (int i = 0; i < 5000; ++i) lines.push_back(i % 7 ? u"線ソリッドを線に変更" + std::u16string(i % 50, u'日') : u"");
+    for (int i = 0; i < 5000; ++i)
+        lines.push_back(i % 7 ? u"線ソリッドを線に変更" + std::u16string(i % 50, u'日') : u"");
     for (bool utf8 : {true, false}) {
         SCOPED_TRACE(utf8 ? "UTF-8" : "ANSI");
         const std::u16string path = dir(u"round.txt");
@@ -381,7 +448,8 @@ TEST_F(Platform, ALargeSaveIsWrittenWholeOrNotAtAll) {
         want += "sl " + n + " 0 1234.5678 -9876.54321 \xE7\xB7\x9A\r\n";
     }
     ASSERT_TRUE(WriteBytes(path, "old"));
-    for (long long after : {static_cast<long long>(want.size()) / 2, static_cast<long long>(want.size()) - 1}) {
+    for (long long after :
+         {static_cast<long long>(want.size()) / 2, static_cast<long long>(want.size()) - 1}) {
         SCOPED_TRACE(after);
         platform::SetWriteFailureAfter(after);
         EXPECT_FALSE(platform::SaveLines(path, lines.data(), lines.size(), true));
@@ -476,10 +544,16 @@ TEST_F(Platform, RemoveFileDeletesFilesAndReportsEveryFailure) {
 TEST(Utf8, ConvertsBothWaysAndReplacesWhatCannotBeConverted) {
     EXPECT_EQ(platform::ToUtf8(u"a\x7F\x80\x7FF\x800線\xFFFF\U00010000\U0010FFFF"),
               "a\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xE7\xB7\x9A\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF");
-    EXPECT_EQ(platform::ToUtf8(u"\xD800" u"a\xDC00\xDBFF"), "\xEF\xBF\xBD" "a\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(platform::ToUtf8(u"\xD800"
+                               u"a\xDC00\xDBFF"),
+              "\xEF\xBF\xBD"
+              "a\xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_EQ(platform::ToUtf8(u"a\0b"s), "a\0b"s);
     EXPECT_EQ(platform::FromUtf8("a\xC2\x80\xE7\xB7\x9A\xF0\x90\x80\x80"), u"a\x80線\U00010000");
-    EXPECT_EQ(platform::FromUtf8("\xC2" "a\xE0\x80\x80\xF8"), u"\xFFFD" u"a\xFFFD\xFFFD\xFFFD\xFFFD");
+    EXPECT_EQ(platform::FromUtf8("\xC2"
+                                 "a\xE0\x80\x80\xF8"),
+              u"\xFFFD"
+              u"a\xFFFD\xFFFD\xFFFD\xFFFD");
     EXPECT_EQ(platform::FromUtf8(""), u"");
 }
 

@@ -49,7 +49,7 @@ TEST(ReaderEntities, ArcPointMarkBlockAndCurvedSolids) {
              u"BL 1.5 2.5 \"block name", u"sc 1 2 3 4 5 6 7 -1", u"se 1 2 3 4 5 6 7 100",
              u"so 1 2 3 4 5 6 7 0.5", u"sg 8 7 6 5 4 3 2 1.5"});
     EXPECT_EQ(Kinds(d), (std::vector<int32_t>{ykArc, ykPoint, ykMark, ykBlock, ykSolidC, ykSolidE, ykSolidO,
-                                               ykSolidG}));
+                                              ykSolidG}));
     const TJwwEntArc& a = d.EntArc[0];
     EXPECT_EQ(std::vector<double>({a.cx, a.cy, a.cr, a.sa, a.ea, a.he, a.ka}),
               std::vector<double>({1, 2, 3, 4, 5, 6, 7}));
@@ -97,8 +97,8 @@ TEST(ReaderEntities, FourFieldLines) {
 
 TEST(ReaderEntities, Texts) {
     TJGdata d;
-    Feed(d, {u"hcw 1 2 3 4 5 6 7 8 9 10", u"hcc 11 12 13 14 15 16 17 18 19 20", u"lc5", u"cc4", u"cn3",
-             u"z1", u"z2", u"ct 1 2 3 4 \"テキスト  \"a\" b", u"ch 5 6 7 8 \""});
+    Feed(d, {u"hcw 1 2 3 4 5 6 7 8 9 10", u"hcc 11 12 13 14 15 16 17 18 19 20", u"lc5", u"cc4", u"cn3", u"z1",
+             u"z2", u"ct 1 2 3 4 \"テキスト  \"a\" b", u"ch 5 6 7 8 \""});
     ASSERT_EQ(d.EntTextN, 2);
     const TJwwEntText& t = d.EntText[0];
     EXPECT_EQ(t.no, 6);
@@ -140,8 +140,8 @@ TEST(ReaderEntities, Curves) {
         std::u16string_view between;
         int32_t second;
     } cases[] = {
-        {u"lc3", 0}, {u"cn$F", 0}, {u"ci 1 2 3", 0}, {u"msg", -1},
-        {u"lgn x", 1}, {u"z1", 1}, {u"hk 2", 1}, {u"hp1 1 2", 1}, {u"hhp3", 1}, {u"unknown", 1},
+        {u"lc3", 0}, {u"cn$F", 0}, {u"ci 1 2 3", 0}, {u"msg", -1}, {u"lgn x", 1},
+        {u"z1", 1},  {u"hk 2", 1}, {u"hp1 1 2", 1},  {u"hhp3", 1}, {u"unknown", 1},
     };
     for (const auto& c : cases) {
         TJGdata e;
@@ -165,7 +165,8 @@ TEST(ReaderEntities, Dimension) {
     const TJwwEntDim& m = d.EntDim[0];
     ExpectAttr(m.att, {0, 1, 2, 5, 2, 0, 2});
     ExpectAttr(m.lin.att, {0, 1, 2, 4, 2, 0, 0});  // the second line replaced the first
-    EXPECT_EQ(std::vector<double>({m.lin.x1, m.lin.y1, m.lin.x2, m.lin.y2}), std::vector<double>({0, 0, 10, 0}));
+    EXPECT_EQ(std::vector<double>({m.lin.x1, m.lin.y1, m.lin.x2, m.lin.y2}),
+              std::vector<double>({0, 0, 10, 0}));
     EXPECT_EQ(m.lin.CrvNo, 0);
     EXPECT_EQ(m.txt.no, 2);
     EXPECT_EQ(m.txt.cn, 4);
@@ -283,13 +284,15 @@ TEST(ReaderEntities, IndexedPoints) {
         std::u16string_view f0;
         int32_t no;  // 0: nothing stored
         int32_t sta;
-    } cases[] = {
-        {u"hp5", 5, 0}, {u"hp5-", 5, 1}, {u"hp5ln", 5, 2}, {u"hp5ci", 5, 3}, {u"hp5ch", 5, 4},
-        {u"hp1", 1, 0}, {u"hp99", 99, 0}, {u"hp07ch", 7, 4},
-        {u"hp0", 0, 0}, {u"hp100", 0, 0}, {u"hp-1", 0, 0}, {u"hp", 0, 0}, {u"hpx", 0, 0},
-        {u"hp5-ln", 0, 0},  // the later suffix wins and leaves "5-", which is no number
-        {u"hp2147483647", 0, 0},
-    };
+    } cases
+        [] =
+            {
+                {u"hp5", 5, 0},          {u"hp5-", 5, 1},   {u"hp5ln", 5, 2}, {u"hp5ci", 5, 3},
+                {u"hp5ch", 5, 4},        {u"hp1", 1, 0},    {u"hp99", 99, 0}, {u"hp07ch", 7, 4},
+                {u"hp0", 0, 0},          {u"hp100", 0, 0},  {u"hp-1", 0, 0},  {u"hp", 0, 0},
+                {u"hpx", 0, 0},          {u"hp5-ln", 0, 0},  // the later suffix wins and leaves "5-", which is no number
+                {u"hp2147483647", 0, 0},
+            };
     for (const auto& c : cases) {
         TJGdata d;
         const std::u16string line = std::u16string(c.f0) + u" 1.5 -2.5";
@@ -309,7 +312,8 @@ TEST(ReaderEntities, IndexedPoints) {
     }
 
     TJGdata d;
-    Feed(d, {u"hp3 1 1", u"hp3 2 2 extra", u"hp3 9"});  // counted again when set again; two fields fall through
+    Feed(d,
+         {u"hp3 1 1", u"hp3 2 2 extra", u"hp3 9"});  // counted again when set again; two fields fall through
     EXPECT_EQ(d.IPointN, 2);
     EXPECT_EQ(d.IPoints[3].x, 2.0);
     EXPECT_FALSE(d.IPoints[0].flg);
@@ -320,8 +324,8 @@ TEST(ReaderEntities, IndexedPointNumberOfTheNextEntity) {
         std::u16string_view f0;
         int32_t ipno;
     } cases[] = {
-        {u"hhp7", 7}, {u"hhp12ln", 12}, {u"hhp12ci", 12}, {u"hhp12ch", 12}, {u"hhp12-", 0},
-        {u"hhp", 0}, {u"hhpln", 0}, {u"hhp-3", -3},
+        {u"hhp7", 7},   {u"hhp12ln", 12}, {u"hhp12ci", 12}, {u"hhp12ch", 12},
+        {u"hhp12-", 0}, {u"hhp", 0},      {u"hhpln", 0},    {u"hhp-3", -3},
     };
     for (const auto& c : cases) {
         TJGdata d;
@@ -346,8 +350,8 @@ TEST(ReaderEntities, GrowthInBlocksOfAThousand) {
 TEST(ReaderEntities, OrderListAcrossKinds) {
     TJGdata d;
     Feed(d, {u"1 2 3 4", u"ci 1 2 3", u"5 6 7 8", u"sl 0 0 1 1", u"ci 4 5 6", u"sl 0 0 0 0 1 1"});
-    const std::vector<std::pair<int32_t, int32_t>> want = {
-        {ykLine, 0}, {ykCircle, 0}, {ykLine, 1}, {ykSolid2, 0}, {ykCircle, 1}, {ykSolid2, 1}};
+    const std::vector<std::pair<int32_t, int32_t>> want = {{ykLine, 0},   {ykCircle, 0}, {ykLine, 1},
+                                                           {ykSolid2, 0}, {ykCircle, 1}, {ykSolid2, 1}};
     ASSERT_EQ(d.EntN, 6);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(std::make_pair(d.EntNo[i].yn, d.EntNo[i].no), want[i]) << i;
 }

@@ -46,13 +46,18 @@ TEST(ReaderSplit, FieldsOfALine) {
         {u"a \"b= c", {u"a", u"b= c"}},
         // Nothing else separates: a full-width space, control characters, lone surrogates.
         {u"a\u3000b c", {u"a\u3000b", u"c"}},
-        {u"a\x01\x0b\x0c" u"b c\rd", {u"a\x01\x0b\x0c" u"b", u"c\rd"}},
+        {u"a\x01\x0b\x0c"
+         u"b c\rd",
+         {u"a\x01\x0b\x0c"
+          u"b",
+          u"c\rd"}},
         {u"\xD83D \xDE00x", {u"\xD83D", u"\xDE00x"}},
         {u"", {u""}},
         {u" \t  \t", {u""}},
         {u"\"", {u""}},
     };
-    for (const SplitCase& c : cases) EXPECT_EQ(SplitAll(c.line), c.fields) << std::string(c.line.begin(), c.line.end());
+    for (const SplitCase& c : cases)
+        EXPECT_EQ(SplitAll(c.line), c.fields) << std::string(c.line.begin(), c.line.end());
 }
 
 // Numbers 1..count separated by blanks, and the fields they should give.
@@ -222,9 +227,11 @@ TEST(ReaderDispatch, RowSelectedByNameAndFieldCount) {
 }
 
 TEST(ReaderDispatch, TextRecordNumbers) {
-    const std::u16string_view names[] = {u"ch", u"cv", u"cs", u"cr", u"co", u"cp", u"ct", u"ck", u"cz", u"c2"};
+    const std::u16string_view names[] = {u"ch", u"cv", u"cs", u"cr", u"co",
+                                         u"cp", u"ct", u"ck", u"cz", u"c2"};
     for (int32_t k = 0; k < 10; ++k) EXPECT_EQ(TextRecordNo(names[k]), k);
-    for (std::u16string_view other : {u"c", u"ci", u"cn", u"chx", u"Ch", u""}) EXPECT_EQ(TextRecordNo(other), -1);
+    for (std::u16string_view other : {u"c", u"ci", u"cn", u"chx", u"Ch", u""})
+        EXPECT_EQ(TextRecordNo(other), -1);
 }
 
 // Through the store: which kind each line appends to the entity order.

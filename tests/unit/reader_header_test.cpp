@@ -100,7 +100,7 @@ TEST(ReaderAttributes, LayerGroupAndLayerDigits) {
         std::u16string_view f0;
         int32_t value;
     } cases[] = {
-        {u"lg", 0}, {u"lg0", 0}, {u"lg9", 9}, {u"lgA", 10}, {u"lga", 10}, {u"lgF", 15},
+        {u"lg", 0},   {u"lg0", 0}, {u"lg9", 9}, {u"lgA", 10}, {u"lga", 10},     {u"lgF", 15},
         {u"lgf", 15}, {u"lgG", 0}, {u"lg-", 0}, {u"lg1A", 1}, {u"lg\uFF11", 0},
     };
     for (const auto& c : cases) {
@@ -122,7 +122,8 @@ TEST(ReaderAttributes, LayerStatesAndNames) {
     EXPECT_EQ(d.LGrpStat[2], 3);  // a record without a state keeps it
     EXPECT_EQ(d.LayStat[2 * 16 + 5], 7);
     EXPECT_EQ(d.LGrpName[2], u" 設計 図");
-    EXPECT_EQ(d.LayName[2 * 16 + 5], u"A B ");  // runs of blanks become one; the empty last field keeps its blank
+    EXPECT_EQ(d.LayName[2 * 16 + 5],
+              u"A B ");  // runs of blanks become one; the empty last field keeps its blank
 
     Feed(d, {u"lgF -1", u"lyF 9", u"lgn\"x  y", u"lyn"});
     EXPECT_EQ(d.LGrpStat[15], -1);
@@ -240,10 +241,10 @@ TEST(ReaderAttributes, WhichRecordsEndACurveRun) {
         std::u16string_view line;
         bool ends;
     } cases[] = {
-        {u"lg1", true}, {u"ly1", true}, {u"lc1", true}, {u"lt1", true}, {u"lw1", true},
-        {u"cn$F", true}, {u"cn1", true}, {u"cc1", true}, {u"pn1", true},
-        {u"lgn a", false}, {u"lyn a", false}, {u"z1", false}, {u"hk 1", false},
-        {u"file=x", false}, {u"bz", false}, {u"hp1 1 2", false}, {u"hhp1", false},
+        {u"lg1", true},      {u"ly1", true},   {u"lc1", true},   {u"lt1", true},     {u"lw1", true},
+        {u"cn$F", true},     {u"cn1", true},   {u"cc1", true},   {u"pn1", true},     {u"lgn a", false},
+        {u"lyn a", false},   {u"z1", false},   {u"hk 1", false}, {u"file=x", false}, {u"bz", false},
+        {u"hp1 1 2", false}, {u"hhp1", false},
     };
     for (const auto& c : cases) {
         TJGdata d;

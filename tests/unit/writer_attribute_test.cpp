@@ -26,7 +26,8 @@ TEST(CommandBuffer, GrowsInBlocksOfAThousand) {
     };
     const Step steps[] = {{1, 1000}, {1000, 1000}, {1001, 2000}, {2000, 2000}, {2001, 3000}};
     for (const Step& s : steps) {
-        while (d.t_MemN < s.lines) d.SendMem(u"x" + std::u16string(1, static_cast<char16_t>(u'0' + d.t_MemN % 10)));
+        while (d.t_MemN < s.lines)
+            d.SendMem(u"x" + std::u16string(1, static_cast<char16_t>(u'0' + d.t_MemN % 10)));
         EXPECT_EQ(d.t_Mem.size(), s.capacity) << "after " << s.lines << " lines";
     }
     EXPECT_EQ(d.t_Mem[0], u"x0");
@@ -80,26 +81,70 @@ const LineCase kLineCases[] = {
     {"group 255", [](TJGdata& d) { d.S_LGrp(255); }, {"lgFF"}},
     {"negative group as two's complement", [](TJGdata& d) { d.S_LGrp(-1); }, {"lgFFFFFFFF"}},
     {"most negative group", [](TJGdata& d) { d.S_LGrp(INT32_MIN); }, {"lg80000000"}},
-    {"layer 0 and 15", [](TJGdata& d) { d.S_Lay(0); d.S_Lay(15); }, {"ly0", "lyF"}},
+    {"layer 0 and 15",
+     [](TJGdata& d) {
+         d.S_Lay(0);
+         d.S_Lay(15);
+     },
+     {"ly0", "lyF"}},
     {"negative layer", [](TJGdata& d) { d.S_Lay(-16); }, {"lyFFFFFFF0"}},
     {"colour mapped in mode 1", [](TJGdata& d) { d.S_Col(12, 1); }, {"lc103"}},
     {"colour as given in mode 0", [](TJGdata& d) { d.S_Col(12, 0); }, {"lc12"}},
     {"colour as given in mode 2", [](TJGdata& d) { d.S_Col(12, 2); }, {"lc12"}},
     {"colour 0 in mode 1 is the current colour",
-     [](TJGdata& d) { d.CurCol = 6; d.S_Col(0, 1); }, {"lc6"}},
+     [](TJGdata& d) {
+         d.CurCol = 6;
+         d.S_Col(0, 1);
+     },
+     {"lc6"}},
     {"negative colour unchecked", [](TJGdata& d) { d.S_Col(-2, 0); }, {"lc-2"}},
     {"line type mapped", [](TJGdata& d) { d.S_Ltp(19, 1); }, {"lt31"}},
     {"line type as given", [](TJGdata& d) { d.S_Ltp(19, 0); }, {"lt19"}},
-    {"width without WidF", [](TJGdata& d) { d.S_Wid(5); d.S_Wid(-1); d.S_Wid(30001); }, {}},
-    {"width above range", [](TJGdata& d) { d.WidF = true; d.S_Wid(30001); }, {"lw0"}},
-    {"width at the limit", [](TJGdata& d) { d.WidF = true; d.S_Wid(30000); }, {"lw30000"}},
+    {"width without WidF",
+     [](TJGdata& d) {
+         d.S_Wid(5);
+         d.S_Wid(-1);
+         d.S_Wid(30001);
+     },
+     {}},
+    {"width above range",
+     [](TJGdata& d) {
+         d.WidF = true;
+         d.S_Wid(30001);
+     },
+     {"lw0"}},
+    {"width at the limit",
+     [](TJGdata& d) {
+         d.WidF = true;
+         d.S_Wid(30000);
+     },
+     {"lw30000"}},
     {"width -1 is the current width",
-     [](TJGdata& d) { d.WidF = true; d.CurWid = 7; d.S_Wid(-1); }, {"lw7"}},
-    {"width -2", [](TJGdata& d) { d.WidF = true; d.S_Wid(-2); }, {"lw0"}},
+     [](TJGdata& d) {
+         d.WidF = true;
+         d.CurWid = 7;
+         d.S_Wid(-1);
+     },
+     {"lw7"}},
+    {"width -2",
+     [](TJGdata& d) {
+         d.WidF = true;
+         d.S_Wid(-2);
+     },
+     {"lw0"}},
     {"current width out of range",
-     [](TJGdata& d) { d.WidF = true; d.CurWid = 40000; d.S_Wid(-1); }, {"lw0"}},
+     [](TJGdata& d) {
+         d.WidF = true;
+         d.CurWid = 40000;
+         d.S_Wid(-1);
+     },
+     {"lw0"}},
     {"text kind out of range takes the current kind",
-     [](TJGdata& d) { d.CurMjs = 3; d.S_Mjs(11, 9, 9, 9, 9, 0); }, {"cn3"}},
+     [](TJGdata& d) {
+         d.CurMjs = 3;
+         d.S_Mjs(11, 9, 9, 9, 9, 0);
+     },
+     {"cn3"}},
     {"current kind 0 takes the current free size",
      [](TJGdata& d) {
          d.CurMjs = 0;
@@ -110,10 +155,17 @@ const LineCase kLineCases[] = {
          d.S_Mjs(-1, 9, 9, 9, 9, 0);
      },
      {"cn0 2.5 3.5 0.25 4"}},
-    {"free size written once", [](TJGdata& d) { d.S_Mjs(0, 2, 2, 0, 1, 0); d.S_Mjs(0, 2, 2, 0, 1, 0); },
+    {"free size written once",
+     [](TJGdata& d) {
+         d.S_Mjs(0, 2, 2, 0, 1, 0);
+         d.S_Mjs(0, 2, 2, 0, 1, 0);
+     },
      {"cn0 2 2 0 1"}},
     {"a changed spacing writes the free size again",
-     [](TJGdata& d) { d.S_Mjs(0, 2, 2, 0, 1, 0); d.S_Mjs(0, 2, 2, 0.5, 1, 0); },
+     [](TJGdata& d) {
+         d.S_Mjs(0, 2, 2, 0, 1, 0);
+         d.S_Mjs(0, 2, 2, 0.5, 1, 0);
+     },
      {"cn0 2 2 0 1", "cn0 2 2 0.5 1"}},
     {"each part of the free size counts",
      [](TJGdata& d) {
@@ -124,30 +176,77 @@ const LineCase kLineCases[] = {
      },
      {"cn0 2 2 0 1", "cn0 3 2 0 1", "cn0 3 4 0 1", "cn0 3 4 0 5"}},
     {"kind after a free size, then the same free size again",
-     [](TJGdata& d) { d.S_Mjs(0, 2, 2, 0, 1, 0); d.S_Mjs(2, 2, 2, 0, 1, 0); d.S_Mjs(0, 2, 2, 0, 1, 0); },
+     [](TJGdata& d) {
+         d.S_Mjs(0, 2, 2, 0, 1, 0);
+         d.S_Mjs(2, 2, 2, 0, 1, 0);
+         d.S_Mjs(0, 2, 2, 0, 1, 0);
+     },
      {"cn0 2 2 0 1", "cn2", "cn0 2 2 0 1"}},
     {"a kind ignores its size arguments",
-     [](TJGdata& d) { d.S_Mjs(4, 1, 1, 1, 1, 0); d.S_Mjs(4, 2, 2, 2, 2, 0); }, {"cn4"}},
-    {"free-size colour mapped in mode 1", [](TJGdata& d) { d.S_Mjs(0, 1.5, 2, 0, 12, 1); },
+     [](TJGdata& d) {
+         d.S_Mjs(4, 1, 1, 1, 1, 0);
+         d.S_Mjs(4, 2, 2, 2, 2, 0);
+     },
+     {"cn4"}},
+    {"free-size colour mapped in mode 1",
+     [](TJGdata& d) { d.S_Mjs(0, 1.5, 2, 0, 12, 1); },
      {"cn0 1.5 2 0 103"}},
     {"text kind 10", [](TJGdata& d) { d.S_Mjs(10, 0, 0, 0, 0, 0); }, {"cn10"}},
-    {"base point out of range", [](TJGdata& d) { d.S_Mbs(9); d.S_Mbs(-1); }, {"cc0"}},
+    {"base point out of range",
+     [](TJGdata& d) {
+         d.S_Mbs(9);
+         d.S_Mbs(-1);
+     },
+     {"cc0"}},
     {"base point 8", [](TJGdata& d) { d.S_Mbs(8); }, {"cc8"}},
-    {"empty font is the current font", [](TJGdata& d) { d.CurFont = u"<Arial>"; d.S_Font(u""); },
+    {"empty font is the current font",
+     [](TJGdata& d) {
+         d.CurFont = u"<Arial>";
+         d.S_Font(u"");
+     },
      {"cn\"$<Arial>"}},
-    {"font <> is the current font", [](TJGdata& d) { d.CurFont = u"<Arial>"; d.S_Font(u"<>"); },
+    {"font <> is the current font",
+     [](TJGdata& d) {
+         d.CurFont = u"<Arial>";
+         d.S_Font(u"<>");
+     },
      {"cn\"$<Arial>"}},
-    {"font with blanks written whole", [](TJGdata& d) { d.S_Font(u"<Times New Roman> "); },
+    {"font with blanks written whole",
+     [](TJGdata& d) { d.S_Font(u"<Times New Roman> "); },
      {"cn\"$<Times New Roman> "}},
     {"font compared case-sensitively",
-     [](TJGdata& d) { d.S_Font(u"<arial>"); d.S_Font(u"<Arial>"); d.S_Font(u"<Arial>"); },
+     [](TJGdata& d) {
+         d.S_Font(u"<arial>");
+         d.S_Font(u"<Arial>");
+         d.S_Font(u"<Arial>");
+     },
      {"cn\"$<arial>", "cn\"$<Arial>"}},
-    {"point colour mapped", [](TJGdata& d) { d.S_PCol(12, 1); d.S_PCol(103, 0); }, {"pn103"}},
-    {"colour value out of range", [](TJGdata& d) { d.S_SCol(-5); d.S_SCol(0); }, {"lc10 0"}},
+    {"point colour mapped",
+     [](TJGdata& d) {
+         d.S_PCol(12, 1);
+         d.S_PCol(103, 0);
+     },
+     {"pn103"}},
+    {"colour value out of range",
+     [](TJGdata& d) {
+         d.S_SCol(-5);
+         d.S_SCol(0);
+     },
+     {"lc10 0"}},
     {"colour value above FFFFFF", [](TJGdata& d) { d.S_SCol(0x1000000); }, {"lc10 0"}},
     {"colour value after a colour line",
-     [](TJGdata& d) { d.S_SCol(0); d.S_Col(1, 0); d.S_SCol(0); }, {"lc10 0", "lc1", "lc10 0"}},
-    {"colour value changes", [](TJGdata& d) { d.S_SCol(1); d.S_SCol(2); d.S_SCol(2); },
+     [](TJGdata& d) {
+         d.S_SCol(0);
+         d.S_Col(1, 0);
+         d.S_SCol(0);
+     },
+     {"lc10 0", "lc1", "lc10 0"}},
+    {"colour value changes",
+     [](TJGdata& d) {
+         d.S_SCol(1);
+         d.S_SCol(2);
+         d.S_SCol(2);
+     },
      {"lc10 1", "lc10 2"}},
     {"RGB parts out of range", [](TJGdata& d) { d.S_SColRGB(300, 0, 256); }, {"lc10 0"}},
     {"RGB packed", [](TJGdata& d) { d.S_SColRGB(1, 2, 3); }, {"lc10 197121"}},
@@ -156,16 +255,27 @@ const LineCase kLineCases[] = {
     {"attribute bits 8", [](TJGdata& d) { d.S_Attr(8); }, {"z4"}},
     {"attribute bits 32", [](TJGdata& d) { d.S_Attr(32); }, {}},
     {"attribute bits 31", [](TJGdata& d) { d.S_Attr(31); }, {"z1", "z2", "z3", "z5"}},
-    {"attribute bits every call", [](TJGdata& d) { d.S_Attr(2); d.S_Attr(2); }, {"z2", "z2"}},
+    {"attribute bits every call",
+     [](TJGdata& d) {
+         d.S_Attr(2);
+         d.S_Attr(2);
+     },
+     {"z2", "z2"}},
     {"attribute flags", [](TJGdata& d) { d.S_Attr(true, false, true, true, false); }, {"z1", "z3", "z4"}},
-    {"attribute flags z4 with z5", [](TJGdata& d) { d.S_Attr(false, true, false, true, true); },
+    {"attribute flags z4 with z5",
+     [](TJGdata& d) { d.S_Attr(false, true, false, true, true); },
      {"z2", "z5"}},
     {"attribute values", [](TJGdata& d) { d.S_Attr(0, -1, 0, 7, 0); }, {"z2", "z4"}},
     {"attribute values z4 with z5", [](TJGdata& d) { d.S_Attr(1, 0, 2, 3, 4); }, {"z1", "z3", "z5"}},
     {"empty comment", [](TJGdata& d) { d.S_Comment(u""); }, {"h#"}},
-    {"comments every time", [](TJGdata& d) { d.S_Comment(u" a b"); d.S_Comment(u" a b"); },
+    {"comments every time",
+     [](TJGdata& d) {
+         d.S_Comment(u" a b");
+         d.S_Comment(u" a b");
+     },
      {"h# a b", "h# a b"}},
-    {"area", [](TJGdata& d) {
+    {"area",
+     [](TJGdata& d) {
          d.AreaX1 = 1;
          d.AreaY1 = 2.5;
          d.AreaX2 = -3;
@@ -259,22 +369,60 @@ struct FlagCase {
 // Cases start right after S_Init.
 const FlagCase kFlagCases[] = {
     {"a group line makes the next layer line due",
-     [](TJGdata& d) { d.S_Lay(2); d.S_LGrp(1); d.S_Lay(2); d.S_Lay(2); }, {"ly2", "lg1", "ly2"}},
+     [](TJGdata& d) {
+         d.S_Lay(2);
+         d.S_LGrp(1);
+         d.S_Lay(2);
+         d.S_Lay(2);
+     },
+     {"ly2", "lg1", "ly2"}},
     {"an unchanged group leaves the layer suppressed",
-     [](TJGdata& d) { d.S_LGrp(1); d.S_Lay(2); d.S_LGrp(1); d.S_Lay(2); }, {"lg1", "ly2"}},
+     [](TJGdata& d) {
+         d.S_LGrp(1);
+         d.S_Lay(2);
+         d.S_LGrp(1);
+         d.S_Lay(2);
+     },
+     {"lg1", "ly2"}},
     // S_Col(10) records 10 and clears the solid-colour flag, so a colour value equal to the one
     // recorded (0 after S_Init) is taken as already written.
     {"a colour line clears the colour-value flag",
-     [](TJGdata& d) { d.S_Col(10, 0); d.S_SCol(0); d.S_SCol(5); }, {"lc10", "lc10 5"}},
+     [](TJGdata& d) {
+         d.S_Col(10, 0);
+         d.S_SCol(0);
+         d.S_SCol(5);
+     },
+     {"lc10", "lc10 5"}},
     {"a colour value records colour 10",
-     [](TJGdata& d) { d.S_SCol(255); d.S_Col(10, 0); d.S_Col(3, 0); d.S_SCol(255); },
+     [](TJGdata& d) {
+         d.S_SCol(255);
+         d.S_Col(10, 0);
+         d.S_Col(3, 0);
+         d.S_SCol(255);
+     },
      {"lc10 255", "lc3", "lc10 255"}},
     {"an unchanged width is suppressed, a changed one written",
-     [](TJGdata& d) { d.WidF = true; d.S_Wid(3); d.S_Wid(3); d.S_Wid(-1); }, {"lw3", "lw0"}},
+     [](TJGdata& d) {
+         d.WidF = true;
+         d.S_Wid(3);
+         d.S_Wid(3);
+         d.S_Wid(-1);
+     },
+     {"lw3", "lw0"}},
     {"a mapped colour is compared after mapping",
-     [](TJGdata& d) { d.S_Col(12, 1); d.S_Col(103, 0); d.S_PCol(5, 0); d.S_PCol(5, 1); }, {"lc103", "pn5"}},
+     [](TJGdata& d) {
+         d.S_Col(12, 1);
+         d.S_Col(103, 0);
+         d.S_PCol(5, 0);
+         d.S_PCol(5, 1);
+     },
+     {"lc103", "pn5"}},
     {"an out-of-range base point is compared after replacement",
-     [](TJGdata& d) { d.S_Mbs(0); d.S_Mbs(12); }, {"cc0"}},
+     [](TJGdata& d) {
+         d.S_Mbs(0);
+         d.S_Mbs(12);
+     },
+     {"cc0"}},
 };
 
 TEST(WriteState, FlagRules) {

@@ -42,25 +42,37 @@ const Case kWorkedExamples[] = {
     {"arc", [](TJGdata& d) { d.S_Arc(0, 0, 10, 0, 90, 1, 0); }, {"ci 0 0 10 0 90 1 0"}},
     {"text cv", [](TJGdata& d) { d.S_Text(1, 0, 0, 1, 0, u"ABC"); }, {"cv 0 0 1 0 \"ABC"}},
     {"text ch", [](TJGdata& d) { d.S_Text(0, 0, 0, 1, 0, u"ABC"); }, {"ch 0 0 1 0 \"ABC"}},
-    {"dimension 3-4-5", [](TJGdata& d) { d.S_Dim(0, 0, 3, 4, 1, 1, 1, 0, u""); },
+    {"dimension 3-4-5",
+     [](TJGdata& d) { d.S_Dim(0, 0, 3, 4, 1, 1, 1, 0, u""); },
      {"msg", "0 0 3 4", "cs 1 1 1 0 \"5"}},
-    {"solid with P2 on P1", [](TJGdata& d) { d.S_Solid4(0, 0, 0, 0, 10, 0, 10, 10); },
-     {"sl 0 0 10 0 10 10"}},
+    {"solid with P2 on P1", [](TJGdata& d) { d.S_Solid4(0, 0, 0, 0, 10, 0, 10, 10); }, {"sl 0 0 10 0 10 10"}},
     {"curved solid with code 7", [](TJGdata& d) { d.S_SolidC(0, 0, 5, 1, 0, 0, 360, 7); }, {}},
 };
 
 TEST(EntityCommands, WorkedExamples) { Check(std::begin(kWorkedExamples), std::end(kWorkedExamples)); }
 
 const Case kNumbers[] = {
-    {"numbers by FloatText", [](TJGdata& d) { d.S_Line(0.5, -1e-5, 1e15, 123456789012345678.0); },
+    {"numbers by FloatText",
+     [](TJGdata& d) { d.S_Line(0.5, -1e-5, 1e15, 123456789012345678.0); },
      {"0.5 -1E-5 1E15 1.23456789012346E17"}},
     {"negative zero", [](TJGdata& d) { d.S_Ten(-0.0, 1.0 / 3); }, {"pt 0 0.333333333333333"}},
     {"every value of a curved solid in order",
-     [](TJGdata& d) { d.S_SolidC(1, 2, 3, 0.5, 6, 7, 8, 100); d.S_SolidD(1, 2, 3, -0.5, 6, 7, 8, 0); },
+     [](TJGdata& d) {
+         d.S_SolidC(1, 2, 3, 0.5, 6, 7, 8, 100);
+         d.S_SolidD(1, 2, 3, -0.5, 6, 7, 8, 0);
+     },
      {"sc 1 2 3 0.5 6 7 8 100", "se 1 2 3 -0.5 6 7 8 0"}},
-    {"rings", [](TJGdata& d) { d.S_SolidO(1, 2, 3, 1, 5, 6, 7, 2.5); d.S_SolidG(1, 2, 3, 1, 5, 6, 7, 0.5); },
+    {"rings",
+     [](TJGdata& d) {
+         d.S_SolidO(1, 2, 3, 1, 5, 6, 7, 2.5);
+         d.S_SolidG(1, 2, 3, 1, 5, 6, 7, 0.5);
+     },
      {"so 1 2 3 1 5 6 7 2.5", "sg 1 2 3 1 5 6 7 0.5"}},
-    {"2- and 3-point solids", [](TJGdata& d) { d.S_Solid2(0, 0, 1, 1); d.S_Solid3(0, 0, 1, 0, 0, 1); },
+    {"2- and 3-point solids",
+     [](TJGdata& d) {
+         d.S_Solid2(0, 0, 1, 1);
+         d.S_Solid3(0, 0, 1, 0, 0, 1);
+     },
      {"sl 0 0 1 1", "sl 0 0 1 0 0 1"}},
     {"4-point solid", [](TJGdata& d) { d.S_Solid4(0, 0, 1, 0, 1, 1, 0, 1); }, {"sl 0 0 1 0 1 1 0 1"}},
 };
@@ -82,39 +94,68 @@ const Case kTolerance[] = {
     {"arc of ratio -1", [](TJGdata& d) { d.S_Arc(0, 0, 1, 0, 90, -1, 0); }, {"ci 0 0 1 0 90 -1 0"}},
     {"arc of radius 0", [](TJGdata& d) { d.S_Arc(0, 0, 0, 0, 90, 1, 0); }, {}},
     {"mark codes -7 and 11 kept, -8 and 12 replaced",
-     [](TJGdata& d) { d.S_Mark(0, 0, 2, 0, -7); d.S_Mark(0, 0, 2, 0, 11); d.S_Mark(0, 0, 2, 0, -8); d.S_Mark(0, 0, 2, 0, 12); },
+     [](TJGdata& d) {
+         d.S_Mark(0, 0, 2, 0, -7);
+         d.S_Mark(0, 0, 2, 0, 11);
+         d.S_Mark(0, 0, 2, 0, -8);
+         d.S_Mark(0, 0, 2, 0, 12);
+     },
      {"pt 0 0 2 0 -7", "pt 0 0 2 0 11", "pt 0 0 2 0 -3", "pt 0 0 2 0 -3"}},
     {"mark factors near zero become 1, others kept",
-     [](TJGdata& d) { d.S_Mark(0, 0, -0.5e-10, 0, 1); d.S_Mark(0, 0, -2, 0, 1); d.S_Mark(0, 0, 1e-9, 0, 1); },
+     [](TJGdata& d) {
+         d.S_Mark(0, 0, -0.5e-10, 0, 1);
+         d.S_Mark(0, 0, -2, 0, 1);
+         d.S_Mark(0, 0, 1e-9, 0, 1);
+     },
      {"pt 0 0 1 0 1", "pt 0 0 -2 0 1", "pt 0 0 1E-9 0 1"}},
     {"text with zero direction", [](TJGdata& d) { d.S_Text(1, 0, 0, 1e-11, -1e-11, u"A"); }, {}},
     {"text with one direction part", [](TJGdata& d) { d.S_Text(1, 0, 0, 0, 1, u"A"); }, {"cv 0 0 0 1 \"A"}},
-    {"text of blanks, full-width blanks and tabs", [](TJGdata& d) { d.S_Text(1, 0, 0, 1, 0, u" \u3000\t "); }, {}},
+    {"text of blanks, full-width blanks and tabs",
+     [](TJGdata& d) { d.S_Text(1, 0, 0, 1, 0, u" \u3000\t "); },
+     {}},
     {"empty text", [](TJGdata& d) { d.S_Text(1, 0, 0, 1, 0, u""); }, {}},
     {"text keeps its blanks and quotes",
-     [](TJGdata& d) { d.S_Text(2, 0, 0, 1, 0, u" a \"b\" "); }, {"cs 0 0 1 0 \" a \"b\" "}},
+     [](TJGdata& d) { d.S_Text(2, 0, 0, 1, 0, u" a \"b\" "); },
+     {"cs 0 0 1 0 \" a \"b\" "}},
     {"japanese text", [](TJGdata& d) { d.S_Text(9, 0, 0, 1, 0, u"日本語"); }, {"c2 0 0 1 0 \"日本語"}},
     {"2-point solid of one point", [](TJGdata& d) { d.S_Solid2(1, 1, 1 + 5e-11, 1); }, {}},
     {"3-point solid, P1 = P2", [](TJGdata& d) { d.S_Solid3(0, 0, 0, 0, 1, 1); }, {}},
     {"3-point solid, P2 = P3", [](TJGdata& d) { d.S_Solid3(0, 0, 1, 1, 1, 1); }, {}},
     {"3-point solid, P3 = P1", [](TJGdata& d) { d.S_Solid3(0, 0, 1, 1, 0, 0); }, {}},
     {"sc codes 0, 5, 100, -1 accepted",
-     [](TJGdata& d) { for (int32_t c : {0, 5, 100, -1, 1, 7, 99}) d.S_SolidC(0, 0, 1, 1, 0, 0, 90, c); },
+     [](TJGdata& d) {
+         for (int32_t c : {0, 5, 100, -1, 1, 7, 99}) d.S_SolidC(0, 0, 1, 1, 0, 0, 90, c);
+     },
      {"sc 0 0 1 1 0 0 90 0", "sc 0 0 1 1 0 0 90 5", "sc 0 0 1 1 0 0 90 100", "sc 0 0 1 1 0 0 90 -1"}},
     {"se codes 0 and 100 accepted",
-     [](TJGdata& d) { for (int32_t c : {0, 5, 100, -1}) d.S_SolidD(0, 0, 1, 1, 0, 0, 90, c); },
+     [](TJGdata& d) {
+         for (int32_t c : {0, 5, 100, -1}) d.S_SolidD(0, 0, 1, 1, 0, 0, 90, c);
+     },
      {"se 0 0 1 1 0 0 90 0", "se 0 0 1 1 0 0 90 100"}},
     {"curved solids of radius or ratio zero",
-     [](TJGdata& d) { d.S_SolidC(0, 0, 0, 1, 0, 0, 90, 0); d.S_SolidC(0, 0, 1, 0, 0, 0, 90, 0);
-                      d.S_SolidD(0, 0, -1, 1, 0, 0, 90, 0); d.S_SolidD(0, 0, 1, 1e-11, 0, 0, 90, 0); },
+     [](TJGdata& d) {
+         d.S_SolidC(0, 0, 0, 1, 0, 0, 90, 0);
+         d.S_SolidC(0, 0, 1, 0, 0, 0, 90, 0);
+         d.S_SolidD(0, 0, -1, 1, 0, 0, 90, 0);
+         d.S_SolidD(0, 0, 1, 1e-11, 0, 0, 90, 0);
+     },
      {}},
-    {"ring with inner radius equal to the outer", [](TJGdata& d) { d.S_SolidO(0, 0, 5, 1, 0, 0, 90, 5); }, {}},
-    {"ring with inner radius 2e-10 inside", [](TJGdata& d) { d.S_SolidO(0, 0, 5, 1, 0, 0, 90, 5 - 2e-10); },
+    {"ring with inner radius equal to the outer",
+     [](TJGdata& d) { d.S_SolidO(0, 0, 5, 1, 0, 0, 90, 5); },
+     {}},
+    {"ring with inner radius 2e-10 inside",
+     [](TJGdata& d) { d.S_SolidO(0, 0, 5, 1, 0, 0, 90, 5 - 2e-10); },
      {"so 0 0 5 1 0 0 90 4.9999999998"}},
-    {"ring with inner radius 5e-11 inside", [](TJGdata& d) { d.S_SolidG(0, 0, 5, 1, 0, 0, 90, 5 - 5e-11); }, {}},
+    {"ring with inner radius 5e-11 inside",
+     [](TJGdata& d) { d.S_SolidG(0, 0, 5, 1, 0, 0, 90, 5 - 5e-11); },
+     {}},
     {"ring with inner radius above the outer", [](TJGdata& d) { d.S_SolidG(0, 0, 5, 1, 0, 0, 90, 6); }, {}},
     {"ring with inner radius zero or negative",
-     [](TJGdata& d) { d.S_SolidO(0, 0, 5, 1, 0, 0, 90, 0); d.S_SolidG(0, 0, 5, 1, 0, 0, 90, -1); }, {}},
+     [](TJGdata& d) {
+         d.S_SolidO(0, 0, 5, 1, 0, 0, 90, 0);
+         d.S_SolidG(0, 0, 5, 1, 0, 0, 90, -1);
+     },
+     {}},
     {"ring with ratio zero", [](TJGdata& d) { d.S_SolidO(0, 0, 5, 0, 0, 0, 90, 1); }, {}},
     {"ring with outer radius zero", [](TJGdata& d) { d.S_SolidG(0, 0, 0, 1, 0, 0, 90, -1); }, {}},
 };
@@ -228,7 +269,9 @@ const PolylineCase kPolylines[] = {
     {"one degenerate segment", {{0, 0, 0, 0}}, {}},
     {"two of three degenerate", {{0, 0, 0, 0}, {0, 0, 1, 0}, {1, 0, 1, 1e-11}}, {"pl", "0 0 1 0", "#"}},
     {"all degenerate", {{0, 0, 0, 0}, {2, 2, 2, 2}}, {"pl", "#"}},
-    {"three segments", {{0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 0}}, {"pl", "0 0 1 0", "1 0 1 1", "1 1 0 0", "#"}},
+    {"three segments",
+     {{0, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, 0, 0}},
+     {"pl", "0 0 1 0", "1 0 1 1", "1 1 0 0", "#"}},
 };
 
 TEST(Polyline, WritesItsSegmentsBracketedFromTwoOn) {

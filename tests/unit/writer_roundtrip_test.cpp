@@ -46,92 +46,93 @@ Shape Describe(const TJGdata& d, TJwwEntNo e) {
         s.text = t.fo + u"|" + t.st;
     };
     switch (e.yn) {
-        case ykLine: {
-            const TJwwEntLine& l = d.EntLine[i];
-            s.geometry = {l.x1, l.y1, l.x2, l.y2};
-            s.codes = {l.att.LGrp, l.att.Lay, l.att.Col, l.att.Ltp, l.att.Wid, l.att.Attr};
-            s.curve = l.CrvNo;
-            break;
-        }
-        case ykCircle: {
-            const TJwwEntCircle& c = d.EntCirc[i];
-            s.geometry = {c.cx, c.cy, c.cr};
-            s.codes = {c.att.LGrp, c.att.Lay, c.att.Col, c.att.Ltp, c.att.Wid, c.att.Attr};
-            break;
-        }
-        case ykArc: {
-            const TJwwEntArc& a = d.EntArc[i];
-            s.geometry = {a.cx, a.cy, a.cr, a.sa, a.ea, a.he, a.ka};
-            s.codes = {a.att.LGrp, a.att.Lay, a.att.Col, a.att.Ltp, a.att.Wid, a.att.Attr};
-            break;
-        }
-        case ykText: {
-            const TJwwEntText& t = d.EntText[i];
-            s.geometry = {t.x1, t.y1, t.x2, t.y2};
-            s.codes = {t.att.LGrp, t.att.Lay, t.att.Attr};
-            text(t);
-            break;
-        }
-        case ykPoint: {
-            const TJwwEntPnt& p = d.EntPnt[i];
-            s.geometry = {p.px, p.py};
-            s.codes = {p.att.LGrp, p.att.Lay, p.att.Col, p.att.Wid, p.att.Attr};
-            break;
-        }
-        case ykMark: {
-            const TJwwEntMark& m = d.EntMark[i];
-            s.geometry = {m.px, m.py, m.bai, m.ang};
-            s.codes = {m.att.LGrp, m.att.Lay, m.att.Col, m.att.Wid, m.att.Attr, m.cod};
-            break;
-        }
-        case ykDim: {
-            const TJwwEntDim& m = d.EntDim[i];
-            s.geometry = {m.lin.x1, m.lin.y1, m.lin.x2, m.lin.y2, m.txt.x1, m.txt.y1, m.txt.x2, m.txt.y2};
-            s.codes = {m.att.LGrp, m.att.Lay, m.att.Attr, m.lin.att.Col, m.lin.att.Ltp, m.lin.att.Wid};
-            text(m.txt);
-            break;
-        }
-        case ykSolid2: {
-            const TJwwEntSld2& p = d.EntSld2[i];
-            s.geometry = {p.x1, p.y1, p.x2, p.y2};
-            s.codes = {p.att.LGrp, p.att.Lay, p.att.Col, SolidColour(p.att, p.Color), p.att.Wid, p.att.Attr};
-            break;
-        }
-        case ykSolid3: {
-            const TJwwEntSld3& p = d.EntSld3[i];
-            s.geometry = {p.x1, p.y1, p.x2, p.y2, p.x3, p.y3};
-            s.codes = {p.att.LGrp, p.att.Lay, p.att.Col, SolidColour(p.att, p.Color), p.att.Attr};
-            break;
-        }
-        case ykSolid4: {
-            const TJwwEntSld4& p = d.EntSld4[i];
-            s.geometry = {p.x1, p.y1, p.x2, p.y2, p.x3, p.y3, p.x4, p.y4};
-            s.codes = {p.att.LGrp, p.att.Lay, p.att.Col, SolidColour(p.att, p.Color), p.att.Attr};
-            break;
-        }
-        case ykSolidC:
-        case ykSolidE: {
-            const TJwwEntSldC& p = e.yn == ykSolidC ? d.EntSldC[i] : d.EntSldE[i];
-            s.geometry = {p.cx, p.cy, p.cr, p.he, p.ka, p.sa, p.da};
-            s.codes = {p.att.LGrp, p.att.Lay, p.att.Col, SolidColour(p.att, p.Color), p.att.Attr, p.fl};
-            if (e.yn == ykSolidE) s.codes.push_back(p.att.Wid);
-            break;
-        }
-        case ykSolidO:
-        case ykSolidG: {
-            const TJwwEntSldD& p = e.yn == ykSolidO ? d.EntSldO[i] : d.EntSldG[i];
-            s.geometry = {p.cx, p.cy, p.cr, p.he, p.ka, p.sa, p.da, p.ri};
-            s.codes = {p.att.LGrp, p.att.Lay, p.att.Col, SolidColour(p.att, p.Color), p.att.Attr};
-            break;
-        }
-        default:
-            break;
+    case ykLine: {
+        const TJwwEntLine& l = d.EntLine[i];
+        s.geometry = {l.x1, l.y1, l.x2, l.y2};
+        s.codes = {l.att.LGrp, l.att.Lay, l.att.Col, l.att.Ltp, l.att.Wid, l.att.Attr};
+        s.curve = l.CrvNo;
+        break;
+    }
+    case ykCircle: {
+        const TJwwEntCircle& c = d.EntCirc[i];
+        s.geometry = {c.cx, c.cy, c.cr};
+        s.codes = {c.att.LGrp, c.att.Lay, c.att.Col, c.att.Ltp, c.att.Wid, c.att.Attr};
+        break;
+    }
+    case ykArc: {
+        const TJwwEntArc& a = d.EntArc[i];
+        s.geometry = {a.cx, a.cy, a.cr, a.sa, a.ea, a.he, a.ka};
+        s.codes = {a.att.LGrp, a.att.Lay, a.att.Col, a.att.Ltp, a.att.Wid, a.att.Attr};
+        break;
+    }
+    case ykText: {
+        const TJwwEntText& t = d.EntText[i];
+        s.geometry = {t.x1, t.y1, t.x2, t.y2};
+        s.codes = {t.att.LGrp, t.att.Lay, t.att.Attr};
+        text(t);
+        break;
+    }
+    case ykPoint: {
+        const TJwwEntPnt& p = d.EntPnt[i];
+        s.geometry = {p.px, p.py};
+        s.codes = {p.att.LGrp, p.att.Lay, p.att.Col, p.att.Wid, p.att.Attr};
+        break;
+    }
+    case ykMark: {
+        const TJwwEntMark& m = d.EntMark[i];
+        s.geometry = {m.px, m.py, m.bai, m.ang};
+        s.codes = {m.att.LGrp, m.att.Lay, m.att.Col, m.att.Wid, m.att.Attr, m.cod};
+        break;
+    }
+    case ykDim: {
+        const TJwwEntDim& m = d.EntDim[i];
+        s.geometry = {m.lin.x1, m.lin.y1, m.lin.x2, m.lin.y2, m.txt.x1, m.txt.y1, m.txt.x2, m.txt.y2};
+        s.codes = {m.att.LGrp, m.att.Lay, m.att.Attr, m.lin.att.Col, m.lin.att.Ltp, m.lin.att.Wid};
+        text(m.txt);
+        break;
+    }
+    case ykSolid2: {
+        const TJwwEntSld2& p = d.EntSld2[i];
+        s.geometry = {p.x1, p.y1, p.x2, p.y2};
+        s.codes = {p.att.LGrp, p.att.Lay, p.att.Col, SolidColour(p.att, p.Color), p.att.Wid, p.att.Attr};
+        break;
+    }
+    case ykSolid3: {
+        const TJwwEntSld3& p = d.EntSld3[i];
+        s.geometry = {p.x1, p.y1, p.x2, p.y2, p.x3, p.y3};
+        s.codes = {p.att.LGrp, p.att.Lay, p.att.Col, SolidColour(p.att, p.Color), p.att.Attr};
+        break;
+    }
+    case ykSolid4: {
+        const TJwwEntSld4& p = d.EntSld4[i];
+        s.geometry = {p.x1, p.y1, p.x2, p.y2, p.x3, p.y3, p.x4, p.y4};
+        s.codes = {p.att.LGrp, p.att.Lay, p.att.Col, SolidColour(p.att, p.Color), p.att.Attr};
+        break;
+    }
+    case ykSolidC:
+    case ykSolidE: {
+        const TJwwEntSldC& p = e.yn == ykSolidC ? d.EntSldC[i] : d.EntSldE[i];
+        s.geometry = {p.cx, p.cy, p.cr, p.he, p.ka, p.sa, p.da};
+        s.codes = {p.att.LGrp, p.att.Lay, p.att.Col, SolidColour(p.att, p.Color), p.att.Attr, p.fl};
+        if (e.yn == ykSolidE) s.codes.push_back(p.att.Wid);
+        break;
+    }
+    case ykSolidO:
+    case ykSolidG: {
+        const TJwwEntSldD& p = e.yn == ykSolidO ? d.EntSldO[i] : d.EntSldG[i];
+        s.geometry = {p.cx, p.cy, p.cr, p.he, p.ka, p.sa, p.da, p.ri};
+        s.codes = {p.att.LGrp, p.att.Lay, p.att.Col, SolidColour(p.att, p.Color), p.att.Attr};
+        break;
+    }
+    default: break;
     }
     return s;
 }
 
 // Equal to the 15 significant digits the command file carries.
-bool SameTo15Digits(double a, double b) { return a == b || std::fabs(a - b) <= 6e-15 * std::max(std::fabs(a), std::fabs(b)); }
+bool SameTo15Digits(double a, double b) {
+    return a == b || std::fabs(a - b) <= 6e-15 * std::max(std::fabs(a), std::fabs(b));
+}
 
 void ExpectSame(const Shape& want, const Shape& got, const std::string& where, bool curves) {
     ASSERT_EQ(got.yn, want.yn) << where;
@@ -200,7 +201,8 @@ TEST_F(RoundTrip, CurvesComeBackAsCurves) {
         (s.curve > 0 ? curves : want).push_back(s);
     }
     ASSERT_EQ(curves.size(), 4u);
-    std::stable_sort(curves.begin(), curves.end(), [](const Shape& a, const Shape& b) { return a.curve < b.curve; });
+    std::stable_sort(curves.begin(), curves.end(),
+                     [](const Shape& a, const Shape& b) { return a.curve < b.curve; });
     want.insert(want.end(), curves.begin(), curves.end());
     ASSERT_EQ(second.EntN, static_cast<int32_t>(want.size()));
     for (size_t k = 0; k < want.size(); ++k)

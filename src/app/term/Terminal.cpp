@@ -117,25 +117,21 @@ Key ReadKey(int fd) {
     unsigned char c = 0;
     if (ReadByte(fd, c) != 0) return Key::End;
     switch (c) {
-        case '\r':
-        case '\n':
-        case 'y':
-        case 'Y':
-            return Key::Confirm;
-        case 'n':
-        case 'N':
-            return Key::Cancel;
-        case 0x04:
-            return Key::End;
-        case 0x1b:
-            // A lone Esc is the key itself; bytes right behind it belong to a longer sequence.
-            if (!InputWaiting(fd, 50)) return Key::Cancel;
-            while (InputWaiting(fd, 20)) {
-                if (ReadByte(fd, c) != 0) return Key::End;
-            }
-            return Key::Other;
-        default:
-            return Key::Other;
+    case '\r':
+    case '\n':
+    case 'y':
+    case 'Y': return Key::Confirm;
+    case 'n':
+    case 'N': return Key::Cancel;
+    case 0x04: return Key::End;
+    case 0x1b:
+        // A lone Esc is the key itself; bytes right behind it belong to a longer sequence.
+        if (!InputWaiting(fd, 50)) return Key::Cancel;
+        while (InputWaiting(fd, 20)) {
+            if (ReadByte(fd, c) != 0) return Key::End;
+        }
+        return Key::Other;
+    default: return Key::Other;
     }
 }
 
@@ -144,7 +140,8 @@ Key ReadLineAnswer() {
     if (!std::getline(std::cin, line)) return Key::End;
     const auto first = line.find_first_not_of(" \t\r");
     const auto last = line.find_last_not_of(" \t\r");
-    const std::string word = first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
+    const std::string word =
+        first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
     if (word.empty() || word == "y" || word == "Y" || word == "yes" || word == "YES" || word == "Yes") {
         return Key::Confirm;
     }

@@ -19,10 +19,10 @@ enum class Answer { Ok, Cancel };
 Answer AskOnTerminal(int fd) {
     for (;;) {
         switch (ReadKey(fd)) {
-            case Key::Confirm: return Answer::Ok;
-            case Key::Cancel:
-            case Key::End: return Answer::Cancel;
-            case Key::Other: break;
+        case Key::Confirm: return Answer::Ok;
+        case Key::Cancel:
+        case Key::End: return Answer::Cancel;
+        case Key::Other: break;
         }
     }
 }
@@ -32,10 +32,10 @@ Answer AskByLine(TermView& view) {
         std::fputs("> ", stdout);
         std::fflush(stdout);
         switch (ReadLineAnswer()) {
-            case Key::Confirm: return Answer::Ok;
-            case Key::Cancel:
-            case Key::End: return Answer::Cancel;
-            case Key::Other: view.Print(u"y / n ?"); break;
+        case Key::Confirm: return Answer::Ok;
+        case Key::Cancel:
+        case Key::End: return Answer::Cancel;
+        case Key::Other: view.Print(u"y / n ?"); break;
         }
     }
 }
@@ -87,12 +87,12 @@ int main(int argc, char** argv) {
 
     Answer answer;
     switch (options.answer) {
-        case TermOptions::Answer::Yes: answer = Answer::Ok; break;
-        case TermOptions::Answer::Cancel: answer = Answer::Cancel; break;
-        default:
-            view.PrintKeys();
-            answer = interactive ? AskOnTerminal(STDIN_FILENO) : AskByLine(view);
-            break;
+    case TermOptions::Answer::Yes: answer = Answer::Ok; break;
+    case TermOptions::Answer::Cancel: answer = Answer::Cancel; break;
+    default:
+        view.PrintKeys();
+        answer = interactive ? AskOnTerminal(STDIN_FILENO) : AskByLine(view);
+        break;
     }
     view.PrintAnswer(answer == Answer::Ok);
 

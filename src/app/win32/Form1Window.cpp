@@ -28,8 +28,7 @@ struct EmptyDialog {
 
 }  // namespace
 
-Form1Window::Form1Window(HINSTANCE instance)
-    : instance_(instance), form_(*this, platform::ProgramPath()) {}
+Form1Window::Form1Window(HINSTANCE instance) : instance_(instance), form_(*this, platform::ProgramPath()) {}
 
 Form1Window::~Form1Window() {
     if (hwnd_) DestroyWindow(hwnd_);
@@ -50,14 +49,14 @@ bool Form1Window::Create(int showCommand) {
 
     background_ = CreateSolidBrush(kBackground);
     font_ = CreateFontW(-kFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                        DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                        L"Tahoma");
 
     EmptyDialog tmpl{};
     tmpl.dlg.style = kFormStyle;
     tmpl.dlg.dwExtendedStyle = kFormExStyle;
-    hwnd_ = CreateDialogIndirectParamW(instance_, &tmpl.dlg, nullptr, DialogProc,
-                                       reinterpret_cast<LPARAM>(this));
+    hwnd_ =
+        CreateDialogIndirectParamW(instance_, &tmpl.dlg, nullptr, DialogProc, reinterpret_cast<LPARAM>(this));
     if (!hwnd_) return false;
 
     form_.FormShow();
@@ -81,8 +80,8 @@ int Form1Window::Run() {
 
 void Form1Window::CreateControls() {
     const DWORD panelStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
-    panel1_ = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, L"", panelStyle, 0, 0, 295, 131,
-                              hwnd_, nullptr, instance_, this);
+    panel1_ = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, L"", panelStyle, 0, 0, 295, 131, hwnd_,
+                              nullptr, instance_, this);
     CreateLabel(Wide(kLabel1Text), 8, 8, 241, 16, false);
     CreateLabel(Wide(kLabel2Text), 24, 32, 210, 16, false);
     CreateLabel(Wide(kLabel3Text), 24, 56, 185, 16, false);
@@ -90,23 +89,22 @@ void Form1Window::CreateControls() {
     labelM_ = CreateLabel(L"LabelM", 1, 114, 293, 16, true);
 
     // Creation order is tab order: OK, then Cancel.
-    HWND panel2 = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, L"", panelStyle, 0, 131, 295, 41,
-                                  hwnd_, nullptr, instance_, this);
+    HWND panel2 = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, L"", panelStyle, 0, 131, 295, 41, hwnd_,
+                                  nullptr, instance_, this);
     button1_ = CreateWindowExW(0, L"BUTTON", Wide(kButton1Text),
-                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON,
-                               4, 4, 85, 35, panel2, reinterpret_cast<HMENU>(IDOK), instance_, nullptr);
-    HWND button2 = CreateWindowExW(0, L"BUTTON", Wide(kButton2Text),
-                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 100, 4, 130, 35,
-                                   panel2, reinterpret_cast<HMENU>(IDCANCEL), instance_, nullptr);
+                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 4, 4, 85, 35,
+                               panel2, reinterpret_cast<HMENU>(IDOK), instance_, nullptr);
+    HWND button2 =
+        CreateWindowExW(0, L"BUTTON", Wide(kButton2Text), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                        100, 4, 130, 35, panel2, reinterpret_cast<HMENU>(IDCANCEL), instance_, nullptr);
     SendMessageW(button1_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     SendMessageW(button2, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
 }
 
-HWND Form1Window::CreateLabel(const wchar_t* text, int left, int top, int width, int height,
-                              bool centred) {
+HWND Form1Window::CreateLabel(const wchar_t* text, int left, int top, int width, int height, bool centred) {
     const DWORD style = WS_CHILD | WS_VISIBLE | SS_NOPREFIX | (centred ? SS_CENTER : SS_LEFTNOWORDWRAP);
-    HWND label = CreateWindowExW(0, L"STATIC", text, style, left, top, width, height, panel1_,
-                                 nullptr, instance_, nullptr);
+    HWND label = CreateWindowExW(0, L"STATIC", text, style, left, top, width, height, panel1_, nullptr,
+                                 instance_, nullptr);
     SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     if (!centred) FitLabel(label, left, top, width, height);
     return label;
@@ -175,12 +173,12 @@ INT_PTR Form1Window::HandleDialog(UINT msg, WPARAM wParam) {
     switch (msg) {
     case WM_INITDIALOG: {
         SetWindowTextW(hwnd_, Wide(kAppTitle));
-        iconBig_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_M264), IMAGE_ICON,
-                                                 GetSystemMetrics(SM_CXICON),
-                                                 GetSystemMetrics(SM_CYICON), 0));
-        iconSmall_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_M264), IMAGE_ICON,
-                                                   GetSystemMetrics(SM_CXSMICON),
-                                                   GetSystemMetrics(SM_CYSMICON), 0));
+        iconBig_ =
+            static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_M264), IMAGE_ICON,
+                                          GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+        iconSmall_ =
+            static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_M264), IMAGE_ICON,
+                                          GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
         SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(iconBig_));
         SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(iconSmall_));
         RECT rc{0, 0, kClientWidth, kClientHeight};
@@ -190,8 +188,7 @@ INT_PTR Form1Window::HandleDialog(UINT msg, WPARAM wParam) {
         CreateControls();
         return FALSE;  // focus is given to Button1 once the window is shown
     }
-    case WM_CTLCOLORDLG:
-        return reinterpret_cast<INT_PTR>(background_);
+    case WM_CTLCOLORDLG: return reinterpret_cast<INT_PTR>(background_);
     case WM_COMMAND:
         // Enter and Esc arrive from the dialog manager; clicks and accelerators through Panel2.
         if (closing_ || HIWORD(wParam) != BN_CLICKED) return FALSE;
@@ -216,8 +213,7 @@ INT_PTR Form1Window::HandleDialog(UINT msg, WPARAM wParam) {
         hwnd_ = nullptr;
         PostQuitMessage(0);
         return TRUE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -246,9 +242,7 @@ LRESULT CALLBACK Form1Window::PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
         SetBkColor(dc, kBackground);
         return reinterpret_cast<LRESULT>(self->background_);
     }
-    case WM_COMMAND:
-        return SendMessageW(GetParent(hwnd), WM_COMMAND, wParam, lParam);
-    default:
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_COMMAND: return SendMessageW(GetParent(hwnd), WM_COMMAND, wParam, lParam);
+    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
 }

@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
     const std::string path = argv[1];
     jg.SaveTempFile(std::u16string(path.begin(), path.end()));
 
-    std::printf("entities %d lines %d texts %d circles %d commands %d\n", jg.EntN, jg.EntLineN,
-                jg.EntTextN, jg.EntCircN, jg.t_MemN);
+    std::printf("entities %d lines %d texts %d circles %d commands %d\n", jg.EntN, jg.EntLineN, jg.EntTextN,
+                jg.EntCircN, jg.t_MemN);
     // MyFunc comes with the package too.
     return FloatText(2.5) == u"2.5" ? 0 : 1;
 }
