@@ -184,9 +184,6 @@ enum : int32_t {
     ykSolidG = 15
 };
 
-// Gives tests and fuzz targets the private operations; no production code uses it.
-struct TJGdataAccess;
-
 class TJGdata {
 public:
     TJGdata();           // Create: runs DataInit
@@ -386,8 +383,6 @@ public:
     int32_t aSCol = 0;
 
 private:
-    friend struct TJGdataAccess;
-
     // Working attribute state: the reader's attributes in force, then the writer's last values
     // written (after S_Init), then the builders' current attributes.
     bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true;
@@ -432,4 +427,9 @@ private:
     // One order entry through its kind's emitter, with the replacements that kind uses.
     void S_EntOne(TJwwEntNo e, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
                   int32_t a7, int32_t a8);
+
+    // ---- Test access ----
+    // White-box tests and fuzz targets reach the private members through TJGdataAccess, a struct
+    // of the test tree; no program defines or uses it.
+    friend struct TJGdataAccess;
 };
