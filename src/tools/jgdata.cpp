@@ -48,7 +48,7 @@ constexpr char kUsage[] =
     "  jgdata render IN OUT.svg [--width PX] [--background white|black]\n"
     "      Loads IN (a selection file, or a command file as m264 writes it) and draws every entity\n"
     "      into the SVG picture OUT.svg, fitted to the drawing, y pointing up, grouped by layer group\n"
-    "      and layer. --width: the picture's width, 64-20000 pixels (1000); --background: white.\n"
+    "      and layer. --width: 64-20000 pixels (default 1000); --background: white (default).\n"
     "  jgdata --help\n"
     "Exit status: 0 on success, 2 for bad arguments or a file that cannot be opened.\n";
 
