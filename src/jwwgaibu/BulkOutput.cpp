@@ -6,6 +6,7 @@
 #include <new>
 
 #include "MyFunc.h"
+#include "RecordNames.h"
 
 namespace {
 
@@ -260,7 +261,7 @@ void TJGdata::S_EntOne(TJwwEntNo e, int32_t a1, int32_t a2, int32_t a3, int32_t 
 
 void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
                        int32_t a8) {
-    if (Zusun) SendMem(u"bz");
+    if (Zusun) SendMem(std::u16string(names::kZusun));
     const int32_t n = ListLength(*this);
     ReserveLines(*this, n);
     for (int32_t i = 0; i < n; ++i) {
@@ -281,7 +282,7 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
 // a huge curve number costs no more than a small one.
 void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
                         int32_t a8) {
-    if (Zusun) SendMem(u"bz");
+    if (Zusun) SendMem(std::u16string(names::kZusun));
     const int32_t n = ListLength(*this);
     ReserveLines(*this, n);
     struct Member {
