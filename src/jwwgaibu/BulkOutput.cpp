@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <new>
 
+#include "Growth.h"
 #include "MyFunc.h"
 #include "RecordNames.h"
+#include "Rules.h"
 
 namespace {
 
@@ -14,13 +16,13 @@ namespace {
 // outside the array: such an entry is passed over.
 template <class T>
 const T* Entity(const std::vector<T>& arr, int32_t count, int32_t i) {
-    if (i < 0 || i >= count || static_cast<size_t>(i) >= arr.size()) return nullptr;
+    if (i < 0 || static_cast<size_t>(i) >= UsableCount(arr, count)) return nullptr;
     return &arr[static_cast<size_t>(i)];
 }
 
 // Positions of the order list that can be read: EntN, unless a caller left the list shorter.
 int32_t ListLength(const TJGdata& d) {
-    return std::max(0, std::min(d.EntN, static_cast<int32_t>(std::min<size_t>(d.EntNo.size(), INT32_MAX))));
+    return static_cast<int32_t>(UsableCount(d.EntNo, d.EntN));  // never above EntN
 }
 
 // The curve number of the line at a list position; 0 for anything else.
@@ -43,11 +45,9 @@ void ReserveLines(TJGdata& d, int32_t entities) {
 // -1 keeps the entity's own value; any other replacement is written as given.
 int32_t Pick(int32_t replacement, int32_t own) { return replacement == -1 ? own : replacement; }
 
-bool IsLayerNumber(int32_t v) { return v >= 0 && v <= 15; }
-
 void Layer(TJGdata& d, const TJwwEntAttr& at, int32_t a1, int32_t a2) {
-    d.S_LGrp(IsLayerNumber(a1) ? a1 : at.LGrp);
-    d.S_Lay(IsLayerNumber(a2) ? a2 : at.Lay);
+    d.S_LGrp(rules::IsLayerNumber(a1) ? a1 : at.LGrp);
+    d.S_Lay(rules::IsLayerNumber(a2) ? a2 : at.Lay);
 }
 
 // Line colour, line type and width of lines, circles, arcs and dimension lines.

@@ -6,14 +6,15 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "Growth.h"
 #include "MyFunc.h"
 #include "RecordNames.h"
 #include "Rules.h"
 
 namespace {
 
-using rules::Coincide;
-using rules::IsBlank;
+using rules::CoincideOnWrite;
+using rules::IsBlankText;
 using rules::IsZero;
 using rules::ZeroRadius;
 
@@ -42,7 +43,7 @@ void AppendQuoted(std::u16string& s, std::u16string_view m) {
 }  // namespace
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
-    if (Coincide(x1, y1, x2, y2)) return;
+    if (CoincideOnWrite(x1, y1, x2, y2)) return;
     SendMem(Numbers(names::kLine, {x1, y1, x2, y2}));
 }
 
@@ -64,7 +65,7 @@ void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
 }
 
 void TJGdata::S_PLine() {
-    const size_t n = t_PLineN <= 0 ? 0 : std::min(static_cast<size_t>(t_PLineN), t_PLine.size());
+    const size_t n = UsableCount(t_PLine, t_PLineN);
     if (n == 0) return;
     if (n == 1) {
         const TJwwPLine& p = t_PLine[0];
@@ -82,11 +83,9 @@ void TJGdata::S_PLine() {
 void TJGdata::S_Ten(double x, double y) { SendMem(Numbers(names::kPoint, {x, y})); }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
-    if (cod < -7 || cod > 11) cod = -3;
-    if (IsZero(bai)) bai = 1.0;
-    std::u16string& s = Numbers(names::kPoint, {x, y, bai, ang});
+    std::u16string& s = Numbers(names::kPoint, {x, y, rules::MarkFactor(bai), ang});
     s += u' ';
-    AppendIntText(s, cod);
+    AppendIntText(s, rules::MarkCode(cod));
     SendMem(s);
 }
 
@@ -102,18 +101,18 @@ void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h
 
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m) {
     if (IsZero(x2) && IsZero(y2)) return;
-    if (IsBlank(m)) return;
-    std::u16string& s = Numbers(names::kText[no >= 1 && no <= 9 ? no : 0], {x1, y1, x2, y2});
+    if (IsBlankText(m)) return;
+    std::u16string& s = Numbers(names::kText[rules::TextNo(no)], {x1, y1, x2, y2});
     AppendQuoted(s, m);
     SendMem(s);
 }
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
                     double ty2, std::u16string_view m) {
-    if (Coincide(lx1, ly1, lx2, ly2)) return;
+    if (CoincideOnWrite(lx1, ly1, lx2, ly2)) return;
     if (IsZero(tx2) && IsZero(ty2)) return;
     std::u16string length;
-    if (IsBlank(m)) {
+    if (IsBlankText(m)) {
         AppendFloatText(length, rules::DimLength(lx1, ly1, lx2, ly2));
         m = length;
     }
@@ -125,25 +124,21 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 }
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
-    if (Coincide(x1, y1, x2, y2)) return;
+    if (CoincideOnWrite(x1, y1, x2, y2)) return;
     SendMem(Numbers(names::kSolid, {x1, y1, x2, y2}));
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
-    if (Coincide(x1, y1, x2, y2) || Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1)) return;
+    if (rules::DegenerateTriangle(x1, y1, x2, y2, x3, y3)) return;
     SendMem(Numbers(names::kSolid, {x1, y1, x2, y2, x3, y3}));
 }
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                        double y4) {
-    // A corner that coincides with another reduces the solid to a triangle, or to nothing when
-    // the remaining corners cannot span one.
-    if (Coincide(x2, y2, x1, y1)) return S_Solid3(x1, y1, x3, y3, x4, y4);
-    if (Coincide(x3, y3, x1, y1)) return;
-    if (Coincide(x4, y4, x1, y1)) return S_Solid3(x1, y1, x2, y2, x3, y3);
-    if (Coincide(x3, y3, x2, y2)) return S_Solid3(x1, y1, x2, y2, x4, y4);
-    if (Coincide(x4, y4, x2, y2)) return;
-    if (Coincide(x4, y4, x3, y3)) return S_Solid3(x1, y1, x2, y2, x3, y3);
+    const double x[4] = {x1, x2, x3, x4}, y[4] = {y1, y2, y3, y4};
+    const rules::Solid4Corners c = rules::ReduceSolid4(x, y);
+    if (c.n == 0) return;
+    if (c.n == 3) return S_Solid3(x[c.k[0]], y[c.k[0]], x[c.k[1]], y[c.k[1]], x[c.k[2]], y[c.k[2]]);
     SendMem(Numbers(names::kSolid, {x1, y1, x2, y2, x3, y3, x4, y4}));
 }
 
@@ -158,7 +153,7 @@ std::u16string& CurvedSolid(std::u16string_view name, double x, double y, double
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
     if (ZeroRadius(r) || IsZero(h)) return;
-    if (cod != 0 && cod != 5 && cod != 100 && cod != -1) return;
+    if (!rules::SolidCCode(cod)) return;
     std::u16string& s = CurvedSolid(names::kSolidC, x, y, r, h, ka, sa, da);
     s += u' ';
     AppendIntText(s, cod);
@@ -167,24 +162,15 @@ void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
     if (ZeroRadius(r) || IsZero(h)) return;
-    if (cod != 0 && cod != 100) return;
+    if (!rules::SolidECode(cod)) return;
     std::u16string& s = CurvedSolid(names::kSolidE, x, y, r, h, ka, sa, da);
     s += u' ';
     AppendIntText(s, cod);
     SendMem(s);
 }
 
-namespace {
-
-// The ring needs an inner radius above zero and clearly inside the outer one.
-bool RingDegenerate(double r, double h, double ri) {
-    return ZeroRadius(r) || rules::BadInnerRadius(r, ri) || IsZero(h);
-}
-
-}  // namespace
-
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
-    if (RingDegenerate(r, h, ri)) return;
+    if (rules::DegenerateRing(r, h, ri)) return;
     std::u16string& s = CurvedSolid(names::kSolidO, x, y, r, h, ka, sa, da);
     s += u' ';
     AppendFloatText(s, ri);
@@ -192,7 +178,7 @@ void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
-    if (RingDegenerate(r, h, ri)) return;
+    if (rules::DegenerateRing(r, h, ri)) return;
     std::u16string& s = CurvedSolid(names::kSolidG, x, y, r, h, ka, sa, da);
     s += u' ';
     AppendFloatText(s, ri);

@@ -9,6 +9,7 @@
 #include "Platform.h"
 #include "ReaderFields.h"
 #include "RecordNames.h"
+#include "Rules.h"
 
 namespace {
 
@@ -26,12 +27,7 @@ struct Pt {
     double x, y;
 };
 
-// The difference is formed in extended precision, so that two doubles that differ by just over
-// the tolerance never round down onto it.
-bool Coincide(Pt p, Pt q) {
-    return std::fabs(static_cast<long double>(p.x) - q.x) <= 1e-12L &&
-           std::fabs(static_cast<long double>(p.y) - q.y) <= 1e-12L;
-}
+bool Coincide(Pt p, Pt q) { return rules::CoincideOnRead(p.x, p.y, q.x, q.y); }
 
 // The points an "sl" record keeps once coinciding points are dropped: 2, 3 or 4 of them.
 struct SolidShape {
@@ -155,22 +151,10 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         w_CrvFl = false;
         w_DimFl = false;
     };
-    // A text takes its size and colour from its text kind, or the free size for any other kind.
     auto fillText = [&](TJwwEntText& t) {
         t.cc = w_Mbs;
         t.cn = w_Mjs;
-        if (t.cn >= 1 && t.cn <= 10) {
-            const TJwwMojisyu& m = Mojisyu[t.cn];
-            t.mw = m.mw;
-            t.mh = m.mh;
-            t.md = m.md;
-            t.att.Col = m.mc;
-        } else {
-            t.mw = w_MjsW;
-            t.mh = w_MjsH;
-            t.md = w_MjsD;
-            t.att.Col = w_MjsC;
-        }
+        rules::SizeFromKind(t, *this, {w_MjsW, w_MjsH, w_MjsD, w_MjsC});
         t.x1 = num(1);
         t.y1 = num(2);
         t.x2 = num(3);
@@ -231,11 +215,11 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
     // ---- Attribute records ----
     case RecordKind::Lgn:
         // Only groups 0-15 have a table entry.
-        if (w_LGrp >= 0 && w_LGrp < 16 && static_cast<size_t>(w_LGrp) < LGrpName.size())
+        if (rules::IsLayerNumber(w_LGrp) && static_cast<size_t>(w_LGrp) < LGrpName.size())
             LGrpName[w_LGrp] = layerName();
         return;
     case RecordKind::Lyn:
-        if (w_LGrp >= 0 && w_LGrp < 16 && w_Lay >= 0 && w_Lay < 16 &&
+        if (rules::IsLayerNumber(w_LGrp) && rules::IsLayerNumber(w_Lay) &&
             static_cast<size_t>(w_LGrp * 16 + w_Lay) < LayName.size())
             LayName[w_LGrp * 16 + w_Lay] = layerName();
         return;
@@ -257,7 +241,7 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
             w_FlgLay = false;
         }
         w_Lay = v;
-        if (n >= 2 && w_LGrp >= 0 && w_LGrp < 16 && static_cast<size_t>(w_LGrp * 16 + v) < LayStat.size())
+        if (n >= 2 && rules::IsLayerNumber(w_LGrp) && static_cast<size_t>(w_LGrp * 16 + v) < LayStat.size())
             LayStat[w_LGrp * 16 + v] = inum(1);
         w_CrvFl = false;
         return;

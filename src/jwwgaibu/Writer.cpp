@@ -10,8 +10,6 @@
 
 namespace {
 
-const char16_t kInitialFont[] = u"<ＭＳ ゴシック>";
-
 // Upper-case hexadecimal without leading zeros; a negative value shows its 32-bit two's complement.
 void AppendHex(std::u16string& out, int32_t v) {
     char16_t digits[8];
@@ -52,7 +50,7 @@ void TJGdata::S_Init() {
     w_MjsW = 2.0;
     w_MjsH = 2.0;
     w_MjsD = 0.0;
-    w_Font = kInitialFont;
+    w_Font = rules::kDefaultFont;
 }
 
 void TJGdata::S_Comment(std::u16string_view s) {
