@@ -250,6 +250,23 @@ public:
     bool SaveTempFile(const std::u16string& fn);
 
     // ---- Bulk output (BulkOutput.cpp) ----
+    // Queue the whole store as commands in list order, each entity after the attribute commands it
+    // needs: "bz" first when Zusun is set, the current layer group and layer (CurLGrp, CurLay)
+    // last. Blocks and entries of kind 0 write nothing. S_EntAllp holds back the lines of curve
+    // runs (CrvNo above 0) and writes them afterwards, one "pl" ... "#" block per curve.
+    // Each argument replaces one attribute of every entity written; -1 keeps the entity's own:
+    //   a1  layer group; any value outside 0-15, not only -1, keeps the entity's own
+    //   a2  layer within the group; likewise any value outside 0-15
+    //   a3  colour: the line colour of lines, circles, arcs, dimension lines and solids, the point
+    //       colour of points and marks; 10 gives solids the RGB value a8
+    //   a4  line type of lines, circles, arcs and dimension lines
+    //   a5  width of lines, circles, arcs, points, marks, dimension lines, 2-point solids and "se"
+    //   a6  text colour of texts and dimension texts, which are then written as text kind 0 with
+    //       their own size
+    //   a7  base-point code of texts and dimension texts
+    //   a8  RGB value (red + green*256 + blue*65536) for solids, used only when a3 is 10
+    // Any other value is written as given, within the command's own limits (width 0-30000, base
+    // point 0-8, RGB 0-FFFFFF); colours and line types are written as numbers, never converted.
     void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
                   int32_t a8);
     void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
@@ -406,27 +423,31 @@ private:
     // Reader.cpp: one line of the selection file.
     void ReadTempLine(std::u16string_view s);
 
-    // BulkOutput.cpp: the per-kind emitters.
-    void S_EntLine(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
-    void S_EntLineP(int32_t i, int32_t ahead, int32_t& openCurve, int32_t a1, int32_t a2, int32_t a3,
-                    int32_t a4, int32_t a5);
-    void S_EntCirc(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
-    void S_EntArc(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
-    void S_EntText(int32_t i, int32_t a1, int32_t a2, int32_t a6, int32_t a7);
-    void S_EntPnt(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a5);
-    void S_EntMark(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a5);
-    void S_EntDim(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
-                  int32_t a7);
-    void S_EntSld2(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8, int32_t a5);
-    void S_EntSld3(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8);
-    void S_EntSld4(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8);
-    void S_EntSldC(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8);
-    void S_EntSldE(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8, int32_t a5);
-    void S_EntSldO(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8);
-    void S_EntSldG(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8);
-    // One order entry through its kind's emitter, with the replacements that kind uses.
-    void S_EntOne(TJwwEntNo e, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
-                  int32_t a7, int32_t a8);
+    // BulkOutput.cpp. The replacements of S_EntAll and S_EntAllp by name: a1 to a8, in order.
+    struct Replacements {
+        int32_t lgrp, lay, col, ltp, wid, textCol, basePoint, solidCol;
+    };
+    // The attribute steps that the kind table of BulkOutput.cpp gives kind `Kind`.
+    template <int32_t Kind, class T>
+    void S_EntAttributes(const T& e, const Replacements& r);
+    // The per-kind emitters: index in the kind's array, then the replacements.
+    void S_EntLine(int32_t i, const Replacements& r);
+    void S_EntLineP(int32_t i, int32_t ahead, int32_t& openCurve, const Replacements& r);
+    void S_EntCirc(int32_t i, const Replacements& r);
+    void S_EntArc(int32_t i, const Replacements& r);
+    void S_EntText(int32_t i, const Replacements& r);
+    void S_EntPnt(int32_t i, const Replacements& r);
+    void S_EntMark(int32_t i, const Replacements& r);
+    void S_EntDim(int32_t i, const Replacements& r);
+    void S_EntSld2(int32_t i, const Replacements& r);
+    void S_EntSld3(int32_t i, const Replacements& r);
+    void S_EntSld4(int32_t i, const Replacements& r);
+    void S_EntSldC(int32_t i, const Replacements& r);
+    void S_EntSldE(int32_t i, const Replacements& r);
+    void S_EntSldO(int32_t i, const Replacements& r);
+    void S_EntSldG(int32_t i, const Replacements& r);
+    // One order entry through its kind's emitter.
+    void S_EntOne(TJwwEntNo e, const Replacements& r);
 
     // ---- Test access ----
     // White-box tests and fuzz targets reach the private members through TJGdataAccess, a struct
