@@ -2,13 +2,14 @@
 // marks, code pages, line ends), once as UTF-16 code units straight into ReadTempLine. After each
 // load the store's invariants must hold.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "JwwGaibu.h"
 #include "Platform.h"
+#include "Scratch.h"
 #include "TJGdataAccess.h"
 
 namespace {
@@ -52,27 +53,29 @@ void CheckStore(const TJGdata& d) {
         std::abort();
 }
 
-const std::u16string& TempPath() {
-    static const std::u16string path = [] {
-        const char* dir = std::getenv("TMPDIR");
-        std::string p =
-            std::string(dir && *dir ? dir : "/tmp") + "/fuzz_load_" + std::to_string(getpid()) + ".txt";
-        return platform::FromUtf8(p);
-    }();
-    return path;
-}
+std::filesystem::path g_path;
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    g_path = ScratchFile("load.txt");
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::u16string& path = TempPath();
-    if (std::FILE* f = std::fopen(platform::ToUtf8(path).c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
+    bool written;
+    {
+        std::ofstream f(g_path, std::ios::binary | std::ios::trunc);
+        f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        written = static_cast<bool>(f);
+    }
+    if (written) {
         TJGdata d;
-        d.OpenTempFile(path);
+        d.OpenTempFile(g_path.u16string());
         CheckStore(d);
     }
+    std::error_code ec;
+    std::filesystem::remove(g_path, ec);
 
     std::u16string units(size / 2, u'\0');
     for (size_t i = 0; i < units.size(); ++i)

@@ -59,18 +59,17 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "Platform.h"
+#include "Scratch.h"
 #include "TestSeams.h"
 
 namespace {
 
-std::string g_inPath, g_outPath;
-std::u16string g_in, g_out;
+std::filesystem::path g_in, g_out;
 
 bool NoEscape() { return false; }
 
@@ -476,41 +475,35 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The same code page on every machine, and no terminal to ask for Esc.
+    // The same code page on every machine: CP932 here; Windows has its active code page, 932 under
+    // the tests' Wine. No terminal to ask for Esc.
+#ifndef _WIN32
     setenv("M264_ANSI_CODEPAGE", "CP932", 1);
+#endif
     platform::SetEscapeProbe(NoEscape);
-    // Memory-backed by default: every run writes and syncs two files. Named after the process, so
-    // that parallel fuzzers keep apart; each run removes them again.
-    std::error_code ec;
-    const char* tmp = std::getenv("TMPDIR");
-    const std::filesystem::path base = tmp && *tmp ? std::filesystem::path(tmp)
-                                       : std::filesystem::is_directory("/dev/shm", ec)
-                                           ? std::filesystem::path("/dev/shm")
-                                           : std::filesystem::temp_directory_path(ec);
-    const std::string stem = (base / ("m264-roundtrip-" + std::to_string(getpid()))).string();
-    g_inPath = stem + "-selection.txt";
-    g_outPath = stem + "-JWC_TEMP.TXT";
-    g_in = platform::FromUtf8(g_inPath);
-    g_out = platform::FromUtf8(g_outPath);
+    // Every run writes and syncs two files; each run removes them again.
+    g_in = ScratchFile("selection.txt");
+    g_out = ScratchFile("JWC_TEMP.TXT");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
-        std::ofstream f(g_inPath, std::ios::binary | std::ios::trunc);
+        std::ofstream f(g_in, std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
         if (!f) std::abort();
     }
     TJGdata a;
-    if (!a.OpenTempFile(g_in)) Fail("the selection file did not load", -1);
+    if (!a.OpenTempFile(g_in.u16string())) Fail("the selection file did not load", -1);
     a.S_Init();
     a.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
-    a.SaveTempFile(g_out);
+    a.SaveTempFile(g_out.u16string());
     TJGdata b;
-    if (!b.OpenTempFile(g_out)) Fail("the command file did not load", -1);
+    if (!b.OpenTempFile(g_out.u16string())) Fail("the command file did not load", -1);
     Checker(a, b).Run();
     // Left in place only by a failure, for a look at the command file.
-    std::remove(g_inPath.c_str());
-    std::remove(g_outPath.c_str());
+    std::error_code ec;
+    std::filesystem::remove(g_in, ec);
+    std::filesystem::remove(g_out, ec);
     return 0;
 }
