@@ -40,7 +40,7 @@ public:
     explicit Generator(std::vector<std::u16string>& out) : out_(out) {}
 
     void Header() {
-        Line(u"file=C:\\JWW\\図面\\平面図 第1工区.jww");
+        Line(u"file=C:\\drawings\\図面\\平面図 第1工区.drawing");
         Line(u"hk 0");
         Numbers(u"hs", 16, [](int k) { return k < 8 ? 1.0 : 0.5 * k; });
         Line(u"hzs 841 594");

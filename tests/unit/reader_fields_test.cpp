@@ -39,7 +39,7 @@ TEST(ReaderSplit, FieldsOfALine) {
         {u"\"abc def", {u"abc def"}},
         {u"a \"", {u"a", u""}},
         // "=" stays in its field and ends the splitting.
-        {u"file=C:\\My Drawings\\a b.jww", {u"file=C:\\My Drawings\\a b.jww"}},
+        {u"file=C:\\My Drawings\\a b.drawing", {u"file=C:\\My Drawings\\a b.drawing"}},
         {u"x=1 2\t3", {u"x=1 2\t3"}},
         {u"hk 1 = 2 3", {u"hk", u"1", u"= 2 3"}},
         {u"a b= \"c", {u"a", u"b= \"c"}},
@@ -125,7 +125,7 @@ struct RowCase {
 TEST(ReaderDispatch, RowSelectedByNameAndFieldCount) {
     const RowCase cases[] = {
         // "file=" anywhere in field 0 wins over every other row.
-        {u"file=C:\\a.jww", RecordKind::File},
+        {u"file=C:\\a.drawing", RecordKind::File},
         {u"xyfile=abc", RecordKind::File},
         {u"lgfile=a", RecordKind::File},
         {u"hk 1 2 3", RecordKind::Hk},  // four fields, but "hk" comes first

@@ -17,7 +17,7 @@ TEST(ReaderHeader, DrawingFileName) {
         std::u16string_view line;
         std::u16string_view name;
     } cases[] = {
-        {u"file=C:\\図面\\my plan.jww", u"C:\\図面\\my plan.jww"},
+        {u"file=C:\\図面\\my plan.drawing", u"C:\\図面\\my plan.drawing"},
         {u"file=", u""},
         {u"xyfile=abc", u"e=abc"},  // the first five characters go, wherever "file=" stands
         {u"  file=a\tb \"c", u"a\tb \"c"},

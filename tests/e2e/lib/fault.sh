@@ -11,7 +11,7 @@ gen_selection() {
     awk -v want="$bytes" 'BEGIN {
         ORS = "\r\n"
         n = 0
-        n += out("file=C:\\jww\\fault.jww"); n += out("hk 0"); n += out("hzs 420 297")
+        n += out("file=C:\\drawings\\fault.drawing"); n += out("hk 0"); n += out("hzs 420 297")
         n += out("hcc 1 1 2 2 3 3 4 4 5 5"); n += out("lw1"); n += out("cn1"); n += out("cc0")
         n += out("cn\"$\202l\202r \203S\203V\203b\203N")
         for (i = 0; n < want; i++) {
