@@ -105,6 +105,10 @@ inline void TextKind(const TJGdata& d, int32_t& mjs, double& mw, double& mh, dou
     col = d.CurMjsC;
 }
 
+// The flags 1, 2, 4, 8 and 16 ("z1" to "z5"); z4 and z5 exclude each other, and z5 wins.
+inline int32_t Flags(int32_t att) { return (att & (1 | 2 | 4 | 16)) | ((att & 8) && !(att & 16) ? 8 : 0); }
+
+// A base-point code outside 0-8 becomes 0.
 inline int32_t BasePoint(int32_t mbs) { return mbs < 0 || mbs > 8 ? 0 : mbs; }
 
 // An empty font name, or "<>", means the drawing's own.
