@@ -161,7 +161,7 @@ void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, dou
 
 void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, std::u16string_view am) {
     Guarded(*this, EntTextN, [&] {
-        if ((IsZero(ax2) && IsZero(ay2)) || IsBlankText(am)) return;
+        if (rules::NoDirection(ax2, ay2) || IsBlankText(am)) return;
         TJwwEntText& r = AddEntity(*this, ykText, EntText, EntTextN);
         r.cc = w_Mbs;
         r.cn = w_Mjs;
@@ -179,7 +179,7 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
                     double ty2, std::u16string_view m) {
     Guarded(*this, EntDimN, [&] {
-        if (CoincideOnWrite(lx1, ly1, lx2, ly2) || (IsZero(tx2) && IsZero(ty2))) return;
+        if (CoincideOnWrite(lx1, ly1, lx2, ly2) || rules::NoDirection(tx2, ty2)) return;
         std::u16string text =
             IsBlankText(m) ? FloatText(rules::DimLength(lx1, ly1, lx2, ly2)) : std::u16string(m);
         TJwwEntDim& r = AddEntity(*this, ykDim, EntDim, EntDimN);
@@ -268,7 +268,7 @@ void FillCurved(T& r, int32_t color, double ax, double ay, double ar, double ah,
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int32_t acod) {
     Guarded(*this, EntSldCN, [&] {
-        if (ZeroRadius(ar) || IsZero(ah) || !rules::SolidCCode(acod)) return;
+        if (rules::DegenerateCurve(ar, ah) || !rules::SolidCCode(acod)) return;
         TJwwEntSldC& r = AddEntity(*this, ykSolidC, EntSldC, EntSldCN);
         FillCurved(r, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
         r.fl = acod;
@@ -278,7 +278,7 @@ void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, d
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int32_t acod) {
     Guarded(*this, EntSldEN, [&] {
-        if (ZeroRadius(ar) || IsZero(ah) || !rules::SolidECode(acod)) return;
+        if (rules::DegenerateCurve(ar, ah) || !rules::SolidECode(acod)) return;
         TJwwEntSldC& r = AddEntity(*this, ykSolidE, EntSldE, EntSldEN);
         FillCurved(r, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
         r.fl = acod;

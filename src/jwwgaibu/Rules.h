@@ -48,6 +48,12 @@ inline bool BadInnerRadius(double r, double ri) {
     return ZeroRadius(ri) || !(static_cast<long double>(ri) < static_cast<long double>(r) - kWriteTol);
 }
 
+// A text needs a direction vector (x2, y2) away from zero.
+inline bool NoDirection(double x2, double y2) { return IsZero(x2) && IsZero(y2); }
+
+// An arc or a curved solid needs a radius and a flatness above zero.
+inline bool DegenerateCurve(double r, double h) { return ZeroRadius(r) || IsZero(h); }
+
 // A triangle with two corners that coincide.
 inline bool DegenerateTriangle(double x1, double y1, double x2, double y2, double x3, double y3) {
     return CoincideOnWrite(x1, y1, x2, y2) || CoincideOnWrite(x2, y2, x3, y3) ||
