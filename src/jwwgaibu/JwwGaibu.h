@@ -26,6 +26,8 @@
 #include <string_view>
 #include <vector>
 
+// Every record below compares member by member with == (doubles exactly).
+
 // Attributes that lead every entity record.
 struct TJwwEntAttr {
     int32_t IPNo = 0;  // indexed-point number announced before the entity; never written back
@@ -35,17 +37,20 @@ struct TJwwEntAttr {
     int32_t Ltp = 0;   // line-type number
     int32_t Wid = 0;   // line width
     int32_t Attr = 0;  // attribute flags: 1 "z1", 2 "z2", 4 "z3", 8 "z4", 16 "z5"
+    bool operator==(const TJwwEntAttr&) const = default;
 };
 
 struct TJwwEntLine {
     TJwwEntAttr att;
     int32_t CrvNo = 0;  // curve run ("pl" ... "#") the line belongs to; 0 for none
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool operator==(const TJwwEntLine&) const = default;
 };
 
 struct TJwwEntCircle {
     TJwwEntAttr att;
     double cx = 0, cy = 0, cr = 0;
+    bool operator==(const TJwwEntCircle&) const = default;
 };
 
 struct TJwwEntArc {
@@ -54,6 +59,7 @@ struct TJwwEntArc {
     double sa = 0, ea = 0;  // the two angle values, start first
     double he = 0;          // flatness ratio
     double ka = 0;          // tilt angle
+    bool operator==(const TJwwEntArc&) const = default;
 };
 
 struct TJwwEntText {
@@ -65,11 +71,13 @@ struct TJwwEntText {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     std::u16string fo;  // font name
     std::u16string st;  // the string
+    bool operator==(const TJwwEntText&) const = default;
 };
 
 struct TJwwEntPnt {
     TJwwEntAttr att;
     double px = 0, py = 0;
+    bool operator==(const TJwwEntPnt&) const = default;
 };
 
 struct TJwwEntMark {
@@ -78,36 +86,42 @@ struct TJwwEntMark {
     double bai = 0;  // scale factor
     double ang = 0;
     int32_t cod = 0;  // marker code
+    bool operator==(const TJwwEntMark&) const = default;
 };
 
 struct TJwwEntDim {
     TJwwEntAttr att;  // the dimension's layer group, layer and flags
     TJwwEntLine lin;  // the dimension line, with its own colour, line type and width
     TJwwEntText txt;  // the dimension text (no is always 2)
+    bool operator==(const TJwwEntDim&) const = default;
 };
 
 struct TJwwEntBlk {
     TJwwEntAttr att;
     double px = 0, py = 0;
     std::u16string nam;
+    bool operator==(const TJwwEntBlk&) const = default;
 };
 
 struct TJwwEntSld2 {
     TJwwEntAttr att;
     int32_t Color = 0;  // RGB of the arbitrary colour 10: red + green*256 + blue*65536
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool operator==(const TJwwEntSld2&) const = default;
 };
 
 struct TJwwEntSld3 {
     TJwwEntAttr att;
     int32_t Color = 0;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;
+    bool operator==(const TJwwEntSld3&) const = default;
 };
 
 struct TJwwEntSld4 {
     TJwwEntAttr att;
     int32_t Color = 0;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0, x4 = 0, y4 = 0;
+    bool operator==(const TJwwEntSld4&) const = default;
 };
 
 // Curved solid with an integer code ("sc", "se").
@@ -116,6 +130,7 @@ struct TJwwEntSldC {
     int32_t Color = 0;
     double cx = 0, cy = 0, cr = 0, he = 0, ka = 0, sa = 0, da = 0;
     int32_t fl = 0;
+    bool operator==(const TJwwEntSldC&) const = default;
 };
 
 // Curved solid with a second radius ("so", "sg").
@@ -124,28 +139,33 @@ struct TJwwEntSldD {
     int32_t Color = 0;
     double cx = 0, cy = 0, cr = 0, he = 0, ka = 0, sa = 0, da = 0;
     double ri = 0;
+    bool operator==(const TJwwEntSldD&) const = default;
 };
 
 // One entry of the entity order list.
 struct TJwwEntNo {
     int32_t yn = 0;  // kind code, see the constants below
     int32_t no = 0;  // index in the kind's array
+    bool operator==(const TJwwEntNo&) const = default;
 };
 
 struct TJwwIndPoint {
     bool flg = false;
     double x = 0, y = 0;
     int32_t sta = 0;  // suffix of the record: 0 none, 1 "-", 2 "ln", 3 "ci", 4 "ch"
+    bool operator==(const TJwwIndPoint&) const = default;
 };
 
 struct TJwwPLine {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool operator==(const TJwwPLine&) const = default;
 };
 
 // Defaults of one text kind.
 struct TJwwMojisyu {
     double mw = 0, mh = 0, md = 0;
     int32_t mc = 0;
+    bool operator==(const TJwwMojisyu&) const = default;
 };
 
 // Kind codes of TJwwEntNo::yn.
