@@ -5,14 +5,9 @@
 #
 # The fixtures use --width 220: a margin of 10 pixels, so a drawing 100 units across is drawn at
 # 2 pixels per unit from x = 10, with y pointing down from the top of the drawing at y = 10.
-set -u
-: "${JGDATA_BIN:?}" "${M264_SOURCE_DIR:?}"
-command -v xmllint >/dev/null || { echo "FAIL: no xmllint (libxml2-utils, scripts/install-deps.sh)"; exit 1; }
-drive=""
-[ "${M264_CROSS:-0}" = 1 ] && drive="Z:"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fail=0
+source "$(dirname "$0")/lib/common.sh" || exit 1
+: "${JGDATA_BIN:?}"
+command -v xmllint >/dev/null || { fail "no xmllint (libxml2-utils, scripts/install-deps.sh)"; finish; }
 
 render() { ${M264_RUNNER:-} "$JGDATA_BIN" render "$drive$1" "$drive$2" "${@:3}"; }
 xpath() { xmllint --xpath "$1" "$2" 2>/dev/null; }
@@ -45,21 +40,18 @@ n=0
 for c in "${cases[@]}"; do
     IFS='|' read -r name opts body cls checks <<<"$c"
     n=$((n + 1))
-    printf '%b\n' "$body" >"$tmp/$n.txt"
+    printf '%b\n' "$body" >"$work/$n.txt"
     # shellcheck disable=SC2086
-    if ! render "$tmp/$n.txt" "$tmp/$n.svg" $opts 2>"$tmp/$n.err"; then
-        echo "FAIL $name: exit status $?: $(cat "$tmp/$n.err")"
-        fail=1
+    if ! render "$work/$n.txt" "$work/$n.svg" $opts 2>"$work/$n.err"; then
+        fail "$name: exit status $?: $(cat "$work/$n.err")"
         continue
     fi
-    if ! xmllint --noout "$tmp/$n.svg"; then
-        echo "FAIL $name: not well-formed XML"
-        fail=1
+    if ! xmllint --noout "$work/$n.svg"; then
+        fail "$name: not well-formed XML"
         continue
     fi
-    if [ "$(xpath "count(//*[@class='$cls'])" "$tmp/$n.svg")" != 1 ]; then
-        echo "FAIL $name: not exactly one element of class $cls"
-        fail=1
+    if [ "$(xpath "count(//*[@class='$cls'])" "$work/$n.svg")" != 1 ]; then
+        fail "$name: not exactly one element of class $cls"
         continue
     fi
     IFS=';' read -r -a items <<<"$checks"
@@ -71,11 +63,10 @@ for c in "${cases[@]}"; do
             expr="string(//*[@class='$cls']/@${item%%=*})"
             want=${item#*=}
         fi
-        got=$(xpath "$expr" "$tmp/$n.svg")
-        [[ $expr == /* ]] && got=$(xpath "string($expr)" "$tmp/$n.svg")
+        got=$(xpath "$expr" "$work/$n.svg")
+        [[ $expr == /* ]] && got=$(xpath "string($expr)" "$work/$n.svg")
         if [ "$got" != "$want" ]; then
-            echo "FAIL $name: $expr gave '$got', expected '$want'"
-            fail=1
+            fail "$name: $expr gave '$got', expected '$want'"
         fi
     done
 done
@@ -83,53 +74,47 @@ done
 # Characters XML 1.0 cannot carry (a control character, a lone surrogate from a UTF-16 file) become
 # U+FFFD; the picture stays well-formed.
 printf '\xff\xfec\x00h\x00 \x000\x00 \x000\x00 \x001\x00 \x000\x00 \x00"\x00a\x00\x01\x00b\x00\x00\xd8c\x00\r\x00\n\x00' \
-    >"$tmp/bad.txt"
-if render "$tmp/bad.txt" "$tmp/bad.svg" && xmllint --noout "$tmp/bad.svg"; then
-    got=$(xpath "string(//*[@class='text'])" "$tmp/bad.svg")
-    [ "$got" = $'a\uFFFDb\uFFFDc' ] || { echo "FAIL illegal characters: text '$got'"; fail=1; }
+    >"$work/bad.txt"
+if render "$work/bad.txt" "$work/bad.svg" && xmllint --noout "$work/bad.svg"; then
+    got=$(xpath "string(//*[@class='text'])" "$work/bad.svg")
+    [ "$got" = $'a\uFFFDb\uFFFDc' ] || fail "illegal characters: text '$got'"
 else
-    echo "FAIL illegal characters: no well-formed picture"
-    fail=1
+    fail "illegal characters: no well-formed picture"
 fi
 
 # The example selection, byte for byte.
 example=$M264_SOURCE_DIR/examples/JWC_TEMP.TXT
-if ! render "$example" "$tmp/example.svg" || ! cmp -s "$tmp/example.svg" "$M264_SOURCE_DIR/tests/data/render/example.svg"; then
-    echo "FAIL example: differs from tests/data/render/example.svg"
-    diff "$M264_SOURCE_DIR/tests/data/render/example.svg" "$tmp/example.svg" | head -20
-    fail=1
+if ! render "$example" "$work/example.svg" || ! cmp -s "$work/example.svg" "$M264_SOURCE_DIR/tests/data/render/example.svg"; then
+    fail "example: differs from tests/data/render/example.svg"
+    diff "$M264_SOURCE_DIR/tests/data/render/example.svg" "$work/example.svg" | head -20
 fi
 
 # An empty store: a well-formed picture without entities, and a note.
-: >"$tmp/empty.txt"
-if render "$tmp/empty.txt" "$tmp/empty.svg" 2>"$tmp/empty.err" && xmllint --noout "$tmp/empty.svg"; then
-    [ "$(xpath "count(/*/*/*)" "$tmp/empty.svg")" = 0 ] || { echo "FAIL empty: entities drawn"; fail=1; }
-    grep -q "holds no entity" "$tmp/empty.err" || { echo "FAIL empty: no note on stderr"; fail=1; }
+: >"$work/empty.txt"
+if render "$work/empty.txt" "$work/empty.svg" 2>"$work/empty.err" && xmllint --noout "$work/empty.svg"; then
+    [ "$(xpath "count(/*/*/*)" "$work/empty.svg")" = 0 ] || fail "empty: entities drawn"
+    grep -q "holds no entity" "$work/empty.err" || fail "empty: no note on stderr"
 else
-    echo "FAIL empty: no well-formed picture"
-    fail=1
+    fail "empty: no well-formed picture"
 fi
 
 # A missing input gives dump's error; an unwritable output an error and no file; bad options exit 2.
-${M264_RUNNER:-} "$JGDATA_BIN" dump "${drive}$tmp/none.txt" >/dev/null 2>"$tmp/dump.err"
-render "$tmp/none.txt" "$tmp/none.svg" 2>"$tmp/render.err"
+${M264_RUNNER:-} "$JGDATA_BIN" dump "${drive}$work/none.txt" >/dev/null 2>"$work/dump.err"
+render "$work/none.txt" "$work/none.svg" 2>"$work/render.err"
 rc=$?
-if [ $rc != 2 ] || ! cmp -s "$tmp/dump.err" "$tmp/render.err" || [ -e "$tmp/none.svg" ]; then
-    echo "FAIL missing input: status $rc, '$(cat "$tmp/render.err")' against dump's '$(cat "$tmp/dump.err")'"
-    fail=1
+if [ $rc != 2 ] || ! cmp -s "$work/dump.err" "$work/render.err" || [ -e "$work/none.svg" ]; then
+    fail "missing input: status $rc, '$(cat "$work/render.err")' against dump's '$(cat "$work/dump.err")'"
 fi
-render "$example" "$tmp/no/such/dir/out.svg" 2>"$tmp/write.err"
+render "$example" "$work/no/such/dir/out.svg" 2>"$work/write.err"
 rc=$?
-if [ $rc != 2 ] || ! grep -q "cannot write" "$tmp/write.err"; then
-    echo "FAIL unwritable output: status $rc, '$(cat "$tmp/write.err")'"
-    fail=1
+if [ $rc != 2 ] || ! grep -q "cannot write" "$work/write.err"; then
+    fail "unwritable output: status $rc, '$(cat "$work/write.err")'"
 fi
 for bad in "--width 10" "--width x" "--background grey" "--frame 1" "--width"; do
     # shellcheck disable=SC2086
-    render "$example" "$tmp/opt.svg" $bad 2>/dev/null
+    render "$example" "$work/opt.svg" $bad 2>/dev/null
     rc=$?
-    [ $rc = 2 ] || { echo "FAIL option '$bad': status $rc"; fail=1; }
+    [ $rc = 2 ] || fail "option '$bad': status $rc"
 done
 
-[ $fail = 0 ] && echo "jgdata render: all $n cases, illegal characters, the example, empty and error cases as expected"
-exit $fail
+finish
