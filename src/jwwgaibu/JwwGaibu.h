@@ -188,9 +188,6 @@ enum : int32_t {
     ykSolidG = 15
 };
 
-// Gives tests and fuzz targets the private operations; no production code uses it.
-struct TJGdataAccess;
-
 class TJGdata {
 public:
     TJGdata();           // an empty store with the defaults of DataInit, ready to load or build
@@ -408,8 +405,6 @@ public:
     int32_t aSCol = 0;
 
 private:
-    friend struct TJGdataAccess;
-
     // Working attribute state: the reader's attributes in force, then the writer's last values
     // written (after S_Init), then the builders' current attributes.
     bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true;
@@ -458,4 +453,9 @@ private:
     void S_EntSldG(int32_t i, const Replacements& r);
     // One order entry through its kind's emitter.
     void S_EntOne(TJwwEntNo e, const Replacements& r);
+
+    // ---- Test access ----
+    // White-box tests and fuzz targets reach the private members through TJGdataAccess, a struct
+    // of the test tree; no program defines or uses it.
+    friend struct TJGdataAccess;
 };
