@@ -55,13 +55,13 @@ SolidShape ReduceSolid(const Pt* p, int given) {
 
 // Indexed-point number text and suffix code of an "hp" field 0; a later suffix overrides.
 std::u16string_view IndexedPointNumber(std::u16string_view f0, int32_t& sta) {
-    static constexpr std::u16string_view kSuffix[] = {u"-", u"ln", u"ci", u"ch"};
-    std::u16string_view num = f0.substr(2);
+    const size_t start = names::kIndexedPoint.size();
+    std::u16string_view num = f0.substr(start);
     sta = 0;
     for (int32_t k = 0; k < 4; ++k) {
-        const size_t p = f0.find(kSuffix[k]);
+        const size_t p = f0.find(names::kPointSuffix[k]);
         if (p == std::u16string_view::npos) continue;
-        num = p >= 2 ? f0.substr(2, p - 2) : std::u16string_view();
+        num = p >= start ? f0.substr(start, p - start) : std::u16string_view();
         sta = k + 1;
     }
     return num;
@@ -69,13 +69,13 @@ std::u16string_view IndexedPointNumber(std::u16string_view f0, int32_t& sta) {
 
 // Number text of an "hhp" field 0, which has no "-" suffix.
 std::u16string_view IndexedPointRef(std::u16string_view f0) {
-    static constexpr std::u16string_view kSuffix[] = {u"ln", u"ci", u"ch"};
+    const size_t start = names::kIndexedPointRef.size();
     size_t len = f0.size();
-    for (const std::u16string_view suf : kSuffix) {
-        const size_t p = f0.find(suf);
-        if (p != std::u16string_view::npos && p >= 3) len = p - 3;
+    for (int32_t k = 1; k < 4; ++k) {
+        const size_t p = f0.find(names::kPointSuffix[k]);
+        if (p != std::u16string_view::npos && p >= start) len = p - start;
     }
-    return f0.substr(3, len);
+    return f0.substr(start, len);
 }
 
 // Upper bounds of the records a text adds to each array, from record names and field counts alone.
