@@ -54,8 +54,9 @@ gui_wait_exit 10
 gui_log "== moved, then converted: m264.dat holds the new position"
 dir=$(gui_case moved "$SELECTION")
 if gui_launch "$dir" "$GUI_WARM_TIMEOUT" && gui_focus "$GUI_WIN"; then
+    # --sync returns once X has moved the window; Wine learns of it from the same event stream,
+    # ahead of the key below, so the program has its new position before it saves it.
     xdotool windowmove --sync "$GUI_WIN" 300 250
-    sleep 0.3
     client_at 300 250
     gui_focus "$GUI_WIN"
     xdotool key Return
