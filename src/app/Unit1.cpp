@@ -7,6 +7,7 @@
 
 #include "MyFunc.h"
 #include "Platform.h"
+#include "RecordNames.h"
 
 std::u16string AppPath;
 
@@ -79,8 +80,8 @@ void TForm1::FormClose() {
         try {
             view_.SetLabelM(kStatusProcessing);
             view_.RepaintLabelM();
-            JG->SendMem(u"hd");
-            if (JG->Zusun) JG->SendMem(u"bz");
+            JG->SendMem(std::u16string(names::kOpening));
+            if (JG->Zusun) JG->SendMem(std::u16string(names::kZusun));
 
             view_.SetLabelM(kStatusConverting);
             view_.RepaintLabelM();

@@ -11,9 +11,8 @@
 
 namespace {
 
-using rules::BadInnerRadius;
-using rules::Coincide;
-using rules::IsBlank;
+using rules::CoincideOnWrite;
+using rules::IsBlankText;
 using rules::IsZero;
 using rules::ZeroRadius;
 
@@ -35,25 +34,6 @@ template <class T>
 void GiveAttr(std::vector<T>& arr, int32_t n0, int32_t n, const TJwwEntAttr& at) {
     if (n > n0) arr[static_cast<size_t>(n - 1)].att = at;
 }
-
-// Text kind, size, colour, base point and font of a new text, as A_Text and A_Dim take them.
-struct TextStyle {
-    int32_t mbs, mjs;
-    const TJwwMojisyu& own;    // size and colour used when mjs names no text kind
-    const TJwwMojisyu* kinds;  // Mojisyu, entries 1-10
-    const std::u16string& font;
-
-    void ApplyTo(TJwwEntText& t) const {
-        const TJwwMojisyu& k = mjs >= 1 && mjs <= 10 ? kinds[mjs] : own;
-        t.cc = mbs;
-        t.cn = mjs;
-        t.mw = k.mw;
-        t.mh = k.mh;
-        t.md = k.md;
-        t.att.Col = k.mc;
-        t.fo = font;
-    }
-};
 
 }  // namespace
 
@@ -122,7 +102,7 @@ void TJGdata::A_Attr(int32_t att) {
 
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
     Guarded(*this, EntLineN, [&] {
-        if (Coincide(ax1, ay1, ax2, ay2)) return;
+        if (CoincideOnWrite(ax1, ay1, ax2, ay2)) return;
         TJwwEntLine& r = AddEntity(*this, ykLine, EntLine, EntLineN);
         r.x1 = ax1;
         r.y1 = ay1;
@@ -146,9 +126,9 @@ void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t aco
         r.att.Col = w_PtCol;
         r.px = ax;
         r.py = ay;
-        r.bai = IsZero(abai) ? 1.0 : abai;
+        r.bai = rules::MarkFactor(abai);
         r.ang = aang;
-        r.cod = acod < -7 || acod > 11 ? -3 : acod;
+        r.cod = rules::MarkCode(acod);
     });
 }
 
@@ -178,11 +158,13 @@ void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, dou
 
 void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, std::u16string_view am) {
     Guarded(*this, EntTextN, [&] {
-        if ((IsZero(ax2) && IsZero(ay2)) || IsBlank(am)) return;
+        if ((IsZero(ax2) && IsZero(ay2)) || IsBlankText(am)) return;
         TJwwEntText& r = AddEntity(*this, ykText, EntText, EntTextN);
-        const TJwwMojisyu own{w_MjsW, w_MjsH, w_MjsD, w_MjsC};
-        TextStyle{w_Mbs, w_Mjs, own, Mojisyu, w_Font}.ApplyTo(r);
-        r.no = ano < 0 || ano > 9 ? 0 : ano;
+        r.cc = w_Mbs;
+        r.cn = w_Mjs;
+        rules::SizeFromKind(r, *this, {w_MjsW, w_MjsH, w_MjsD, w_MjsC});
+        r.fo = w_Font;
+        r.no = rules::TextNo(ano);
         r.x1 = ax1;
         r.y1 = ay1;
         r.x2 = ax2;
@@ -194,9 +176,9 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
                     double ty2, std::u16string_view m) {
     Guarded(*this, EntDimN, [&] {
-        if (Coincide(lx1, ly1, lx2, ly2) || (IsZero(tx2) && IsZero(ty2))) return;
+        if (CoincideOnWrite(lx1, ly1, lx2, ly2) || (IsZero(tx2) && IsZero(ty2))) return;
         std::u16string text =
-            IsBlank(m) ? FloatText(rules::DimLength(lx1, ly1, lx2, ly2)) : std::u16string(m);
+            IsBlankText(m) ? FloatText(rules::DimLength(lx1, ly1, lx2, ly2)) : std::u16string(m);
         TJwwEntDim& r = AddEntity(*this, ykDim, EntDim, EntDimN);
         SetEntAttr(r.lin.att);
         r.lin.x1 = lx1;
@@ -204,8 +186,10 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
         r.lin.x2 = lx2;
         r.lin.y2 = ly2;
         SetEntAttr(r.txt.att);
-        const TJwwMojisyu own{w_MjsW, w_MjsH, w_MjsD, w_MjsC};
-        TextStyle{w_Mbs, w_Mjs, own, Mojisyu, w_Font}.ApplyTo(r.txt);
+        r.txt.cc = w_Mbs;
+        r.txt.cn = w_Mjs;
+        rules::SizeFromKind(r.txt, *this, {w_MjsW, w_MjsH, w_MjsD, w_MjsC});
+        r.txt.fo = w_Font;
         r.txt.no = 2;
         r.txt.x1 = tx1;
         r.txt.y1 = ty1;
@@ -217,7 +201,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
     Guarded(*this, EntSld2N, [&] {
-        if (Coincide(ax1, ay1, ax2, ay2)) return;
+        if (CoincideOnWrite(ax1, ay1, ax2, ay2)) return;
         TJwwEntSld2& r = AddEntity(*this, ykSolid2, EntSld2, EntSld2N);
         r.Color = w_SlCol;
         r.x1 = ax1;
@@ -229,8 +213,7 @@ void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
 
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
     Guarded(*this, EntSld3N, [&] {
-        if (Coincide(ax1, ay1, ax2, ay2) || Coincide(ax2, ay2, ax3, ay3) || Coincide(ax3, ay3, ax1, ay1))
-            return;
+        if (rules::DegenerateTriangle(ax1, ay1, ax2, ay2, ax3, ay3)) return;
         TJwwEntSld3& r = AddEntity(*this, ykSolid3, EntSld3, EntSld3N);
         r.Color = w_SlCol;
         r.x1 = ax1;
@@ -244,14 +227,10 @@ void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax
 
 void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4,
                        double ay4) {
-    // A corner that falls on another reduces the solid to a triangle, or to nothing when the
-    // two that meet are opposite corners.
-    if (Coincide(ax2, ay2, ax1, ay1)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
-    if (Coincide(ax3, ay3, ax1, ay1)) return;
-    if (Coincide(ax4, ay4, ax1, ay1)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-    if (Coincide(ax3, ay3, ax2, ay2)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
-    if (Coincide(ax4, ay4, ax2, ay2)) return;
-    if (Coincide(ax4, ay4, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+    const double x[4] = {ax1, ax2, ax3, ax4}, y[4] = {ay1, ay2, ay3, ay4};
+    const rules::Solid4Corners c = rules::ReduceSolid4(x, y);
+    if (c.n == 0) return;
+    if (c.n == 3) return A_Solid3(x[c.k[0]], y[c.k[0]], x[c.k[1]], y[c.k[1]], x[c.k[2]], y[c.k[2]]);
     Guarded(*this, EntSld4N, [&] {
         TJwwEntSld4& r = AddEntity(*this, ykSolid4, EntSld4, EntSld4N);
         r.Color = w_SlCol;
@@ -286,7 +265,7 @@ void FillCurved(T& r, int32_t color, double ax, double ay, double ar, double ah,
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int32_t acod) {
     Guarded(*this, EntSldCN, [&] {
-        if (ZeroRadius(ar) || IsZero(ah) || (acod != 0 && acod != 5 && acod != 100 && acod != -1)) return;
+        if (ZeroRadius(ar) || IsZero(ah) || !rules::SolidCCode(acod)) return;
         TJwwEntSldC& r = AddEntity(*this, ykSolidC, EntSldC, EntSldCN);
         FillCurved(r, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
         r.fl = acod;
@@ -296,7 +275,7 @@ void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, d
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int32_t acod) {
     Guarded(*this, EntSldEN, [&] {
-        if (ZeroRadius(ar) || IsZero(ah) || (acod != 0 && acod != 100)) return;
+        if (ZeroRadius(ar) || IsZero(ah) || !rules::SolidECode(acod)) return;
         TJwwEntSldC& r = AddEntity(*this, ykSolidE, EntSldE, EntSldEN);
         FillCurved(r, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
         r.fl = acod;
@@ -306,7 +285,7 @@ void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, d
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        double ari) {
     Guarded(*this, EntSldON, [&] {
-        if (ZeroRadius(ar) || BadInnerRadius(ar, ari) || IsZero(ah)) return;
+        if (rules::DegenerateRing(ar, ah, ari)) return;
         TJwwEntSldD& r = AddEntity(*this, ykSolidO, EntSldO, EntSldON);
         FillCurved(r, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
         r.ri = ari;
@@ -316,7 +295,7 @@ void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, d
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        double ari) {
     Guarded(*this, EntSldGN, [&] {
-        if (ZeroRadius(ar) || BadInnerRadius(ar, ari) || IsZero(ah)) return;
+        if (rules::DegenerateRing(ar, ah, ari)) return;
         TJwwEntSldD& r = AddEntity(*this, ykSolidG, EntSldG, EntSldGN);
         FillCurved(r, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
         r.ri = ari;
@@ -373,7 +352,7 @@ void TJGdata::A_Dim(TJwwEntAttr at, double lx1, double ly1, double lx2, double l
     r.lin.att = at;
     r.txt.att = at;
     // A text of a named kind keeps that kind's colour; only a free-size text takes at.Col.
-    if (r.txt.cn >= 1 && r.txt.cn <= 10) r.txt.att.Col = Mojisyu[r.txt.cn].mc;
+    if (rules::NamedTextKind(r.txt.cn)) r.txt.att.Col = Mojisyu[r.txt.cn].mc;
 }
 
 void TJGdata::A_Solid2(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2) {

@@ -8,6 +8,8 @@
 #include "MyFunc.h"
 #include "Platform.h"
 #include "ReaderFields.h"
+#include "RecordNames.h"
+#include "Rules.h"
 
 namespace {
 
@@ -25,12 +27,7 @@ struct Pt {
     double x, y;
 };
 
-// The difference is formed in extended precision, so that two doubles that differ by just over
-// the tolerance never round down onto it.
-bool Coincide(Pt p, Pt q) {
-    return std::fabs(static_cast<long double>(p.x) - q.x) <= 1e-12L &&
-           std::fabs(static_cast<long double>(p.y) - q.y) <= 1e-12L;
-}
+bool Coincide(Pt p, Pt q) { return rules::CoincideOnRead(p.x, p.y, q.x, q.y); }
 
 // The points an "sl" record keeps once coinciding points are dropped: 2, 3 or 4 of them.
 struct SolidShape {
@@ -83,7 +80,7 @@ std::u16string_view IndexedPointRef(std::u16string_view f0) {
 
 // Upper bounds of the records a text adds to each array, from record names and field counts alone.
 struct RecordBounds {
-    size_t row[static_cast<int>(Row::Line) + 1] = {};
+    size_t row[static_cast<int>(RecordKind::Line) + 1] = {};
     size_t cs = 0;  // "cs" texts, which become dimensions after "msg"
 
     explicit RecordBounds(std::u16string_view text) {
@@ -92,12 +89,12 @@ struct RecordBounds {
         LineFields f;
         while (lines.Next(line)) {
             f.Split(line);
-            const Row r = ClassifyRecord(f[0], f.Count());
+            const RecordKind r = ClassifyRecord(f[0], f.Count());
             ++row[static_cast<int>(r)];
-            if (r == Row::Text && f[0] == u"cs") ++cs;
+            if (r == RecordKind::Text && f[0] == names::kDimensionText) ++cs;
         }
     }
-    size_t operator[](Row r) const { return row[static_cast<int>(r)]; }
+    size_t operator[](RecordKind r) const { return row[static_cast<int>(r)]; }
 };
 
 // Room for n more entries, in whole blocks of the growth rule, so that growing never moves the array.
@@ -112,26 +109,28 @@ void Reserve(std::vector<T>& v, int32_t count, size_t n) {
 // memory it keeps. Only a speed-up: when the room cannot be had, the arrays grow as they go.
 void ReserveFor(TJGdata& d, std::u16string_view text) try {
     const RecordBounds b(text);
-    const size_t sl = b[Row::Sl2] + b[Row::Sl3] + b[Row::Sl4];
-    const size_t dims = std::min(b.cs, b[Row::Msg]);
-    Reserve(d.EntLine, d.EntLineN, b[Row::Line]);
-    Reserve(d.EntCirc, d.EntCircN, b[Row::Circle]);
-    Reserve(d.EntArc, d.EntArcN, b[Row::Arc]);
-    Reserve(d.EntText, d.EntTextN, b[Row::Text]);
-    Reserve(d.EntPnt, d.EntPntN, b[Row::Point]);
-    Reserve(d.EntMark, d.EntMarkN, b[Row::Mark]);
+    const size_t sl = b[RecordKind::Sl2] + b[RecordKind::Sl3] + b[RecordKind::Sl4];
+    const size_t dims = std::min(b.cs, b[RecordKind::Msg]);
+    Reserve(d.EntLine, d.EntLineN, b[RecordKind::Line]);
+    Reserve(d.EntCirc, d.EntCircN, b[RecordKind::Circle]);
+    Reserve(d.EntArc, d.EntArcN, b[RecordKind::Arc]);
+    Reserve(d.EntText, d.EntTextN, b[RecordKind::Text]);
+    Reserve(d.EntPnt, d.EntPntN, b[RecordKind::Point]);
+    Reserve(d.EntMark, d.EntMarkN, b[RecordKind::Mark]);
     Reserve(d.EntDim, d.EntDimN, dims);
-    Reserve(d.EntBlk, d.EntBlkN, b[Row::Block]);
+    Reserve(d.EntBlk, d.EntBlkN, b[RecordKind::Block]);
     Reserve(d.EntSld2, d.EntSld2N, sl);
-    Reserve(d.EntSld3, d.EntSld3N, b[Row::Sl3] + b[Row::Sl4]);
-    Reserve(d.EntSld4, d.EntSld4N, b[Row::Sl4]);
-    Reserve(d.EntSldC, d.EntSldCN, b[Row::SolidC]);
-    Reserve(d.EntSldE, d.EntSldEN, b[Row::SolidE]);
-    Reserve(d.EntSldO, d.EntSldON, b[Row::SolidO]);
-    Reserve(d.EntSldG, d.EntSldGN, b[Row::SolidG]);
+    Reserve(d.EntSld3, d.EntSld3N, b[RecordKind::Sl3] + b[RecordKind::Sl4]);
+    Reserve(d.EntSld4, d.EntSld4N, b[RecordKind::Sl4]);
+    Reserve(d.EntSldC, d.EntSldCN, b[RecordKind::SolidC]);
+    Reserve(d.EntSldE, d.EntSldEN, b[RecordKind::SolidE]);
+    Reserve(d.EntSldO, d.EntSldON, b[RecordKind::SolidO]);
+    Reserve(d.EntSldG, d.EntSldGN, b[RecordKind::SolidG]);
     Reserve(d.EntNo, d.EntN,
-            b[Row::Line] + b[Row::Circle] + b[Row::Arc] + b[Row::Text] + b[Row::Point] + b[Row::Mark] +
-                b[Row::Block] + sl + b[Row::SolidC] + b[Row::SolidE] + b[Row::SolidO] + b[Row::SolidG]);
+            b[RecordKind::Line] + b[RecordKind::Circle] + b[RecordKind::Arc] + b[RecordKind::Text] +
+                b[RecordKind::Point] + b[RecordKind::Mark] + b[RecordKind::Block] + sl +
+                b[RecordKind::SolidC] + b[RecordKind::SolidE] + b[RecordKind::SolidO] +
+                b[RecordKind::SolidG]);
 } catch (const std::bad_alloc&) {}
 
 }  // namespace
@@ -152,22 +151,10 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         w_CrvFl = false;
         w_DimFl = false;
     };
-    // A text takes its size and colour from its text kind, or the free size for any other kind.
     auto fillText = [&](TJwwEntText& t) {
         t.cc = w_Mbs;
         t.cn = w_Mjs;
-        if (t.cn >= 1 && t.cn <= 10) {
-            const TJwwMojisyu& m = Mojisyu[t.cn];
-            t.mw = m.mw;
-            t.mh = m.mh;
-            t.md = m.md;
-            t.att.Col = m.mc;
-        } else {
-            t.mw = w_MjsW;
-            t.mh = w_MjsH;
-            t.md = w_MjsD;
-            t.att.Col = w_MjsC;
-        }
+        rules::SizeFromKind(t, *this, {w_MjsW, w_MjsH, w_MjsD, w_MjsC});
         t.x1 = num(1);
         t.y1 = num(2);
         t.x2 = num(3);
@@ -176,9 +163,9 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         t.st.assign(f[5]);
     };
 
-    // The name follows the three letters; the fields after it join with one blank each.
+    // The name follows the record name; the fields after it join with one blank each.
     auto layerName = [&] {
-        std::u16string name(f0.substr(3));
+        std::u16string name(f0.substr(names::kGroupName.size()));
         for (int32_t k = 1; k < n; ++k) {
             name += u' ';
             name += f[k];
@@ -187,57 +174,57 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
     };
 
     switch (ClassifyRecord(f0, n)) {
-    case Row::None: return;
+    case RecordKind::None: return;
 
     // ---- Header records ----
-    case Row::File:
-        ZumenFile.assign(f0.substr(5));  // the first five characters, wherever "file=" stands
+    case RecordKind::File:
+        ZumenFile.assign(f0.substr(names::kFile.size()));  // that many characters, wherever "file=" stands
         return;
-    case Row::Hk: Jikukaku = num(1); return;
-    case Row::Hs:
+    case RecordKind::Hk: Jikukaku = num(1); return;
+    case RecordKind::Hs:
         for (int32_t k = 1; k <= 16; ++k) LGrpScale[k - 1] = num(k);
         return;
-    case Row::Hzs:
+    case RecordKind::Hzs:
         ZumenXsize = num(1);
         ZumenYsize = num(2);
         return;
-    case Row::Hcw:
+    case RecordKind::Hcw:
         for (int32_t k = 1; k <= 10; ++k) Mojisyu[k].mw = num(k);
         return;
-    case Row::Hch:
+    case RecordKind::Hch:
         for (int32_t k = 1; k <= 10; ++k) Mojisyu[k].mh = num(k);
         return;
-    case Row::Hcd:
+    case RecordKind::Hcd:
         for (int32_t k = 1; k <= 10; ++k) Mojisyu[k].md = num(k);
         return;
-    case Row::Hcc:
+    case RecordKind::Hcc:
         for (int32_t k = 1; k <= 10; ++k) Mojisyu[k].mc = inum(k);
         return;
-    case Row::Bz: Zusun = true; return;
-    case Row::Hn:
+    case RecordKind::Bz: Zusun = true; return;
+    case RecordKind::Hn:
         AreaX1 = num(1);
         AreaY1 = num(2);
         AreaX2 = num(3);
         AreaY2 = num(4);
         return;
-    case Row::Hrgb:
+    case RecordKind::Hrgb:
         // The table has 356 entries; further values have nowhere to go.
         for (int32_t k = 1; k < n && k <= 356; ++k) RGB[k - 1] = inum(k);
         return;
 
     // ---- Attribute records ----
-    case Row::Lgn:
+    case RecordKind::Lgn:
         // Only groups 0-15 have a table entry.
-        if (w_LGrp >= 0 && w_LGrp < 16 && static_cast<size_t>(w_LGrp) < LGrpName.size())
+        if (rules::IsLayerNumber(w_LGrp) && static_cast<size_t>(w_LGrp) < LGrpName.size())
             LGrpName[w_LGrp] = layerName();
         return;
-    case Row::Lyn:
-        if (w_LGrp >= 0 && w_LGrp < 16 && w_Lay >= 0 && w_Lay < 16 &&
+    case RecordKind::Lyn:
+        if (rules::IsLayerNumber(w_LGrp) && rules::IsLayerNumber(w_Lay) &&
             static_cast<size_t>(w_LGrp * 16 + w_Lay) < LayName.size())
             LayName[w_LGrp * 16 + w_Lay] = layerName();
         return;
-    case Row::Lg: {
-        const int32_t v = HexDigitAt(f0, 2);
+    case RecordKind::Lg: {
+        const int32_t v = HexDigitAt(f0, names::kLayerGroup.size());
         if (w_FlgLGrp) {
             CurLGrp = v;
             w_FlgLGrp = false;
@@ -247,20 +234,20 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         w_CrvFl = false;
         return;
     }
-    case Row::Ly: {
-        const int32_t v = HexDigitAt(f0, 2);
+    case RecordKind::Ly: {
+        const int32_t v = HexDigitAt(f0, names::kLayer.size());
         if (w_FlgLay) {
             CurLay = v;
             w_FlgLay = false;
         }
         w_Lay = v;
-        if (n >= 2 && w_LGrp >= 0 && w_LGrp < 16 && static_cast<size_t>(w_LGrp * 16 + v) < LayStat.size())
+        if (n >= 2 && rules::IsLayerNumber(w_LGrp) && static_cast<size_t>(w_LGrp * 16 + v) < LayStat.size())
             LayStat[w_LGrp * 16 + v] = inum(1);
         w_CrvFl = false;
         return;
     }
-    case Row::Lc: {
-        const int32_t v = IntOf(f0.substr(2));
+    case RecordKind::Lc: {
+        const int32_t v = IntOf(f0.substr(names::kColour.size()));
         if (w_FlgCol) {
             CurCol = v;
             w_FlgCol = false;
@@ -270,8 +257,8 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         w_CrvFl = false;
         return;
     }
-    case Row::Lt: {
-        const int32_t v = IntOf(f0.substr(2));
+    case RecordKind::Lt: {
+        const int32_t v = IntOf(f0.substr(names::kLineType.size()));
         if (w_FlgLtp) {
             CurLtp = v;
             w_FlgLtp = false;
@@ -280,8 +267,8 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         w_CrvFl = false;
         return;
     }
-    case Row::Lw: {
-        const int32_t v = IntOf(f0.substr(2));
+    case RecordKind::Lw: {
+        const int32_t v = IntOf(f0.substr(names::kWidth.size()));
         if (w_FlgWid) {
             CurWid = v;
             w_FlgWid = false;
@@ -291,13 +278,13 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         WidF = true;
         return;
     }
-    case Row::Font:
-        if (CurFont.empty()) CurFont.assign(f0.substr(3));
-        w_Font.assign(f0.substr(3));
+    case RecordKind::Font:
+        if (CurFont.empty()) CurFont.assign(f0.substr(names::kFont.size()));
+        w_Font.assign(f0.substr(names::kFont.size()));
         w_CrvFl = false;
         return;
-    case Row::Cn: {
-        const int32_t v = IntOf(f0.substr(2));
+    case RecordKind::Cn: {
+        const int32_t v = IntOf(f0.substr(names::kTextKind.size()));
         const bool freeSize = v == 0 && n >= 5;
         if (w_FlgMjs) {
             CurMjs = v;
@@ -319,34 +306,34 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         w_CrvFl = false;
         return;
     }
-    case Row::Cc: {
+    case RecordKind::Cc: {
         const char16_t c = f0.size() > 2 ? f0[2] : u'0';
         w_Mbs = c >= u'0' && c <= u'8' ? c - u'0' : 0;
         w_CrvFl = false;
         return;
     }
-    case Row::Z: w_Attr |= 1 << (f0[1] - u'1'); return;
-    case Row::Pn:
-        w_PtCol = IntOf(f0.substr(2));
+    case RecordKind::Z: w_Attr |= 1 << FlagNo(f0); return;
+    case RecordKind::Pn:
+        w_PtCol = IntOf(f0.substr(names::kPointColour.size()));
         w_CrvFl = false;
         return;
 
     // ---- Grouping and indexed points ----
-    case Row::Pl:
+    case RecordKind::Pl:
         // Unsigned so that a run count beyond the integer range wraps instead of overflowing.
         w_CrvNo = static_cast<int32_t>(static_cast<uint32_t>(w_CrvNo) + 1u);
         w_CrvFl = true;
         w_DimFl = false;
         return;
-    case Row::Msg:
+    case RecordKind::Msg:
         w_DimFl = true;
         w_CrvFl = false;
         return;
-    case Row::Hash:
+    case RecordKind::Hash:
         w_CrvFl = false;
         w_DimFl = false;
         return;
-    case Row::Hp: {
+    case RecordKind::Hp: {
         int32_t sta = 0;
         const int32_t no = IntOf(IndexedPointNumber(f0, sta));
         if (no < 1 || no > 99 || static_cast<size_t>(no) >= IPoints.size()) return;
@@ -358,10 +345,10 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         ++IPointN;
         return;
     }
-    case Row::Hhp: w_IPNo = IntOf(IndexedPointRef(f0)); return;
+    case RecordKind::Hhp: w_IPNo = IntOf(IndexedPointRef(f0)); return;
 
     // ---- Entities ----
-    case Row::Circle: {
+    case RecordKind::Circle: {
         TJwwEntCircle& e = AddEntity(*this, ykCircle, EntCirc, EntCircN);
         e.cx = num(1);
         e.cy = num(2);
@@ -369,7 +356,7 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         endEntity();
         return;
     }
-    case Row::Arc: {
+    case RecordKind::Arc: {
         TJwwEntArc& e = AddEntity(*this, ykArc, EntArc, EntArcN);
         e.cx = num(1);
         e.cy = num(2);
@@ -381,8 +368,8 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         endEntity();
         return;
     }
-    case Row::Text:
-        if (w_DimFl && f0 == u"cs") {
+    case RecordKind::Text:
+        if (w_DimFl && f0 == names::kDimensionText) {
             TJwwEntDim& e = AddEntity(*this, ykDim, EntDim, EntDimN);
             e.lin = EntSunLine;
             e.lin.CrvNo = 0;
@@ -396,7 +383,7 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         }
         endEntity();
         return;
-    case Row::Point: {
+    case RecordKind::Point: {
         TJwwEntPnt& e = AddEntity(*this, ykPoint, EntPnt, EntPntN);
         e.px = num(1);
         e.py = num(2);
@@ -404,7 +391,7 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         endEntity();
         return;
     }
-    case Row::Mark: {
+    case RecordKind::Mark: {
         TJwwEntMark& e = AddEntity(*this, ykMark, EntMark, EntMarkN);
         e.px = num(1);
         e.py = num(2);
@@ -415,7 +402,7 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         endEntity();
         return;
     }
-    case Row::Block: {
+    case RecordKind::Block: {
         TJwwEntBlk& e = AddEntity(*this, ykBlock, EntBlk, EntBlkN);
         e.px = num(1);
         e.py = num(2);
@@ -423,9 +410,9 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         endEntity();
         return;
     }
-    case Row::Sl2:
-    case Row::Sl3:
-    case Row::Sl4: {
+    case RecordKind::Sl2:
+    case RecordKind::Sl3:
+    case RecordKind::Sl4: {
         const int given = n == 5 ? 2 : n == 7 ? 3 : 4;
         Pt p[4] = {};
         for (int k = 0; k < given; ++k) p[k] = {num(2 * k + 1), num(2 * k + 2)};
@@ -448,9 +435,9 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         endEntity();
         return;
     }
-    case Row::SolidC:
-    case Row::SolidE: {
-        const bool c = f0 == u"sc";
+    case RecordKind::SolidC:
+    case RecordKind::SolidE: {
+        const bool c = f0 == names::kSolidC;
         TJwwEntSldC& e =
             c ? AddEntity(*this, ykSolidC, EntSldC, EntSldCN) : AddEntity(*this, ykSolidE, EntSldE, EntSldEN);
         e.Color = w_SlCol;
@@ -460,9 +447,9 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         endEntity();
         return;
     }
-    case Row::SolidO:
-    case Row::SolidG: {
-        const bool o = f0 == u"so";
+    case RecordKind::SolidO:
+    case RecordKind::SolidG: {
+        const bool o = f0 == names::kSolidO;
         TJwwEntSldD& e =
             o ? AddEntity(*this, ykSolidO, EntSldO, EntSldON) : AddEntity(*this, ykSolidG, EntSldG, EntSldGN);
         e.Color = w_SlCol;
@@ -472,7 +459,7 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         endEntity();
         return;
     }
-    case Row::Line:
+    case RecordKind::Line:
         // After "msg" the line is the dimension's and waits for its text.
         if (w_DimFl) {
             SetEntAttr(EntSunLine.att);

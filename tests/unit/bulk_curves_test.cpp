@@ -12,6 +12,7 @@
 #include "MyFunc.h"
 #include "Platform.h"
 #include "TJGdataAccess.h"
+#include "TestStore.h"
 
 namespace {
 
@@ -155,10 +156,6 @@ void Build(Sample& sample, uint32_t seed, Options o) {
     for (int32_t& a : sample.a) a = pick(0, 3) == 0 ? pick(-2, 11) : -1;
 }
 
-std::vector<std::u16string> Queued(const TJGdata& d) {
-    return std::vector<std::u16string>(d.t_Mem.begin(), d.t_Mem.begin() + d.t_MemN);
-}
-
 // The key as the probes see it: held from a given probe call on, or from the moment the buffer
 // holds a given number of lines (the same moment for both walks, whatever they probe in between).
 struct Key {
@@ -176,7 +173,7 @@ struct Key {
 };
 
 struct Outcome {
-    std::vector<std::u16string> lines;
+    std::vector<std::string> lines;
     std::vector<int32_t> probes;
 };
 
