@@ -6,21 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 
 #include "Platform.h"
+#include "TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 struct Held {
     HANDLE file;
@@ -37,14 +30,8 @@ DWORD WINAPI ReleaseLater(void* param) {
 class HeldFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("m264-held-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
-        path_ = dir_ / "JWC_TEMP.TXT";
-        std::ofstream(path_, std::ios::binary) << "OLD\r\n";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+        ASSERT_FALSE(dir_.path().empty());
+        ASSERT_TRUE(WriteBytes(path_, "OLD\r\n"));
     }
     // Opens the file as a scanner does: reading, sharing reads only, so no rename may replace it.
     HANDLE Hold() {
@@ -56,7 +43,8 @@ protected:
         return platform::SaveLines(path_.u16string(), &line, 1, false);
     }
 
-    fs::path dir_, path_;
+    TempDir dir_{"m264-held-"};
+    fs::path path_ = dir_.path() / "JWC_TEMP.TXT";
 };
 
 TEST_F(HeldFileTest, ReplacedOnceFree) {
@@ -67,8 +55,8 @@ TEST_F(HeldFileTest, ReplacedOnceFree) {
     EXPECT_TRUE(Save());
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
-    EXPECT_EQ(Bytes(path_), "hq\r\n");
-    EXPECT_FALSE(fs::exists(dir_ / "JWC_TEMP.TXT.m264tmp"));
+    EXPECT_EQ(ReadBytes(path_), "hq\r\n");
+    EXPECT_FALSE(fs::exists(dir_.path() / "JWC_TEMP.TXT.m264tmp"));
 }
 
 TEST_F(HeldFileTest, HeldLongerThanTheRetryKeepsTheOldFile) {
@@ -81,8 +69,8 @@ TEST_F(HeldFileTest, HeldLongerThanTheRetryKeepsTheOldFile) {
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
     EXPECT_TRUE(stillHeld);
-    EXPECT_EQ(Bytes(path_), "OLD\r\n");
-    EXPECT_FALSE(fs::exists(dir_ / "JWC_TEMP.TXT.m264tmp"));
+    EXPECT_EQ(ReadBytes(path_), "OLD\r\n");
+    EXPECT_FALSE(fs::exists(dir_.path() / "JWC_TEMP.TXT.m264tmp"));
 }
 
 }  // namespace

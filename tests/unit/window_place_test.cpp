@@ -2,14 +2,11 @@
 // onto the nearest monitor when no monitor shows them. Driven through TForm1 with a fake view.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "TestFiles.h"
 #include "Unit1.h"
 #include "WindowPlace.h"
 
@@ -47,27 +44,12 @@ public:
 class WindowPlaceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device rd;
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        dir_ =
-            fs::temp_directory_path() / ("m264_place_" + std::to_string(stamp) + "_" + std::to_string(rd()));
-        fs::create_directories(dir_);
-        form_.DatFile = (dir_ / "m264.dat").u16string();
+        ASSERT_FALSE(dir_.path().empty());
+        form_.DatFile = dat().u16string();
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    void WriteDat(const std::string& bytes) {
-        std::ofstream out(dir_ / "m264.dat", std::ios::binary | std::ios::trunc);
-        out << bytes;
-    }
-    std::string ReadDat() {
-        std::ifstream in(dir_ / "m264.dat", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    fs::path dat() const { return dir_.path() / "m264.dat"; }
 
-    fs::path dir_;
+    TempDir dir_{"m264-place-"};
     ScreenView view_;
     TForm1 form_{view_, u"m264"};
 };
@@ -118,8 +100,10 @@ TEST_F(WindowPlaceTest, OpensScaledAndOnAMonitor) {
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::error_code ec;
-        fs::remove(dir_ / "m264.dat", ec);
-        if (c.dat) WriteDat(std::string("\xEF\xBB\xBF") + c.dat);
+        fs::remove(dat(), ec);
+        if (c.dat) {
+            ASSERT_TRUE(WriteBytes(dat(), std::string("\xEF\xBB\xBF") + c.dat));
+        }
         view_.screen = {c.dpi, c.workAreas};
         view_.left = view_.top = 7;
         form_.OpenDatFile();
@@ -129,14 +113,14 @@ TEST_F(WindowPlaceTest, OpensScaledAndOnAMonitor) {
 }
 
 TEST_F(WindowPlaceTest, MovedOnScreenLeavesTheFileAlone) {
-    const std::string dat =
+    const std::string bytes =
         "\xEF\xBB\xBF"
         "5000\r\n4000\r\n";
-    WriteDat(dat);
+    ASSERT_TRUE(WriteBytes(dat(), bytes));
     view_.screen = {96, {kPrimary}};
     form_.OpenDatFile();
     EXPECT_EQ(view_.left, 1920 - kWidth96);
-    EXPECT_EQ(ReadDat(), dat);
+    EXPECT_EQ(ReadBytes(dat()), bytes);
 }
 
 TEST_F(WindowPlaceTest, SavesIn96DpiUnits) {
@@ -155,7 +139,7 @@ TEST_F(WindowPlaceTest, SavesIn96DpiUnits) {
         view_.left = c.left;
         view_.top = c.top;
         form_.SaveDatFile();
-        EXPECT_EQ(ReadDat(), std::string("\xEF\xBB\xBF") + c.dat);
+        EXPECT_EQ(ReadBytes(dat()), std::string("\xEF\xBB\xBF") + c.dat);
     }
 }
 
