@@ -29,10 +29,16 @@ void Guarded(TJGdata& d, int32_t& n, F&& build) noexcept {
     }
 }
 
-// The explicit-attribute step: the record just added, if any, takes `at` whole.
-template <class T>
-void GiveAttr(std::vector<T>& arr, int32_t n0, int32_t n, const TJwwEntAttr& at) {
-    if (n > n0) arr[static_cast<size_t>(n - 1)].att = at;
+// The explicit-attribute builders: run the builder, then give the record it added, if any, the
+// attributes `at` whole. Returns that record, or none when the input was rejected.
+template <class T, class F>
+T* BuildWithAttr(std::vector<T>& arr, const int32_t& n, const TJwwEntAttr& at, F&& build) {
+    const int32_t n0 = n;
+    build();
+    if (n == n0) return nullptr;
+    T& r = arr[static_cast<size_t>(n - 1)];
+    r.att = at;
+    return &r;
 }
 
 }  // namespace
@@ -93,10 +99,7 @@ void TJGdata::A_SColRGB(int32_t r, int32_t g, int32_t b) {
     aSCol = w_SlCol;
 }
 
-void TJGdata::A_Attr(int32_t att) {
-    // z4 and z5 exclude each other; z5 wins.
-    w_Attr = (att & (1 | 2 | 4 | 16)) | ((att & 8) && !(att & 16) ? 8 : 0);
-}
+void TJGdata::A_Attr(int32_t att) { w_Attr = rules::Flags(att); }
 
 // ---- Builders with the builder state ----
 
@@ -158,7 +161,7 @@ void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, dou
 
 void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, std::u16string_view am) {
     Guarded(*this, EntTextN, [&] {
-        if ((IsZero(ax2) && IsZero(ay2)) || IsBlankText(am)) return;
+        if (rules::NoDirection(ax2, ay2) || IsBlankText(am)) return;
         TJwwEntText& r = AddEntity(*this, ykText, EntText, EntTextN);
         r.cc = w_Mbs;
         r.cn = w_Mjs;
@@ -176,7 +179,7 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
                     double ty2, std::u16string_view m) {
     Guarded(*this, EntDimN, [&] {
-        if (CoincideOnWrite(lx1, ly1, lx2, ly2) || (IsZero(tx2) && IsZero(ty2))) return;
+        if (CoincideOnWrite(lx1, ly1, lx2, ly2) || rules::NoDirection(tx2, ty2)) return;
         std::u16string text =
             IsBlankText(m) ? FloatText(rules::DimLength(lx1, ly1, lx2, ly2)) : std::u16string(m);
         TJwwEntDim& r = AddEntity(*this, ykDim, EntDim, EntDimN);
@@ -265,7 +268,7 @@ void FillCurved(T& r, int32_t color, double ax, double ay, double ar, double ah,
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int32_t acod) {
     Guarded(*this, EntSldCN, [&] {
-        if (ZeroRadius(ar) || IsZero(ah) || !rules::SolidCCode(acod)) return;
+        if (rules::DegenerateCurve(ar, ah) || !rules::SolidCCode(acod)) return;
         TJwwEntSldC& r = AddEntity(*this, ykSolidC, EntSldC, EntSldCN);
         FillCurved(r, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
         r.fl = acod;
@@ -275,7 +278,7 @@ void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, d
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int32_t acod) {
     Guarded(*this, EntSldEN, [&] {
-        if (ZeroRadius(ar) || IsZero(ah) || !rules::SolidECode(acod)) return;
+        if (rules::DegenerateCurve(ar, ah) || !rules::SolidECode(acod)) return;
         TJwwEntSldC& r = AddEntity(*this, ykSolidE, EntSldE, EntSldEN);
         FillCurved(r, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
         r.fl = acod;
@@ -305,102 +308,75 @@ void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, d
 // ---- Builders with explicit attributes: build as above, then give the new record `at` ----
 
 void TJGdata::A_Line(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2) {
-    const int32_t n0 = EntLineN;
-    A_Line(ax1, ay1, ax2, ay2);
-    GiveAttr(EntLine, n0, EntLineN, at);
+    BuildWithAttr(EntLine, EntLineN, at, [&] { A_Line(ax1, ay1, ax2, ay2); });
 }
 
 void TJGdata::A_Ten(TJwwEntAttr at, double ax, double ay) {
-    const int32_t n0 = EntPntN;
-    A_Ten(ax, ay);
-    GiveAttr(EntPnt, n0, EntPntN, at);
+    BuildWithAttr(EntPnt, EntPntN, at, [&] { A_Ten(ax, ay); });
 }
 
 void TJGdata::A_Mark(TJwwEntAttr at, double ax, double ay, double abai, double aang, int32_t acod) {
-    const int32_t n0 = EntMarkN;
-    A_Mark(ax, ay, abai, aang, acod);
-    GiveAttr(EntMark, n0, EntMarkN, at);
+    BuildWithAttr(EntMark, EntMarkN, at, [&] { A_Mark(ax, ay, abai, aang, acod); });
 }
 
 void TJGdata::A_Circle(TJwwEntAttr at, double ax, double ay, double ar) {
-    const int32_t n0 = EntCircN;
-    A_Circle(ax, ay, ar);
-    GiveAttr(EntCirc, n0, EntCircN, at);
+    BuildWithAttr(EntCirc, EntCircN, at, [&] { A_Circle(ax, ay, ar); });
 }
 
 void TJGdata::A_Arc(TJwwEntAttr at, double ax, double ay, double ar, double asa, double aea, double ah,
                     double aka) {
-    const int32_t n0 = EntArcN;
-    A_Arc(ax, ay, ar, asa, aea, ah, aka);
-    GiveAttr(EntArc, n0, EntArcN, at);
+    BuildWithAttr(EntArc, EntArcN, at, [&] { A_Arc(ax, ay, ar, asa, aea, ah, aka); });
 }
 
 void TJGdata::A_Text(TJwwEntAttr at, int32_t ano, double ax1, double ay1, double ax2, double ay2,
                      std::u16string_view am) {
-    const int32_t n0 = EntTextN;
-    A_Text(ano, ax1, ay1, ax2, ay2, am);
-    GiveAttr(EntText, n0, EntTextN, at);
+    BuildWithAttr(EntText, EntTextN, at, [&] { A_Text(ano, ax1, ay1, ax2, ay2, am); });
 }
 
 void TJGdata::A_Dim(TJwwEntAttr at, double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, std::u16string_view m) {
-    const int32_t n0 = EntDimN;
-    A_Dim(lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, m);
-    if (EntDimN == n0) return;
-    TJwwEntDim& r = EntDim[static_cast<size_t>(EntDimN - 1)];
-    r.att = at;
-    r.lin.att = at;
-    r.txt.att = at;
+    TJwwEntDim* r =
+        BuildWithAttr(EntDim, EntDimN, at, [&] { A_Dim(lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, m); });
+    if (!r) return;
+    r->lin.att = at;
+    r->txt.att = at;
     // A text of a named kind keeps that kind's colour; only a free-size text takes at.Col.
-    if (rules::NamedTextKind(r.txt.cn)) r.txt.att.Col = Mojisyu[r.txt.cn].mc;
+    if (rules::NamedTextKind(r->txt.cn)) r->txt.att.Col = Mojisyu[r->txt.cn].mc;
 }
 
 void TJGdata::A_Solid2(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2) {
-    const int32_t n0 = EntSld2N;
-    A_Solid2(ax1, ay1, ax2, ay2);
-    GiveAttr(EntSld2, n0, EntSld2N, at);
+    BuildWithAttr(EntSld2, EntSld2N, at, [&] { A_Solid2(ax1, ay1, ax2, ay2); });
 }
 
 void TJGdata::A_Solid3(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3,
                        double ay3) {
-    const int32_t n0 = EntSld3N;
-    A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-    GiveAttr(EntSld3, n0, EntSld3N, at);
+    BuildWithAttr(EntSld3, EntSld3N, at, [&] { A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3); });
 }
 
 void TJGdata::A_Solid4(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
                        double ax4, double ay4) {
     // The call may add a 3-point solid instead; whichever record it adds takes `at`.
-    const int32_t n3 = EntSld3N, n4 = EntSld4N;
-    A_Solid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
-    GiveAttr(EntSld4, n4, EntSld4N, at);
-    GiveAttr(EntSld3, n3, EntSld3N, at);
+    BuildWithAttr(EntSld3, EntSld3N, at, [&] {
+        BuildWithAttr(EntSld4, EntSld4N, at, [&] { A_Solid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4); });
+    });
 }
 
 void TJGdata::A_SolidC(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int32_t acod) {
-    const int32_t n0 = EntSldCN;
-    A_SolidC(ax, ay, ar, ah, aka, asa, ada, acod);
-    GiveAttr(EntSldC, n0, EntSldCN, at);
+    BuildWithAttr(EntSldC, EntSldCN, at, [&] { A_SolidC(ax, ay, ar, ah, aka, asa, ada, acod); });
 }
 
 void TJGdata::A_SolidD(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int32_t acod) {
-    const int32_t n0 = EntSldEN;
-    A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod);
-    GiveAttr(EntSldE, n0, EntSldEN, at);
+    BuildWithAttr(EntSldE, EntSldEN, at, [&] { A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod); });
 }
 
 void TJGdata::A_SolidO(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-    const int32_t n0 = EntSldON;
-    A_SolidO(ax, ay, ar, ah, aka, asa, ada, ari);
-    GiveAttr(EntSldO, n0, EntSldON, at);
+    BuildWithAttr(EntSldO, EntSldON, at, [&] { A_SolidO(ax, ay, ar, ah, aka, asa, ada, ari); });
 }
 
 void TJGdata::A_SolidG(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-    const int32_t n0 = EntSldGN;
-    A_SolidG(ax, ay, ar, ah, aka, asa, ada, ari);
-    GiveAttr(EntSldG, n0, EntSldGN, at);
+    BuildWithAttr(EntSldG, EntSldGN, at, [&] { A_SolidG(ax, ay, ar, ah, aka, asa, ada, ari); });
 }

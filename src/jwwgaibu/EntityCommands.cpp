@@ -15,7 +15,6 @@ namespace {
 
 using rules::CoincideOnWrite;
 using rules::IsBlankText;
-using rules::IsZero;
 using rules::ZeroRadius;
 
 // The command name, a blank unless the name is empty (a line), and the numbers, built in one
@@ -95,12 +94,12 @@ void TJGdata::S_Circle(double x, double y, double r) {
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
-    if (ZeroRadius(r) || IsZero(h)) return;
+    if (rules::DegenerateCurve(r, h)) return;
     SendMem(Numbers(names::kCircle, {x, y, r, sa, ea, h, ka}));
 }
 
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m) {
-    if (IsZero(x2) && IsZero(y2)) return;
+    if (rules::NoDirection(x2, y2)) return;
     if (IsBlankText(m)) return;
     std::u16string& s = Numbers(names::kText[rules::TextNo(no)], {x1, y1, x2, y2});
     AppendQuoted(s, m);
@@ -110,7 +109,7 @@ void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, std
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
                     double ty2, std::u16string_view m) {
     if (CoincideOnWrite(lx1, ly1, lx2, ly2)) return;
-    if (IsZero(tx2) && IsZero(ty2)) return;
+    if (rules::NoDirection(tx2, ty2)) return;
     std::u16string length;
     if (IsBlankText(m)) {
         AppendFloatText(length, rules::DimLength(lx1, ly1, lx2, ly2));
@@ -152,7 +151,7 @@ std::u16string& CurvedSolid(std::u16string_view name, double x, double y, double
 }  // namespace
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
-    if (ZeroRadius(r) || IsZero(h)) return;
+    if (rules::DegenerateCurve(r, h)) return;
     if (!rules::SolidCCode(cod)) return;
     std::u16string& s = CurvedSolid(names::kSolidC, x, y, r, h, ka, sa, da);
     s += u' ';
@@ -161,7 +160,7 @@ void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
-    if (ZeroRadius(r) || IsZero(h)) return;
+    if (rules::DegenerateCurve(r, h)) return;
     if (!rules::SolidECode(cod)) return;
     std::u16string& s = CurvedSolid(names::kSolidE, x, y, r, h, ka, sa, da);
     s += u' ';

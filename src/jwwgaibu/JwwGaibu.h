@@ -6,14 +6,18 @@
 // and degenerate geometry is dropped, as each operation documents.
 //
 // Where to find each rule:
-//   Store.cpp, Growth.h  life cycle, growth, order list, colour and line-type numbers
-//   ReaderFields.cpp     line splitting into fields, the order in which record names are tried
-//   Reader.cpp           header/attribute/entity records, OpenTempFile
-//   Rules.h              tolerance, blank texts, dimension length, attribute fallbacks and ranges
+//   RecordNames.h        every record and command name, as read and as written
+//   Rules.h              value rules that more than one part applies: both coincidence tolerances,
+//                        degenerate geometry, blank texts, dimension length, mark, solid and text
+//                        codes, size from text kind, flags, layer numbers, default font, attribute
+//                        fallbacks and ranges
+//   Store.cpp, Growth.h  life cycle, growth, the count guard, order list, colour and line-type numbers
+//   ReaderFields.cpp     line splitting into fields, the order in which records are tried
+//   Reader.cpp           header/attribute/entity records, the reader's solid reduction, OpenTempFile
 //   Writer.cpp           command buffer, write state, attribute commands
 //   EntityCommands.cpp   entity commands, polyline buffer
 //   ResultFile.cpp       SaveTempFile
-//   BulkOutput.cpp       S_EntAll, S_EntAllp and the per-kind emitters
+//   BulkOutput.cpp       S_EntAll, S_EntAllp, the per-kind emitters and the table of their steps
 //   Builders.cpp         A_ setters and builders
 #pragma once
 
@@ -184,13 +188,10 @@ enum : int32_t {
     ykSolidG = 15
 };
 
-// Gives tests and fuzz targets the private operations; no production code uses it.
-struct TJGdataAccess;
-
 class TJGdata {
 public:
-    TJGdata();           // Create: runs DataInit
-    virtual ~TJGdata();  // Destroy: runs DataFree
+    TJGdata();           // an empty store with the defaults of DataInit, ready to load or build
+    virtual ~TJGdata();  // gives back everything the store holds
     TJGdata(const TJGdata&) = delete;
     TJGdata& operator=(const TJGdata&) = delete;
 
@@ -249,7 +250,8 @@ public:
     void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri);
     void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri);
 
-    // ---- Result file (ResultFile.cpp). Always false, as callers of the format expect. ----
+    // ---- Result file (ResultFile.cpp). Returns false whether or not the file was written, so its
+    // result tells a caller nothing. ----
     bool SaveTempFile(const std::u16string& fn);
 
     // ---- Bulk output (BulkOutput.cpp) ----
@@ -403,8 +405,6 @@ public:
     int32_t aSCol = 0;
 
 private:
-    friend struct TJGdataAccess;
-
     // Working attribute state: the reader's attributes in force, then the writer's last values
     // written (after S_Init), then the builders' current attributes.
     bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true;
@@ -453,4 +453,9 @@ private:
     void S_EntSldG(int32_t i, const Replacements& r);
     // One order entry through its kind's emitter.
     void S_EntOne(TJwwEntNo e, const Replacements& r);
+
+    // ---- Test access ----
+    // White-box tests and fuzz targets reach the private members through TJGdataAccess, a struct
+    // of the test tree; no program defines or uses it.
+    friend struct TJGdataAccess;
 };

@@ -27,7 +27,7 @@ struct Pt {
     double x, y;
 };
 
-bool Coincide(Pt p, Pt q) { return rules::CoincideOnRead(p.x, p.y, q.x, q.y); }
+bool Meet(Pt p, Pt q) { return rules::CoincideOnRead(p.x, p.y, q.x, q.y); }
 
 // The points an "sl" record keeps once coinciding points are dropped: 2, 3 or 4 of them.
 struct SolidShape {
@@ -38,12 +38,12 @@ struct SolidShape {
 SolidShape ReduceSolid(const Pt* p, int given) {
     if (given == 2) return {2, {p[0], p[1]}};
     if (given == 3) {
-        if (Coincide(p[0], p[1])) return {2, {p[0], p[2]}};
-        if (Coincide(p[1], p[2])) return {2, {p[0], p[1]}};
+        if (Meet(p[0], p[1])) return {2, {p[0], p[2]}};
+        if (Meet(p[1], p[2])) return {2, {p[0], p[1]}};
         return {3, {p[0], p[1], p[2]}};
     }
-    const bool c12 = Coincide(p[0], p[1]), c13 = Coincide(p[0], p[2]), c14 = Coincide(p[0], p[3]);
-    const bool c23 = Coincide(p[1], p[2]), c24 = Coincide(p[1], p[3]), c34 = Coincide(p[2], p[3]);
+    const bool c12 = Meet(p[0], p[1]), c13 = Meet(p[0], p[2]), c14 = Meet(p[0], p[3]);
+    const bool c23 = Meet(p[1], p[2]), c24 = Meet(p[1], p[3]), c34 = Meet(p[2], p[3]);
     if (c12 && c13) return {2, {p[0], p[3]}};
     if (c23 && c24) return {2, {p[0], p[1]}};
     if (c12 && c34) return {2, {p[0], p[2]}};
@@ -308,7 +308,7 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
     }
     case RecordKind::Cc: {
         const char16_t c = f0.size() > 2 ? f0[2] : u'0';
-        w_Mbs = c >= u'0' && c <= u'8' ? c - u'0' : 0;
+        w_Mbs = rules::BasePoint(c - u'0');
         w_CrvFl = false;
         return;
     }

@@ -48,6 +48,12 @@ inline bool BadInnerRadius(double r, double ri) {
     return ZeroRadius(ri) || !(static_cast<long double>(ri) < static_cast<long double>(r) - kWriteTol);
 }
 
+// A text needs a direction vector (x2, y2) away from zero.
+inline bool NoDirection(double x2, double y2) { return IsZero(x2) && IsZero(y2); }
+
+// An arc or a curved solid needs a radius and a flatness above zero.
+inline bool DegenerateCurve(double r, double h) { return ZeroRadius(r) || IsZero(h); }
+
 // A triangle with two corners that coincide.
 inline bool DegenerateTriangle(double x1, double y1, double x2, double y2, double x3, double y3) {
     return CoincideOnWrite(x1, y1, x2, y2) || CoincideOnWrite(x2, y2, x3, y3) ||
@@ -105,6 +111,10 @@ inline void TextKind(const TJGdata& d, int32_t& mjs, double& mw, double& mh, dou
     col = d.CurMjsC;
 }
 
+// The flags 1, 2, 4, 8 and 16 ("z1" to "z5"); z4 and z5 exclude each other, and z5 wins.
+inline int32_t Flags(int32_t att) { return (att & (1 | 2 | 4 | 16)) | ((att & 8) && !(att & 16) ? 8 : 0); }
+
+// A base-point code outside 0-8 becomes 0.
 inline int32_t BasePoint(int32_t mbs) { return mbs < 0 || mbs > 8 ? 0 : mbs; }
 
 // An empty font name, or "<>", means the drawing's own.

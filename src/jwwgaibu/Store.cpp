@@ -108,13 +108,15 @@ void TJGdata::SetEntAttr(TJwwEntAttr& at) const {
 
 void TJGdata::CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) const { a1 = a2; }
 
+// Colours 10 and up map to 101 and up with no upper bound; a number within 91 of the integer
+// maximum comes out negative rather than being refused.
 int32_t TJGdata::ToJwwCol(int32_t col) const {
     if (col <= 0) return CurCol;
     if (col <= 9) return col;
-    return static_cast<int32_t>(static_cast<uint32_t>(col) +
-                                91u);  // no upper bound: wraps like the 32-bit original
+    return static_cast<int32_t>(static_cast<uint32_t>(col) + 91u);
 }
 
+// Likewise line types 19 and up map to 31 and up, wrapping near the integer maximum.
 int32_t TJGdata::ToJwwLtp(int32_t ltp) const {
     if (ltp <= 0) return CurLtp;
     if (ltp <= 9) return ltp;

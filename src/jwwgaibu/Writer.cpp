@@ -180,11 +180,10 @@ void TJGdata::S_Attr(int32_t att) {
 }
 
 void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) {
-    if (at1) SendMem(std::u16string(names::kFlag[0]));
-    if (at2) SendMem(std::u16string(names::kFlag[1]));
-    if (at3) SendMem(std::u16string(names::kFlag[2]));
-    if (at4 && !at5) SendMem(std::u16string(names::kFlag[3]));
-    if (at5) SendMem(std::u16string(names::kFlag[4]));
+    const int32_t flags =
+        rules::Flags((at1 ? 1 : 0) | (at2 ? 2 : 0) | (at3 ? 4 : 0) | (at4 ? 8 : 0) | (at5 ? 16 : 0));
+    for (int32_t k = 0; k < 5; ++k)
+        if (flags >> k & 1) SendMem(std::u16string(names::kFlag[k]));
 }
 
 void TJGdata::S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5) {

@@ -9,6 +9,8 @@
 #include <new>
 #include <string>
 
+#include "TestSeams.h"
+
 namespace platform::detail {
 
 // Asks the system to back a large buffer that is about to be filled at once, ahead of the first

@@ -11,6 +11,7 @@
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "Platform.h"
+#include "TestSeams.h"
 #include "TJGdataAccess.h"
 #include "TestStore.h"
 

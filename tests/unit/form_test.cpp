@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform.h"
+#include "TestSeams.h"
 #include "TestFiles.h"
 #include "Unit1.h"
 

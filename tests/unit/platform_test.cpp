@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform.h"
+#include "TestSeams.h"
 
 #include <algorithm>
 #include <cstdlib>

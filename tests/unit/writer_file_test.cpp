@@ -7,6 +7,7 @@
 
 #include "JwwGaibu.h"
 #include "Platform.h"
+#include "TestSeams.h"
 #include "TestFiles.h"
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "JwwGaibu.h"
 #include "Platform.h"
+#include "TestSeams.h"
 #include "TestFiles.h"
 
 namespace {
