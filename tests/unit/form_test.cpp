@@ -82,6 +82,9 @@ public:
         top = v;
         events.push_back(u"top");
     }
+    int32_t Width() const override { return 0; }
+    int32_t Height() const override { return 0; }
+    TScreenInfo Screen() const override { return {}; }
     void Close() override {
         events.push_back(u"close");
         if (form) form->FormClose();
