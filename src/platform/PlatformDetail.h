@@ -9,12 +9,9 @@
 #include <new>
 #include <string>
 
-namespace platform::detail {
+#include "Platform.h"
 
-// Asks the system to back a large buffer that is about to be filled at once, ahead of the first
-// write: on some machines the page faults of a big file's buffers cost more than decoding it.
-// Only a hint; nothing changes for small buffers.
-void PrepareLargeBuffer(void* p, size_t bytes);
+namespace platform::detail {
 
 // A growing byte buffer that reports running out of memory instead of throwing: once an allocation
 // fails, Room gives nullptr for good and the caller gives up.

@@ -250,20 +250,39 @@ std::string Folder(const std::string& path) {
 
 }  // namespace
 
-namespace detail {
+namespace {
 
-void PrepareLargeBuffer(void* p, size_t bytes) {
+// The whole pages inside a block, when it is large enough for large pages to matter.
+bool WholePages(void* p, size_t bytes, void*& start, size_t& length) {
     constexpr size_t kHuge = size_t{2} << 20;
-    if (bytes < 2 * kHuge) return;
+    if (!p || bytes < 2 * kHuge) return false;
     const auto begin = reinterpret_cast<uintptr_t>(p);
     const uintptr_t first = (begin + 4095) & ~uintptr_t{4095};
     const uintptr_t last = (begin + bytes) & ~uintptr_t{4095};
-    void* const start = reinterpret_cast<void*>(first);
-    madvise(start, last - first, MADV_HUGEPAGE);
+    start = reinterpret_cast<void*>(first);
+    length = last - first;
+    return true;
+}
+
+}  // namespace
+
+void AllowLargePages(void* p, size_t bytes) {
+    void* start;
+    size_t length;
+    if (WholePages(p, bytes, start, length)) madvise(start, length, MADV_HUGEPAGE);
+}
+
+void PrepareLargeBuffer(void* p, size_t bytes) {
+    void* start;
+    size_t length;
+    if (!WholePages(p, bytes, start, length)) return;
+    madvise(start, length, MADV_HUGEPAGE);
 #ifdef MADV_POPULATE_WRITE
-    madvise(start, last - first, MADV_POPULATE_WRITE);
+    madvise(start, length, MADV_POPULATE_WRITE);
 #endif
 }
+
+namespace detail {
 
 bool ReadFileBytes(const std::u16string& path, std::string& bytes) {
     bytes.clear();

@@ -156,7 +156,9 @@ void Build(Sample& sample, uint32_t seed, Options o) {
 }
 
 std::vector<std::u16string> Queued(const TJGdata& d) {
-    return std::vector<std::u16string>(d.t_Mem.begin(), d.t_Mem.begin() + d.t_MemN);
+    std::vector<std::u16string> lines;
+    for (int32_t i = 0; i < d.t_MemN; ++i) lines.emplace_back(d.t_Mem[static_cast<size_t>(i)]);
+    return lines;
 }
 
 // The key as the probes see it: held from a given probe call on, or from the moment the buffer
