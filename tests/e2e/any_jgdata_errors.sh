@@ -54,14 +54,14 @@ if ! grep -q '^jgdata: cannot open' <(run dump "$drive$tmp/missing.txt"; cat "$t
 fi
 
 run
-if [ $? != 2 ] || ! grep -q 'jgdata dump FILE' "$tmp/stderr"; then
+if [ $? != 2 ] || ! grep -q 'jgdata dump \[--report\] FILE' "$tmp/stderr"; then
     echo "FAIL no arguments: expected the usage on stderr and status 2"
     fail=1
 fi
 
 run --help
 status=$?
-if [ $status != 0 ] || ! grep -q 'jgdata dump FILE' "$tmp/stdout" || ! grep -q 'jgdata rewrite IN OUT' "$tmp/stdout"; then
+if [ $status != 0 ] || ! grep -q 'jgdata dump \[--report\] FILE' "$tmp/stdout" || ! grep -q 'jgdata rewrite IN OUT' "$tmp/stdout"; then
     echo "FAIL --help: status $status, or the usage lacks a subcommand"
     fail=1
 fi
@@ -77,6 +77,70 @@ run rewrite "$in" "$out" --polylines --col -1 --scol 255
 status=$?
 if [ $status != 0 ] || [ ! -s "$tmp/out.txt" ]; then
     echo "FAIL rewrite: status $status, or no output file"
+    fail=1
+fi
+
+# An OUT that cannot be replaced keeps its bytes, and the failure shows: status 2 and one line.
+# Root ignores permission bits, so besides the file without write permission (which the writer
+# refuses to replace even for root) the cases use what this machine offers and say which they skip.
+expect_kept() {
+    local name=$1 target=$2
+    shift 2
+    "$@" "$JGDATA_BIN" rewrite "$in" "$target" >"$tmp/stdout" 2>"$tmp/stderr"
+    local status=$?
+    if [ $status != 2 ] || [ "$(wc -l <"$tmp/stderr")" != 1 ] || ! grep -q '^jgdata: cannot write' "$tmp/stderr"; then
+        echo "FAIL $name: status $status, expected 2 and one message line; stderr:"
+        cat "$tmp/stderr"
+        fail=1
+    fi
+    if [ "$(od -An -tx1 "${target#"$drive"}" | tr -d ' \n')" != 4f4c440d0a ]; then
+        echo "FAIL $name: OUT changed"
+        fail=1
+    fi
+}
+kept=$tmp/kept
+mkdir "$kept"
+chmod 755 "$tmp" "$kept"
+printf 'OLD\r\n' >"$kept/mode.txt"
+chmod 444 "$kept/mode.txt"
+expect_kept "OUT without write permission" "$drive$kept/mode.txt" ${M264_RUNNER:-}
+if [ "${M264_CROSS:-0}" = 1 ]; then
+    echo "skipped: read-only folder and immutable file (the Windows build runs as this user under Wine)"
+elif [ "$(id -u)" != 0 ]; then
+    mkdir "$kept/ro"
+    printf 'OLD\r\n' >"$kept/ro/out.txt"
+    chmod 555 "$kept/ro"
+    expect_kept "OUT in a read-only folder" "$kept/ro/out.txt"
+    chmod 755 "$kept/ro"
+else
+    printf 'OLD\r\n' >"$kept/immutable.txt"
+    if chattr +i "$kept/immutable.txt" 2>/dev/null; then
+        expect_kept "immutable OUT" "$kept/immutable.txt"
+        chattr -i "$kept/immutable.txt"
+    else
+        echo "skipped: immutable OUT (chattr +i not available here)"
+    fi
+    mkdir "$kept/ro"
+    printf 'OLD\r\n' >"$kept/ro/out.txt"
+    chmod 555 "$kept/ro"
+    if command -v setpriv >/dev/null && setpriv --reuid=65534 --regid=65534 --clear-groups -- test -r "$in"; then
+        expect_kept "OUT in a read-only folder, as an unprivileged user" "$kept/ro/out.txt" \
+            setpriv --reuid=65534 --regid=65534 --clear-groups --
+    else
+        echo "skipped: read-only folder (no unprivileged user can run the test here)"
+    fi
+    chmod 755 "$kept/ro"
+fi
+
+# dump --report: the counts on stderr, the JSON on stdout as without it.
+run dump "$drive$M264_SOURCE_DIR/tests/data/jgdata/report.txt"
+cp "$tmp/stdout" "$tmp/plain.json"
+run dump --report "$drive$M264_SOURCE_DIR/tests/data/jgdata/report.txt"
+status=$?
+if [ $status != 0 ] || ! cmp -s "$tmp/stdout" "$tmp/plain.json" ||
+    [ "$(tr -d '\r' <"$tmp/stderr")" != "$(printf 'lines read: 7\nlines ignored: 2\nfirst ignored line: 3')" ]; then
+    echo "FAIL dump --report: status $status; stderr:"
+    cat "$tmp/stderr"
     fail=1
 fi
 
