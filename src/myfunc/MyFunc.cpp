@@ -218,34 +218,26 @@ bool ShortDecimal(std::u16string_view s, double& v) {
     return true;
 }
 
-// Writes ax (from 1e-4 up to below 1e15) when it is the double nearest to a decimal m / 10^k with
-// at most 15 digits: its exact value then lies within half a binary unit of that decimal, far less
-// than half a unit of the 15th digit, so the decimal is its 15-digit form. Null when it is not.
+// Writes ax (from 1e-4 up to below 1e9) when it is the double nearest to a decimal m / 10^6 with
+// m below 10^15, as the short coordinates of most drawings are: its exact value then lies within
+// half a binary unit of that decimal, far less than half a unit of the 15th digit, so the decimal
+// is its 15-digit form. One multiplication finds m, one division checks it. Null for any other
+// value, which the full path writes.
 char16_t* PutShortDecimal(double ax, char16_t* o) {
-    if (!(ax >= 1e-4 && ax < 1e15)) return nullptr;
-    for (int k = 0; k <= 19; ++k) {
-        const double y = ax * kPow10[k];
-        if (y >= 1e15) return nullptr;
-        const double r = std::nearbyint(y);
-        if (std::fabs(y - r) > 1e-3 || r / kPow10[k] != ax) continue;
-        char digits[24];
-        auto m = static_cast<uint64_t>(r);
-        int n = 0;
-        do {
-            digits[n++] = static_cast<char>('0' + m % 10);
-            m /= 10;
-        } while (m != 0);
-        while (n <= k) digits[n++] = '0';  // a leading "0" before the point
-        int low = 0;
-        while (low < k && digits[low] == '0') ++low;  // trailing zeros of the fraction
-        for (int i = n - 1; i >= k; --i) *o++ = static_cast<char16_t>(digits[i]);
-        if (low < k) {
-            *o++ = u'.';
-            for (int i = k - 1; i >= low; --i) *o++ = static_cast<char16_t>(digits[i]);
-        }
-        return o;
+    if (!(ax >= 1e-4 && ax < 1e9)) return nullptr;
+    const auto m = static_cast<uint64_t>(ax * 1e6 + 0.5);
+    if (static_cast<double>(m) / 1e6 != ax) return nullptr;
+    char digits[24];
+    int n = 0;
+    for (uint64_t v = m; n <= 6 || v != 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+    int low = 0;
+    while (low < 6 && digits[low] == '0') ++low;  // trailing zeros of the fraction
+    for (int i = n - 1; i >= 6; --i) *o++ = static_cast<char16_t>(digits[i]);
+    if (low < 6) {
+        *o++ = u'.';
+        for (int i = 5; i >= low; --i) *o++ = static_cast<char16_t>(digits[i]);
     }
-    return nullptr;
+    return o;
 }
 
 char16_t* PutChars(char16_t* o, const char* s) {
