@@ -101,36 +101,37 @@ expect_kept() {
 kept=$tmp/kept
 mkdir "$kept"
 chmod 755 "$tmp" "$kept"
-printf 'OLD\r\n' >"$kept/mode.txt"
-chmod 444 "$kept/mode.txt"
-expect_kept "OUT without write permission" "$drive$kept/mode.txt" ${M264_RUNNER:-}
+rm -f "$tmp/out.txt"
+expect_error "rewrite into a missing folder" rewrite "$in" "$drive$tmp/missing/out.txt"
 if [ "${M264_CROSS:-0}" = 1 ]; then
-    echo "skipped: read-only folder and immutable file (the Windows build runs as this user under Wine)"
-elif [ "$(id -u)" != 0 ]; then
-    mkdir "$kept/ro"
-    printf 'OLD\r\n' >"$kept/ro/out.txt"
-    chmod 555 "$kept/ro"
-    expect_kept "OUT in a read-only folder" "$kept/ro/out.txt"
-    chmod 755 "$kept/ro"
+    # Wine lets its user replace what that user could replace on Linux, so root replaces any file.
+    echo "skipped: OUT without write permission (Wine does not refuse it as Windows does)"
 else
-    printf 'OLD\r\n' >"$kept/immutable.txt"
-    if chattr +i "$kept/immutable.txt" 2>/dev/null; then
-        expect_kept "immutable OUT" "$kept/immutable.txt"
-        chattr -i "$kept/immutable.txt"
-    else
-        echo "skipped: immutable OUT (chattr +i not available here)"
-    fi
-    mkdir "$kept/ro"
-    printf 'OLD\r\n' >"$kept/ro/out.txt"
-    chmod 555 "$kept/ro"
-    if command -v setpriv >/dev/null && setpriv --reuid=65534 --regid=65534 --clear-groups -- test -r "$in"; then
-        expect_kept "OUT in a read-only folder, as an unprivileged user" "$kept/ro/out.txt" \
-            setpriv --reuid=65534 --regid=65534 --clear-groups --
-    else
-        echo "skipped: read-only folder (no unprivileged user can run the test here)"
-    fi
-    chmod 755 "$kept/ro"
+    printf 'OLD\r\n' >"$kept/mode.txt"
+    chmod 444 "$kept/mode.txt"
+    expect_kept "OUT without write permission" "$kept/mode.txt"
 fi
+printf 'OLD\r\n' >"$kept/immutable.txt"
+if chattr +i "$kept/immutable.txt" 2>/dev/null; then
+    expect_kept "immutable OUT" "$drive$kept/immutable.txt" ${M264_RUNNER:-}
+    chattr -i "$kept/immutable.txt"
+else
+    echo "skipped: immutable OUT (chattr +i not available here)"
+fi
+mkdir "$kept/ro"
+printf 'OLD\r\n' >"$kept/ro/out.txt"
+chmod 555 "$kept/ro"
+if [ "${M264_CROSS:-0}" = 1 ]; then
+    echo "skipped: read-only folder (the Windows build is covered by the immutable OUT)"
+elif [ "$(id -u)" != 0 ]; then
+    expect_kept "OUT in a read-only folder" "$kept/ro/out.txt"
+elif command -v setpriv >/dev/null && setpriv --reuid=65534 --regid=65534 --clear-groups -- test -r "$in"; then
+    expect_kept "OUT in a read-only folder, as an unprivileged user" "$kept/ro/out.txt" \
+        setpriv --reuid=65534 --regid=65534 --clear-groups --
+else
+    echo "skipped: read-only folder (no unprivileged user can run the test here)"
+fi
+chmod 755 "$kept/ro"
 
 # dump --report: the counts on stderr, the JSON on stdout as without it.
 run dump "$drive$M264_SOURCE_DIR/tests/data/jgdata/report.txt"
