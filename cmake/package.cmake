@@ -1,7 +1,7 @@
 # The release package of the Windows build: `cmake --build --preset windows --target package` makes
 # m264-<version>-win64.zip holding m264.exe, the Japanese user guide and the licence, and nothing
 # else: the library's own install rules belong to another component, which the ZIP leaves out.
-if(NOT WIN32 OR NOT TARGET m264)
+if(NOT WIN32)
     return()
 endif()
 

@@ -65,6 +65,7 @@
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "Platform.h"
+#include "TestSeams.h"
 
 namespace {
 

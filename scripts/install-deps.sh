@@ -15,6 +15,8 @@ packages=(
     xvfb xdotool openbox wmctrl imagemagick x11-utils fonts-ipafont-gothic fontconfig
     # the terminal program's tests
     tmux
+    # jgdata render's tests: an XML parser
+    libxml2-utils
     # fuzzing
     clang libclang-rt-14-dev
 )

@@ -7,6 +7,7 @@
 
 #include "MyFunc.h"
 #include "Platform.h"
+#include "RecordNames.h"
 
 std::u16string AppPath;
 
@@ -79,13 +80,18 @@ void TForm1::FormClose() {
         try {
             view_.SetLabelM(kStatusProcessing);
             view_.RepaintLabelM();
-            JG->SendMem(u"hd");
-            if (JG->Zusun) JG->SendMem(u"bz");
+            // The run's header, ahead of every entity: "hd", then "bz" when the selection carried
+            // it. S_EntAll, which serves callers without this header too, queues its own "bz" as
+            // well, so a run's file begins "hd", "bz", "bz"; that form is kept as hosts receive it.
+            JG->SendMem(std::u16string(names::kOpening));
+            if (JG->Zusun) JG->SendMem(std::u16string(names::kZusun));
 
             view_.SetLabelM(kStatusConverting);
             view_.RepaintLabelM();
             ConvertLineSolids(*JG);
             JG->S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+            // The run leaves the host on the selection's current layer group and layer. S_EntAll
+            // ends with the same two commands, so these add a line only if it stops doing so.
             JG->S_LGrp(JG->CurLGrp);
             JG->S_Lay(JG->CurLay);
 

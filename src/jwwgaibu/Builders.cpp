@@ -11,9 +11,8 @@
 
 namespace {
 
-using rules::BadInnerRadius;
-using rules::Coincide;
-using rules::IsBlank;
+using rules::CoincideOnWrite;
+using rules::IsBlankText;
 using rules::IsZero;
 using rules::ZeroRadius;
 
@@ -30,30 +29,17 @@ void Guarded(TJGdata& d, int32_t& n, F&& build) noexcept {
     }
 }
 
-// The explicit-attribute step: the record just added, if any, takes `at` whole.
-template <class T>
-void GiveAttr(std::vector<T>& arr, int32_t n0, int32_t n, const TJwwEntAttr& at) {
-    if (n > n0) arr[static_cast<size_t>(n - 1)].att = at;
+// The explicit-attribute builders: run the builder, then give the record it added, if any, the
+// attributes `at` whole. Returns that record, or none when the input was rejected.
+template <class T, class F>
+T* BuildWithAttr(std::vector<T>& arr, const int32_t& n, const TJwwEntAttr& at, F&& build) {
+    const int32_t n0 = n;
+    build();
+    if (n == n0) return nullptr;
+    T& r = arr[static_cast<size_t>(n - 1)];
+    r.att = at;
+    return &r;
 }
-
-// Text kind, size, colour, base point and font of a new text, as A_Text and A_Dim take them.
-struct TextStyle {
-    int32_t mbs, mjs;
-    const TJwwMojisyu& own;    // size and colour used when mjs names no text kind
-    const TJwwMojisyu* kinds;  // Mojisyu, entries 1-10
-    const std::u16string& font;
-
-    void ApplyTo(TJwwEntText& t) const {
-        const TJwwMojisyu& k = mjs >= 1 && mjs <= 10 ? kinds[mjs] : own;
-        t.cc = mbs;
-        t.cn = mjs;
-        t.mw = k.mw;
-        t.mh = k.mh;
-        t.md = k.md;
-        t.att.Col = k.mc;
-        t.fo = font;
-    }
-};
 
 }  // namespace
 
@@ -113,16 +99,13 @@ void TJGdata::A_SColRGB(int32_t r, int32_t g, int32_t b) {
     aSCol = w_SlCol;
 }
 
-void TJGdata::A_Attr(int32_t att) {
-    // z4 and z5 exclude each other; z5 wins.
-    w_Attr = (att & (1 | 2 | 4 | 16)) | ((att & 8) && !(att & 16) ? 8 : 0);
-}
+void TJGdata::A_Attr(int32_t att) { w_Attr = rules::Flags(att); }
 
 // ---- Builders with the builder state ----
 
 void TJGdata::A_Line(double ax1, double ay1, double ax2, double ay2) {
     Guarded(*this, EntLineN, [&] {
-        if (Coincide(ax1, ay1, ax2, ay2)) return;
+        if (CoincideOnWrite(ax1, ay1, ax2, ay2)) return;
         TJwwEntLine& r = AddEntity(*this, ykLine, EntLine, EntLineN);
         r.x1 = ax1;
         r.y1 = ay1;
@@ -146,9 +129,9 @@ void TJGdata::A_Mark(double ax, double ay, double abai, double aang, int32_t aco
         r.att.Col = w_PtCol;
         r.px = ax;
         r.py = ay;
-        r.bai = IsZero(abai) ? 1.0 : abai;
+        r.bai = rules::MarkFactor(abai);
         r.ang = aang;
-        r.cod = acod < -7 || acod > 11 ? -3 : acod;
+        r.cod = rules::MarkCode(acod);
     });
 }
 
@@ -178,11 +161,13 @@ void TJGdata::A_Arc(double ax, double ay, double ar, double asa, double aea, dou
 
 void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2, std::u16string_view am) {
     Guarded(*this, EntTextN, [&] {
-        if ((IsZero(ax2) && IsZero(ay2)) || IsBlank(am)) return;
+        if (rules::NoDirection(ax2, ay2) || IsBlankText(am)) return;
         TJwwEntText& r = AddEntity(*this, ykText, EntText, EntTextN);
-        const TJwwMojisyu own{w_MjsW, w_MjsH, w_MjsD, w_MjsC};
-        TextStyle{w_Mbs, w_Mjs, own, Mojisyu, w_Font}.ApplyTo(r);
-        r.no = ano < 0 || ano > 9 ? 0 : ano;
+        r.cc = w_Mbs;
+        r.cn = w_Mjs;
+        rules::SizeFromKind(r, *this, {w_MjsW, w_MjsH, w_MjsD, w_MjsC});
+        r.fo = w_Font;
+        r.no = rules::TextNo(ano);
         r.x1 = ax1;
         r.y1 = ay1;
         r.x2 = ax2;
@@ -194,9 +179,9 @@ void TJGdata::A_Text(int32_t ano, double ax1, double ay1, double ax2, double ay2
 void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
                     double ty2, std::u16string_view m) {
     Guarded(*this, EntDimN, [&] {
-        if (Coincide(lx1, ly1, lx2, ly2) || (IsZero(tx2) && IsZero(ty2))) return;
+        if (CoincideOnWrite(lx1, ly1, lx2, ly2) || rules::NoDirection(tx2, ty2)) return;
         std::u16string text =
-            IsBlank(m) ? FloatText(rules::DimLength(lx1, ly1, lx2, ly2)) : std::u16string(m);
+            IsBlankText(m) ? FloatText(rules::DimLength(lx1, ly1, lx2, ly2)) : std::u16string(m);
         TJwwEntDim& r = AddEntity(*this, ykDim, EntDim, EntDimN);
         SetEntAttr(r.lin.att);
         r.lin.x1 = lx1;
@@ -204,8 +189,10 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
         r.lin.x2 = lx2;
         r.lin.y2 = ly2;
         SetEntAttr(r.txt.att);
-        const TJwwMojisyu own{w_MjsW, w_MjsH, w_MjsD, w_MjsC};
-        TextStyle{w_Mbs, w_Mjs, own, Mojisyu, w_Font}.ApplyTo(r.txt);
+        r.txt.cc = w_Mbs;
+        r.txt.cn = w_Mjs;
+        rules::SizeFromKind(r.txt, *this, {w_MjsW, w_MjsH, w_MjsD, w_MjsC});
+        r.txt.fo = w_Font;
         r.txt.no = 2;
         r.txt.x1 = tx1;
         r.txt.y1 = ty1;
@@ -217,7 +204,7 @@ void TJGdata::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
 
 void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
     Guarded(*this, EntSld2N, [&] {
-        if (Coincide(ax1, ay1, ax2, ay2)) return;
+        if (CoincideOnWrite(ax1, ay1, ax2, ay2)) return;
         TJwwEntSld2& r = AddEntity(*this, ykSolid2, EntSld2, EntSld2N);
         r.Color = w_SlCol;
         r.x1 = ax1;
@@ -229,8 +216,7 @@ void TJGdata::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
 
 void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
     Guarded(*this, EntSld3N, [&] {
-        if (Coincide(ax1, ay1, ax2, ay2) || Coincide(ax2, ay2, ax3, ay3) || Coincide(ax3, ay3, ax1, ay1))
-            return;
+        if (rules::DegenerateTriangle(ax1, ay1, ax2, ay2, ax3, ay3)) return;
         TJwwEntSld3& r = AddEntity(*this, ykSolid3, EntSld3, EntSld3N);
         r.Color = w_SlCol;
         r.x1 = ax1;
@@ -244,14 +230,10 @@ void TJGdata::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax
 
 void TJGdata::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4,
                        double ay4) {
-    // A corner that falls on another reduces the solid to a triangle, or to nothing when the
-    // two that meet are opposite corners.
-    if (Coincide(ax2, ay2, ax1, ay1)) return A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
-    if (Coincide(ax3, ay3, ax1, ay1)) return;
-    if (Coincide(ax4, ay4, ax1, ay1)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-    if (Coincide(ax3, ay3, ax2, ay2)) return A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
-    if (Coincide(ax4, ay4, ax2, ay2)) return;
-    if (Coincide(ax4, ay4, ax3, ay3)) return A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
+    const double x[4] = {ax1, ax2, ax3, ax4}, y[4] = {ay1, ay2, ay3, ay4};
+    const rules::Solid4Corners c = rules::ReduceSolid4(x, y);
+    if (c.n == 0) return;
+    if (c.n == 3) return A_Solid3(x[c.k[0]], y[c.k[0]], x[c.k[1]], y[c.k[1]], x[c.k[2]], y[c.k[2]]);
     Guarded(*this, EntSld4N, [&] {
         TJwwEntSld4& r = AddEntity(*this, ykSolid4, EntSld4, EntSld4N);
         r.Color = w_SlCol;
@@ -286,7 +268,7 @@ void FillCurved(T& r, int32_t color, double ax, double ay, double ar, double ah,
 void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int32_t acod) {
     Guarded(*this, EntSldCN, [&] {
-        if (ZeroRadius(ar) || IsZero(ah) || (acod != 0 && acod != 5 && acod != 100 && acod != -1)) return;
+        if (rules::DegenerateCurve(ar, ah) || !rules::SolidCCode(acod)) return;
         TJwwEntSldC& r = AddEntity(*this, ykSolidC, EntSldC, EntSldCN);
         FillCurved(r, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
         r.fl = acod;
@@ -296,7 +278,7 @@ void TJGdata::A_SolidC(double ax, double ay, double ar, double ah, double aka, d
 void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        int32_t acod) {
     Guarded(*this, EntSldEN, [&] {
-        if (ZeroRadius(ar) || IsZero(ah) || (acod != 0 && acod != 100)) return;
+        if (rules::DegenerateCurve(ar, ah) || !rules::SolidECode(acod)) return;
         TJwwEntSldC& r = AddEntity(*this, ykSolidE, EntSldE, EntSldEN);
         FillCurved(r, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
         r.fl = acod;
@@ -306,7 +288,7 @@ void TJGdata::A_SolidD(double ax, double ay, double ar, double ah, double aka, d
 void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        double ari) {
     Guarded(*this, EntSldON, [&] {
-        if (ZeroRadius(ar) || BadInnerRadius(ar, ari) || IsZero(ah)) return;
+        if (rules::DegenerateRing(ar, ah, ari)) return;
         TJwwEntSldD& r = AddEntity(*this, ykSolidO, EntSldO, EntSldON);
         FillCurved(r, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
         r.ri = ari;
@@ -316,7 +298,7 @@ void TJGdata::A_SolidO(double ax, double ay, double ar, double ah, double aka, d
 void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                        double ari) {
     Guarded(*this, EntSldGN, [&] {
-        if (ZeroRadius(ar) || BadInnerRadius(ar, ari) || IsZero(ah)) return;
+        if (rules::DegenerateRing(ar, ah, ari)) return;
         TJwwEntSldD& r = AddEntity(*this, ykSolidG, EntSldG, EntSldGN);
         FillCurved(r, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
         r.ri = ari;
@@ -326,102 +308,75 @@ void TJGdata::A_SolidG(double ax, double ay, double ar, double ah, double aka, d
 // ---- Builders with explicit attributes: build as above, then give the new record `at` ----
 
 void TJGdata::A_Line(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2) {
-    const int32_t n0 = EntLineN;
-    A_Line(ax1, ay1, ax2, ay2);
-    GiveAttr(EntLine, n0, EntLineN, at);
+    BuildWithAttr(EntLine, EntLineN, at, [&] { A_Line(ax1, ay1, ax2, ay2); });
 }
 
 void TJGdata::A_Ten(TJwwEntAttr at, double ax, double ay) {
-    const int32_t n0 = EntPntN;
-    A_Ten(ax, ay);
-    GiveAttr(EntPnt, n0, EntPntN, at);
+    BuildWithAttr(EntPnt, EntPntN, at, [&] { A_Ten(ax, ay); });
 }
 
 void TJGdata::A_Mark(TJwwEntAttr at, double ax, double ay, double abai, double aang, int32_t acod) {
-    const int32_t n0 = EntMarkN;
-    A_Mark(ax, ay, abai, aang, acod);
-    GiveAttr(EntMark, n0, EntMarkN, at);
+    BuildWithAttr(EntMark, EntMarkN, at, [&] { A_Mark(ax, ay, abai, aang, acod); });
 }
 
 void TJGdata::A_Circle(TJwwEntAttr at, double ax, double ay, double ar) {
-    const int32_t n0 = EntCircN;
-    A_Circle(ax, ay, ar);
-    GiveAttr(EntCirc, n0, EntCircN, at);
+    BuildWithAttr(EntCirc, EntCircN, at, [&] { A_Circle(ax, ay, ar); });
 }
 
 void TJGdata::A_Arc(TJwwEntAttr at, double ax, double ay, double ar, double asa, double aea, double ah,
                     double aka) {
-    const int32_t n0 = EntArcN;
-    A_Arc(ax, ay, ar, asa, aea, ah, aka);
-    GiveAttr(EntArc, n0, EntArcN, at);
+    BuildWithAttr(EntArc, EntArcN, at, [&] { A_Arc(ax, ay, ar, asa, aea, ah, aka); });
 }
 
 void TJGdata::A_Text(TJwwEntAttr at, int32_t ano, double ax1, double ay1, double ax2, double ay2,
                      std::u16string_view am) {
-    const int32_t n0 = EntTextN;
-    A_Text(ano, ax1, ay1, ax2, ay2, am);
-    GiveAttr(EntText, n0, EntTextN, at);
+    BuildWithAttr(EntText, EntTextN, at, [&] { A_Text(ano, ax1, ay1, ax2, ay2, am); });
 }
 
 void TJGdata::A_Dim(TJwwEntAttr at, double lx1, double ly1, double lx2, double ly2, double tx1, double ty1,
                     double tx2, double ty2, std::u16string_view m) {
-    const int32_t n0 = EntDimN;
-    A_Dim(lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, m);
-    if (EntDimN == n0) return;
-    TJwwEntDim& r = EntDim[static_cast<size_t>(EntDimN - 1)];
-    r.att = at;
-    r.lin.att = at;
-    r.txt.att = at;
+    TJwwEntDim* r =
+        BuildWithAttr(EntDim, EntDimN, at, [&] { A_Dim(lx1, ly1, lx2, ly2, tx1, ty1, tx2, ty2, m); });
+    if (!r) return;
+    r->lin.att = at;
+    r->txt.att = at;
     // A text of a named kind keeps that kind's colour; only a free-size text takes at.Col.
-    if (r.txt.cn >= 1 && r.txt.cn <= 10) r.txt.att.Col = Mojisyu[r.txt.cn].mc;
+    if (rules::NamedTextKind(r->txt.cn)) r->txt.att.Col = Mojisyu[r->txt.cn].mc;
 }
 
 void TJGdata::A_Solid2(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2) {
-    const int32_t n0 = EntSld2N;
-    A_Solid2(ax1, ay1, ax2, ay2);
-    GiveAttr(EntSld2, n0, EntSld2N, at);
+    BuildWithAttr(EntSld2, EntSld2N, at, [&] { A_Solid2(ax1, ay1, ax2, ay2); });
 }
 
 void TJGdata::A_Solid3(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3,
                        double ay3) {
-    const int32_t n0 = EntSld3N;
-    A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-    GiveAttr(EntSld3, n0, EntSld3N, at);
+    BuildWithAttr(EntSld3, EntSld3N, at, [&] { A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3); });
 }
 
 void TJGdata::A_Solid4(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
                        double ax4, double ay4) {
     // The call may add a 3-point solid instead; whichever record it adds takes `at`.
-    const int32_t n3 = EntSld3N, n4 = EntSld4N;
-    A_Solid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
-    GiveAttr(EntSld4, n4, EntSld4N, at);
-    GiveAttr(EntSld3, n3, EntSld3N, at);
+    BuildWithAttr(EntSld3, EntSld3N, at, [&] {
+        BuildWithAttr(EntSld4, EntSld4N, at, [&] { A_Solid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4); });
+    });
 }
 
 void TJGdata::A_SolidC(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int32_t acod) {
-    const int32_t n0 = EntSldCN;
-    A_SolidC(ax, ay, ar, ah, aka, asa, ada, acod);
-    GiveAttr(EntSldC, n0, EntSldCN, at);
+    BuildWithAttr(EntSldC, EntSldCN, at, [&] { A_SolidC(ax, ay, ar, ah, aka, asa, ada, acod); });
 }
 
 void TJGdata::A_SolidD(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, int32_t acod) {
-    const int32_t n0 = EntSldEN;
-    A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod);
-    GiveAttr(EntSldE, n0, EntSldEN, at);
+    BuildWithAttr(EntSldE, EntSldEN, at, [&] { A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod); });
 }
 
 void TJGdata::A_SolidO(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-    const int32_t n0 = EntSldON;
-    A_SolidO(ax, ay, ar, ah, aka, asa, ada, ari);
-    GiveAttr(EntSldO, n0, EntSldON, at);
+    BuildWithAttr(EntSldO, EntSldON, at, [&] { A_SolidO(ax, ay, ar, ah, aka, asa, ada, ari); });
 }
 
 void TJGdata::A_SolidG(TJwwEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa,
                        double ada, double ari) {
-    const int32_t n0 = EntSldGN;
-    A_SolidG(ax, ay, ar, ah, aka, asa, ada, ari);
-    GiveAttr(EntSldG, n0, EntSldGN, at);
+    BuildWithAttr(EntSldG, EntSldGN, at, [&] { A_SolidG(ax, ay, ar, ah, aka, asa, ada, ari); });
 }

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <new>
 
+#include "Growth.h"
 #include "MyFunc.h"
+#include "RecordNames.h"
+#include "Rules.h"
 
 namespace {
 
@@ -13,13 +16,13 @@ namespace {
 // outside the array: such an entry is passed over.
 template <class T>
 const T* Entity(const std::vector<T>& arr, int32_t count, int32_t i) {
-    if (i < 0 || i >= count || static_cast<size_t>(i) >= arr.size()) return nullptr;
+    if (i < 0 || static_cast<size_t>(i) >= UsableCount(arr, count)) return nullptr;
     return &arr[static_cast<size_t>(i)];
 }
 
 // Positions of the order list that can be read: EntN, unless a caller left the list shorter.
 int32_t ListLength(const TJGdata& d) {
-    return std::max(0, std::min(d.EntN, static_cast<int32_t>(std::min<size_t>(d.EntNo.size(), INT32_MAX))));
+    return static_cast<int32_t>(UsableCount(d.EntNo, d.EntN));  // never above EntN
 }
 
 // The curve number of the line at a list position; 0 for anything else.
@@ -41,66 +44,102 @@ void ReserveLines(TJGdata& d, int32_t entities) {
 // -1 keeps the entity's own value; any other replacement is written as given.
 int32_t Pick(int32_t replacement, int32_t own) { return replacement == -1 ? own : replacement; }
 
-bool IsLayerNumber(int32_t v) { return v >= 0 && v <= 15; }
+// The colour step of a kind: none (texts), the line colour, the point colour or the solid rule.
+enum class Colour : uint8_t { None, Line, Point, Solid };
 
-void Layer(TJGdata& d, const TJwwEntAttr& at, int32_t a1, int32_t a2) {
-    d.S_LGrp(IsLayerNumber(a1) ? a1 : at.LGrp);
-    d.S_Lay(IsLayerNumber(a2) ? a2 : at.Lay);
+// The attribute steps a kind writes, in this order, after its layer group and layer and before its
+// flags and entity command.
+struct Steps {
+    Colour colour = Colour::None;
+    bool lineType = false, width = false, textStyle = false;
+};
+
+// One row per kind code; kinds without an emitter (0, blocks) have an empty row.
+constexpr Steps kStepsOf[16] = {
+    {},                                    // none
+    {Colour::Line, true, true, false},     // ykLine
+    {Colour::Line, true, true, false},     // ykCircle
+    {Colour::Line, true, true, false},     // ykArc
+    {Colour::None, false, false, true},    // ykText
+    {Colour::Point, false, true, false},   // ykPoint
+    {Colour::Point, false, true, false},   // ykMark
+    {Colour::Line, true, true, true},      // ykDim
+    {},                                    // ykBlock
+    {Colour::Solid, false, true, false},   // ykSolid2
+    {Colour::Solid, false, false, false},  // ykSolid3
+    {Colour::Solid, false, false, false},  // ykSolid4
+    {Colour::Solid, false, false, false},  // ykSolidC
+    {Colour::Solid, false, true, false},   // ykSolidE
+    {Colour::Solid, false, false, false},  // ykSolidO
+    {Colour::Solid, false, false, false},  // ykSolidG
+};
+
+// A dimension's line gives its pen and its text the text style; every other kind is its own.
+template <class T>
+const TJwwEntAttr& PenOf(const T& e) {
+    return e.att;
+}
+const TJwwEntAttr& PenOf(const TJwwEntDim& e) { return e.lin.att; }
+const TJwwEntText& TextOf(const TJwwEntText& e) { return e; }
+const TJwwEntText& TextOf(const TJwwEntDim& e) { return e.txt; }
+
+void WriteLayer(TJGdata& d, const TJwwEntAttr& at, int32_t lgrp, int32_t lay) {
+    d.S_LGrp(rules::IsLayerNumber(lgrp) ? lgrp : at.LGrp);
+    d.S_Lay(rules::IsLayerNumber(lay) ? lay : at.Lay);
 }
 
-// Line colour, line type and width of lines, circles, arcs and dimension lines.
-void Pen(TJGdata& d, const TJwwEntAttr& at, int32_t a3, int32_t a4, int32_t a5) {
-    d.S_Col(Pick(a3, at.Col), 0);
-    d.S_Ltp(Pick(a4, at.Ltp), 0);
-    d.S_Wid(Pick(a5, at.Wid));
-}
-
-void PointPen(TJGdata& d, const TJwwEntAttr& at, int32_t a3, int32_t a5) {
-    d.S_PCol(Pick(a3, at.Col), 0);
-    d.S_Wid(Pick(a5, at.Wid));
-}
-
-// Colour 10 on a solid carries its own RGB value; replacing by 10 takes the value from a8.
-void SolidColour(TJGdata& d, const TJwwEntAttr& at, int32_t color, int32_t a3, int32_t a8) {
-    if (a3 == -1) {
+// Colour 10 on a solid carries its own RGB value; replacing by 10 takes the value from solidCol.
+void WriteSolidColour(TJGdata& d, const TJwwEntAttr& at, int32_t color, int32_t col, int32_t solidCol) {
+    if (col == -1) {
         if (at.Col == 10)
             d.S_SCol(color);
         else
             d.S_Col(at.Col, 0);
-    } else if (a3 == 10) {
-        d.S_SCol(a8);
+    } else if (col == 10) {
+        d.S_SCol(solidCol);
     } else {
-        d.S_Col(a3, 0);
+        d.S_Col(col, 0);
     }
 }
 
 // A replaced text colour needs a free size, so the text is written as kind 0 with its own size.
-void TextStyle(TJGdata& d, const TJwwEntText& t, int32_t a6, int32_t a7) {
-    if (a6 == -1)
+void WriteTextStyle(TJGdata& d, const TJwwEntText& t, int32_t textCol, int32_t basePoint) {
+    if (textCol == -1)
         d.S_Mjs(t.cn, t.mw, t.mh, t.md, t.att.Col, 0);
     else
-        d.S_Mjs(0, t.mw, t.mh, t.md, a6, 0);
-    d.S_Mbs(Pick(a7, t.cc));
+        d.S_Mjs(0, t.mw, t.mh, t.md, textCol, 0);
+    d.S_Mbs(Pick(basePoint, t.cc));
     d.S_Font(t.fo);
 }
 
 }  // namespace
 
-void TJGdata::S_EntLine(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
+// The kind's row of kStepsOf is known when this is compiled, so each emitter writes its steps
+// without looking anything up.
+template <int32_t Kind, class T>
+void TJGdata::S_EntAttributes(const T& e, const Replacements& r) {
+    constexpr Steps s = kStepsOf[Kind];
+    WriteLayer(*this, e.att, r.lgrp, r.lay);
+    if constexpr (s.colour == Colour::Line) S_Col(Pick(r.col, PenOf(e).Col), 0);
+    if constexpr (s.colour == Colour::Point) S_PCol(Pick(r.col, PenOf(e).Col), 0);
+    if constexpr (s.colour == Colour::Solid) WriteSolidColour(*this, e.att, e.Color, r.col, r.solidCol);
+    if constexpr (s.lineType) S_Ltp(Pick(r.ltp, PenOf(e).Ltp), 0);
+    if constexpr (s.width) S_Wid(Pick(r.wid, PenOf(e).Wid));
+    if constexpr (s.textStyle) WriteTextStyle(*this, TextOf(e), r.textCol, r.basePoint);
+}
+
+void TJGdata::S_EntLine(int32_t i, const Replacements& r) {
     const TJwwEntLine* e = Entity(EntLine, EntLineN, i);
     if (!e) return;
-    Layer(*this, e->att, a1, a2);
-    Pen(*this, e->att, a3, a4, a5);
+    S_EntAttributes<ykLine>(*e, r);
     S_Attr(e->att.Attr);
     S_Line(e->x1, e->y1, e->x2, e->y2);
 }
 
-void TJGdata::S_EntLineP(int32_t i, int32_t ahead, int32_t& openCurve, int32_t a1, int32_t a2, int32_t a3,
-                         int32_t a4, int32_t a5) {
+void TJGdata::S_EntLineP(int32_t i, int32_t ahead, int32_t& openCurve, const Replacements& r) {
     const TJwwEntLine* e = Entity(EntLine, EntLineN, i);
     if (!e) return;
-    Layer(*this, e->att, a1, a2);
-    Pen(*this, e->att, a3, a4, a5);
+    S_EntAttributes<ykLine>(*e, r);
     if (e->CrvNo > 0 && e->CrvNo != openCurve) {
         S_PLineStart();
         openCurve = e->CrvNo;
@@ -113,153 +152,136 @@ void TJGdata::S_EntLineP(int32_t i, int32_t ahead, int32_t& openCurve, int32_t a
     }
 }
 
-void TJGdata::S_EntCirc(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
+void TJGdata::S_EntCirc(int32_t i, const Replacements& r) {
     const TJwwEntCircle* e = Entity(EntCirc, EntCircN, i);
     if (!e) return;
-    Layer(*this, e->att, a1, a2);
-    Pen(*this, e->att, a3, a4, a5);
+    S_EntAttributes<ykCircle>(*e, r);
     S_Attr(e->att.Attr);
     S_Circle(e->cx, e->cy, e->cr);
 }
 
-void TJGdata::S_EntArc(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
+void TJGdata::S_EntArc(int32_t i, const Replacements& r) {
     const TJwwEntArc* e = Entity(EntArc, EntArcN, i);
     if (!e) return;
-    Layer(*this, e->att, a1, a2);
-    Pen(*this, e->att, a3, a4, a5);
+    S_EntAttributes<ykArc>(*e, r);
     S_Attr(e->att.Attr);
     S_Arc(e->cx, e->cy, e->cr, e->sa, e->ea, e->he, e->ka);
 }
 
-void TJGdata::S_EntText(int32_t i, int32_t a1, int32_t a2, int32_t a6, int32_t a7) {
+void TJGdata::S_EntText(int32_t i, const Replacements& r) {
     const TJwwEntText* e = Entity(EntText, EntTextN, i);
     if (!e) return;
-    Layer(*this, e->att, a1, a2);
-    TextStyle(*this, *e, a6, a7);
+    S_EntAttributes<ykText>(*e, r);
     S_Attr(e->att.Attr);
     S_Text(e->no, e->x1, e->y1, e->x2, e->y2, e->st);
 }
 
-void TJGdata::S_EntPnt(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a5) {
+void TJGdata::S_EntPnt(int32_t i, const Replacements& r) {
     const TJwwEntPnt* e = Entity(EntPnt, EntPntN, i);
     if (!e) return;
-    Layer(*this, e->att, a1, a2);
-    PointPen(*this, e->att, a3, a5);
+    S_EntAttributes<ykPoint>(*e, r);
     S_Attr(e->att.Attr);
     S_Ten(e->px, e->py);
 }
 
-void TJGdata::S_EntMark(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a5) {
+void TJGdata::S_EntMark(int32_t i, const Replacements& r) {
     const TJwwEntMark* e = Entity(EntMark, EntMarkN, i);
     if (!e) return;
-    Layer(*this, e->att, a1, a2);
-    PointPen(*this, e->att, a3, a5);
+    S_EntAttributes<ykMark>(*e, r);
     S_Attr(e->att.Attr);
     S_Mark(e->px, e->py, e->bai, e->ang, e->cod);
 }
 
-// The dimension's own attributes place it; its line gives the pen, its text the text style.
-void TJGdata::S_EntDim(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
-                       int32_t a7) {
+// The dimension's own attributes place it and give its flags.
+void TJGdata::S_EntDim(int32_t i, const Replacements& r) {
     const TJwwEntDim* e = Entity(EntDim, EntDimN, i);
     if (!e) return;
-    Layer(*this, e->att, a1, a2);
-    Pen(*this, e->lin.att, a3, a4, a5);
-    TextStyle(*this, e->txt, a6, a7);
+    S_EntAttributes<ykDim>(*e, r);
     S_Attr(e->att.Attr);
     S_Dim(e->lin.x1, e->lin.y1, e->lin.x2, e->lin.y2, e->txt.x1, e->txt.y1, e->txt.x2, e->txt.y2, e->txt.st);
 }
 
-void TJGdata::S_EntSld2(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8, int32_t a5) {
+void TJGdata::S_EntSld2(int32_t i, const Replacements& r) {
     const TJwwEntSld2* e = Entity(EntSld2, EntSld2N, i);
     if (!e) return;
-    Layer(*this, e->att, a1, a2);
-    SolidColour(*this, e->att, e->Color, a3, a8);
-    S_Wid(Pick(a5, e->att.Wid));
+    S_EntAttributes<ykSolid2>(*e, r);
     S_Attr(e->att.Attr);
     S_Solid2(e->x1, e->y1, e->x2, e->y2);
 }
 
-void TJGdata::S_EntSld3(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
+void TJGdata::S_EntSld3(int32_t i, const Replacements& r) {
     const TJwwEntSld3* e = Entity(EntSld3, EntSld3N, i);
     if (!e) return;
-    Layer(*this, e->att, a1, a2);
-    SolidColour(*this, e->att, e->Color, a3, a8);
+    S_EntAttributes<ykSolid3>(*e, r);
     S_Attr(e->att.Attr);
     S_Solid3(e->x1, e->y1, e->x2, e->y2, e->x3, e->y3);
 }
 
-void TJGdata::S_EntSld4(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
+void TJGdata::S_EntSld4(int32_t i, const Replacements& r) {
     const TJwwEntSld4* e = Entity(EntSld4, EntSld4N, i);
     if (!e) return;
-    Layer(*this, e->att, a1, a2);
-    SolidColour(*this, e->att, e->Color, a3, a8);
+    S_EntAttributes<ykSolid4>(*e, r);
     S_Attr(e->att.Attr);
     S_Solid4(e->x1, e->y1, e->x2, e->y2, e->x3, e->y3, e->x4, e->y4);
 }
 
-void TJGdata::S_EntSldC(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
+void TJGdata::S_EntSldC(int32_t i, const Replacements& r) {
     const TJwwEntSldC* e = Entity(EntSldC, EntSldCN, i);
     if (!e) return;
-    Layer(*this, e->att, a1, a2);
-    SolidColour(*this, e->att, e->Color, a3, a8);
+    S_EntAttributes<ykSolidC>(*e, r);
     S_Attr(e->att.Attr);
     S_SolidC(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->fl);
 }
 
-void TJGdata::S_EntSldE(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8, int32_t a5) {
+void TJGdata::S_EntSldE(int32_t i, const Replacements& r) {
     const TJwwEntSldC* e = Entity(EntSldE, EntSldEN, i);
     if (!e) return;
-    Layer(*this, e->att, a1, a2);
-    SolidColour(*this, e->att, e->Color, a3, a8);
-    S_Wid(Pick(a5, e->att.Wid));
+    S_EntAttributes<ykSolidE>(*e, r);
     S_Attr(e->att.Attr);
     S_SolidD(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->fl);
 }
 
-void TJGdata::S_EntSldO(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
+void TJGdata::S_EntSldO(int32_t i, const Replacements& r) {
     const TJwwEntSldD* e = Entity(EntSldO, EntSldON, i);
     if (!e) return;
-    Layer(*this, e->att, a1, a2);
-    SolidColour(*this, e->att, e->Color, a3, a8);
+    S_EntAttributes<ykSolidO>(*e, r);
     S_Attr(e->att.Attr);
     S_SolidO(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->ri);
 }
 
-void TJGdata::S_EntSldG(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8) {
+void TJGdata::S_EntSldG(int32_t i, const Replacements& r) {
     const TJwwEntSldD* e = Entity(EntSldG, EntSldGN, i);
     if (!e) return;
-    Layer(*this, e->att, a1, a2);
-    SolidColour(*this, e->att, e->Color, a3, a8);
+    S_EntAttributes<ykSolidG>(*e, r);
     S_Attr(e->att.Attr);
     S_SolidG(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->ri);
 }
 
 // Kinds 0 (dropped) and 8 (blocks), and unknown codes, write nothing.
-void TJGdata::S_EntOne(TJwwEntNo e, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
-                       int32_t a7, int32_t a8) {
+void TJGdata::S_EntOne(TJwwEntNo e, const Replacements& r) {
     switch (e.yn) {
-    case ykLine: S_EntLine(e.no, a1, a2, a3, a4, a5); break;
-    case ykCircle: S_EntCirc(e.no, a1, a2, a3, a4, a5); break;
-    case ykArc: S_EntArc(e.no, a1, a2, a3, a4, a5); break;
-    case ykText: S_EntText(e.no, a1, a2, a6, a7); break;
-    case ykPoint: S_EntPnt(e.no, a1, a2, a3, a5); break;
-    case ykMark: S_EntMark(e.no, a1, a2, a3, a5); break;
-    case ykDim: S_EntDim(e.no, a1, a2, a3, a4, a5, a6, a7); break;
-    case ykSolid2: S_EntSld2(e.no, a1, a2, a3, a8, a5); break;
-    case ykSolid3: S_EntSld3(e.no, a1, a2, a3, a8); break;
-    case ykSolid4: S_EntSld4(e.no, a1, a2, a3, a8); break;
-    case ykSolidC: S_EntSldC(e.no, a1, a2, a3, a8); break;
-    case ykSolidE: S_EntSldE(e.no, a1, a2, a3, a8, a5); break;
-    case ykSolidO: S_EntSldO(e.no, a1, a2, a3, a8); break;
-    case ykSolidG: S_EntSldG(e.no, a1, a2, a3, a8); break;
+    case ykLine: S_EntLine(e.no, r); break;
+    case ykCircle: S_EntCirc(e.no, r); break;
+    case ykArc: S_EntArc(e.no, r); break;
+    case ykText: S_EntText(e.no, r); break;
+    case ykPoint: S_EntPnt(e.no, r); break;
+    case ykMark: S_EntMark(e.no, r); break;
+    case ykDim: S_EntDim(e.no, r); break;
+    case ykSolid2: S_EntSld2(e.no, r); break;
+    case ykSolid3: S_EntSld3(e.no, r); break;
+    case ykSolid4: S_EntSld4(e.no, r); break;
+    case ykSolidC: S_EntSldC(e.no, r); break;
+    case ykSolidE: S_EntSldE(e.no, r); break;
+    case ykSolidO: S_EntSldO(e.no, r); break;
+    case ykSolidG: S_EntSldG(e.no, r); break;
     default: break;
     }
 }
 
 void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
                        int32_t a8) {
-    if (Zusun) SendMem(u"bz");
+    const Replacements r{a1, a2, a3, a4, a5, a6, a7, a8};
+    if (Zusun) SendMem(std::u16string(names::kZusun));
     const int32_t n = ListLength(*this);
     ReserveLines(*this, n);
     for (int32_t i = 0; i < n; ++i) {
@@ -268,7 +290,7 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
             StopJwwGaibu();
             break;
         }
-        S_EntOne(EntNo[static_cast<size_t>(i)], a1, a2, a3, a4, a5, a6, a7, a8);
+        S_EntOne(EntNo[static_cast<size_t>(i)], r);
     }
     S_LGrp(CurLGrp);
     S_Lay(CurLay);
@@ -280,7 +302,8 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
 // a huge curve number costs no more than a small one.
 void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
                         int32_t a8) {
-    if (Zusun) SendMem(u"bz");
+    const Replacements r{a1, a2, a3, a4, a5, a6, a7, a8};
+    if (Zusun) SendMem(std::u16string(names::kZusun));
     const int32_t n = ListLength(*this);
     ReserveLines(*this, n);
     struct Member {
@@ -296,11 +319,11 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
         }
         const TJwwEntNo e = EntNo[static_cast<size_t>(i)];
         if (e.yn != ykLine)
-            S_EntOne(e, a1, a2, a3, a4, a5, a6, a7, a8);
+            S_EntOne(e, r);
         else if (const int32_t curve = CurveAt(*this, i); curve > 0)
             members.push_back({curve, i});
         else
-            S_EntLineP(e.no, i + 1, openCurve, a1, a2, a3, a4, a5);
+            S_EntLineP(e.no, i + 1, openCurve, r);
     }
     if (!stop) {
         std::sort(members.begin(), members.end(), [](const Member& x, const Member& y) {
@@ -317,7 +340,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
             for (; k < members.size() && members[k].curve == curve; ++k) {
                 const bool more = k + 1 < members.size() && members[k + 1].curve == curve;
                 S_EntLineP(EntNo[static_cast<size_t>(members[k].pos)].no, more ? members[k + 1].pos : n,
-                           openCurve, a1, a2, a3, a4, a5);
+                           openCurve, r);
             }
         }
     }

@@ -6,22 +6,24 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "Growth.h"
 #include "MyFunc.h"
+#include "RecordNames.h"
 #include "Rules.h"
 
 namespace {
 
-using rules::Coincide;
-using rules::IsBlank;
-using rules::IsZero;
+using rules::CoincideOnWrite;
+using rules::IsBlankText;
 using rules::ZeroRadius;
 
-// The command code (with its trailing blank, or none for a bare line) and the numbers, built in
-// one scratch text per thread: the line is queued as a copy of its exact length, so a buffer of a
+// The command name, a blank unless the name is empty (a line), and the numbers, built in one
+// scratch text per thread: the line is queued as a copy of its exact length, so a buffer of a
 // million lines carries no slack and the scratch text's room is reused from line to line.
-std::u16string& Numbers(std::u16string_view code, std::initializer_list<double> values) {
+std::u16string& Numbers(std::u16string_view name, std::initializer_list<double> values) {
     thread_local std::u16string s;
-    s.assign(code);
+    s.assign(name);
+    if (!name.empty()) s += u' ';
     bool first = true;
     for (double v : values) {
         if (!first) s += u' ';
@@ -40,13 +42,13 @@ void AppendQuoted(std::u16string& s, std::u16string_view m) {
 }  // namespace
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
-    if (Coincide(x1, y1, x2, y2)) return;
-    SendMem(Numbers(u"", {x1, y1, x2, y2}));
+    if (CoincideOnWrite(x1, y1, x2, y2)) return;
+    SendMem(Numbers(names::kLine, {x1, y1, x2, y2}));
 }
 
-void TJGdata::S_PLineStart() { SendMem(u"pl"); }
+void TJGdata::S_PLineStart() { SendMem(std::u16string(names::kCurveStart)); }
 
-void TJGdata::S_PLineEnd() { SendMem(u"#"); }
+void TJGdata::S_PLineEnd() { SendMem(std::u16string(names::kCurveEnd)); }
 
 void TJGdata::S_PLineReset() {
     t_PLineN = 0;
@@ -62,7 +64,7 @@ void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
 }
 
 void TJGdata::S_PLine() {
-    const size_t n = t_PLineN <= 0 ? 0 : std::min(static_cast<size_t>(t_PLineN), t_PLine.size());
+    const size_t n = UsableCount(t_PLine, t_PLineN);
     if (n == 0) return;
     if (n == 1) {
         const TJwwPLine& p = t_PLine[0];
@@ -77,123 +79,106 @@ void TJGdata::S_PLine() {
     S_PLineEnd();
 }
 
-void TJGdata::S_Ten(double x, double y) { SendMem(Numbers(u"pt ", {x, y})); }
+void TJGdata::S_Ten(double x, double y) { SendMem(Numbers(names::kPoint, {x, y})); }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
-    if (cod < -7 || cod > 11) cod = -3;
-    if (IsZero(bai)) bai = 1.0;
-    std::u16string& s = Numbers(u"pt ", {x, y, bai, ang});
+    std::u16string& s = Numbers(names::kPoint, {x, y, rules::MarkFactor(bai), ang});
     s += u' ';
-    AppendIntText(s, cod);
+    AppendIntText(s, rules::MarkCode(cod));
     SendMem(s);
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
     if (ZeroRadius(r)) return;
-    SendMem(Numbers(u"ci ", {x, y, r}));
+    SendMem(Numbers(names::kCircle, {x, y, r}));
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
-    if (ZeroRadius(r) || IsZero(h)) return;
-    SendMem(Numbers(u"ci ", {x, y, r, sa, ea, h, ka}));
+    if (rules::DegenerateCurve(r, h)) return;
+    SendMem(Numbers(names::kCircle, {x, y, r, sa, ea, h, ka}));
 }
 
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m) {
-    if (IsZero(x2) && IsZero(y2)) return;
-    if (IsBlank(m)) return;
-    static constexpr std::u16string_view kCode[10] = {u"ch ", u"cv ", u"cs ", u"cr ", u"co ",
-                                                      u"cp ", u"ct ", u"ck ", u"cz ", u"c2 "};
-    std::u16string& s = Numbers(no >= 1 && no <= 9 ? kCode[no] : kCode[0], {x1, y1, x2, y2});
+    if (rules::NoDirection(x2, y2)) return;
+    if (IsBlankText(m)) return;
+    std::u16string& s = Numbers(names::kText[rules::TextNo(no)], {x1, y1, x2, y2});
     AppendQuoted(s, m);
     SendMem(s);
 }
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
                     double ty2, std::u16string_view m) {
-    if (Coincide(lx1, ly1, lx2, ly2)) return;
-    if (IsZero(tx2) && IsZero(ty2)) return;
+    if (CoincideOnWrite(lx1, ly1, lx2, ly2)) return;
+    if (rules::NoDirection(tx2, ty2)) return;
     std::u16string length;
-    if (IsBlank(m)) {
+    if (IsBlankText(m)) {
         AppendFloatText(length, rules::DimLength(lx1, ly1, lx2, ly2));
         m = length;
     }
-    SendMem(u"msg");
-    SendMem(Numbers(u"", {lx1, ly1, lx2, ly2}));
-    std::u16string& s = Numbers(u"cs ", {tx1, ty1, tx2, ty2});
+    SendMem(std::u16string(names::kDimension));
+    SendMem(Numbers(names::kLine, {lx1, ly1, lx2, ly2}));
+    std::u16string& s = Numbers(names::kDimensionText, {tx1, ty1, tx2, ty2});
     AppendQuoted(s, m);
     SendMem(s);
 }
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
-    if (Coincide(x1, y1, x2, y2)) return;
-    SendMem(Numbers(u"sl ", {x1, y1, x2, y2}));
+    if (CoincideOnWrite(x1, y1, x2, y2)) return;
+    SendMem(Numbers(names::kSolid, {x1, y1, x2, y2}));
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
-    if (Coincide(x1, y1, x2, y2) || Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1)) return;
-    SendMem(Numbers(u"sl ", {x1, y1, x2, y2, x3, y3}));
+    if (rules::DegenerateTriangle(x1, y1, x2, y2, x3, y3)) return;
+    SendMem(Numbers(names::kSolid, {x1, y1, x2, y2, x3, y3}));
 }
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                        double y4) {
-    // A corner that coincides with another reduces the solid to a triangle, or to nothing when
-    // the remaining corners cannot span one.
-    if (Coincide(x2, y2, x1, y1)) return S_Solid3(x1, y1, x3, y3, x4, y4);
-    if (Coincide(x3, y3, x1, y1)) return;
-    if (Coincide(x4, y4, x1, y1)) return S_Solid3(x1, y1, x2, y2, x3, y3);
-    if (Coincide(x3, y3, x2, y2)) return S_Solid3(x1, y1, x2, y2, x4, y4);
-    if (Coincide(x4, y4, x2, y2)) return;
-    if (Coincide(x4, y4, x3, y3)) return S_Solid3(x1, y1, x2, y2, x3, y3);
-    SendMem(Numbers(u"sl ", {x1, y1, x2, y2, x3, y3, x4, y4}));
+    const double x[4] = {x1, x2, x3, x4}, y[4] = {y1, y2, y3, y4};
+    const rules::Solid4Corners c = rules::ReduceSolid4(x, y);
+    if (c.n == 0) return;
+    if (c.n == 3) return S_Solid3(x[c.k[0]], y[c.k[0]], x[c.k[1]], y[c.k[1]], x[c.k[2]], y[c.k[2]]);
+    SendMem(Numbers(names::kSolid, {x1, y1, x2, y2, x3, y3, x4, y4}));
 }
 
 namespace {
 
-std::u16string& CurvedSolid(std::u16string_view code, double x, double y, double r, double h, double ka,
+std::u16string& CurvedSolid(std::u16string_view name, double x, double y, double r, double h, double ka,
                             double sa, double da) {
-    return Numbers(code, {x, y, r, h, ka, sa, da});
+    return Numbers(name, {x, y, r, h, ka, sa, da});
 }
 
 }  // namespace
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
-    if (ZeroRadius(r) || IsZero(h)) return;
-    if (cod != 0 && cod != 5 && cod != 100 && cod != -1) return;
-    std::u16string& s = CurvedSolid(u"sc ", x, y, r, h, ka, sa, da);
+    if (rules::DegenerateCurve(r, h)) return;
+    if (!rules::SolidCCode(cod)) return;
+    std::u16string& s = CurvedSolid(names::kSolidC, x, y, r, h, ka, sa, da);
     s += u' ';
     AppendIntText(s, cod);
     SendMem(s);
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
-    if (ZeroRadius(r) || IsZero(h)) return;
-    if (cod != 0 && cod != 100) return;
-    std::u16string& s = CurvedSolid(u"se ", x, y, r, h, ka, sa, da);
+    if (rules::DegenerateCurve(r, h)) return;
+    if (!rules::SolidECode(cod)) return;
+    std::u16string& s = CurvedSolid(names::kSolidE, x, y, r, h, ka, sa, da);
     s += u' ';
     AppendIntText(s, cod);
     SendMem(s);
 }
 
-namespace {
-
-// The ring needs an inner radius above zero and clearly inside the outer one.
-bool RingDegenerate(double r, double h, double ri) {
-    return ZeroRadius(r) || rules::BadInnerRadius(r, ri) || IsZero(h);
-}
-
-}  // namespace
-
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
-    if (RingDegenerate(r, h, ri)) return;
-    std::u16string& s = CurvedSolid(u"so ", x, y, r, h, ka, sa, da);
+    if (rules::DegenerateRing(r, h, ri)) return;
+    std::u16string& s = CurvedSolid(names::kSolidO, x, y, r, h, ka, sa, da);
     s += u' ';
     AppendFloatText(s, ri);
     SendMem(s);
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
-    if (RingDegenerate(r, h, ri)) return;
-    std::u16string& s = CurvedSolid(u"sg ", x, y, r, h, ka, sa, da);
+    if (rules::DegenerateRing(r, h, ri)) return;
+    std::u16string& s = CurvedSolid(names::kSolidG, x, y, r, h, ka, sa, da);
     s += u' ';
     AppendFloatText(s, ri);
     SendMem(s);

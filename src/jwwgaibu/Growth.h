@@ -1,6 +1,8 @@
-// The store's growth rule, shared by every path that appends to an array of the store.
+// The store's growth rule, shared by every path that appends to an array of the store, and the
+// guard of every path that reads an array up to its count.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +17,13 @@ T& GrowSlot(std::vector<T>& v, int32_t& n) {
     const size_t need = static_cast<size_t>(n);
     if (n % 1000 == 1 || need > v.size()) v.resize((need + 999) / 1000 * 1000);
     return v[need - 1];
+}
+
+// The entries of an array that its count lets a reader use: the count, but none when it is below
+// zero and never past the array's end, since callers may set counts and arrays directly.
+template <class T>
+size_t UsableCount(const std::vector<T>& v, int32_t n) {
+    return n <= 0 ? 0 : std::min(static_cast<size_t>(n), v.size());
 }
 
 // The four steps of adding an entity: order entry, count and growth, attributes from the working

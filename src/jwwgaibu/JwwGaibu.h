@@ -6,14 +6,18 @@
 // and degenerate geometry is dropped, as each operation documents.
 //
 // Where to find each rule:
-//   Store.cpp, Growth.h  life cycle, growth, order list, colour and line-type numbers
-//   ReaderFields.cpp     line splitting into fields, the order in which record names are tried
-//   Reader.cpp           header/attribute/entity records, OpenTempFile
-//   Rules.h              tolerance, blank texts, dimension length, attribute fallbacks and ranges
+//   RecordNames.h        every record and command name, as read and as written
+//   Rules.h              value rules that more than one part applies: both coincidence tolerances,
+//                        degenerate geometry, blank texts, dimension length, mark, solid and text
+//                        codes, size from text kind, flags, layer numbers, default font, attribute
+//                        fallbacks and ranges
+//   Store.cpp, Growth.h  life cycle, growth, the count guard, order list, colour and line-type numbers
+//   ReaderFields.cpp     line splitting into fields, the order in which records are tried
+//   Reader.cpp           header/attribute/entity records, the reader's solid reduction, OpenTempFile
 //   Writer.cpp           command buffer, write state, attribute commands
 //   EntityCommands.cpp   entity commands, polyline buffer
-//   ResultFile.cpp       SaveTempFile
-//   BulkOutput.cpp       S_EntAll, S_EntAllp and the per-kind emitters
+//   ResultFile.cpp       WriteCommandFile, SaveTempFile
+//   BulkOutput.cpp       S_EntAll, S_EntAllp, the per-kind emitters and the table of their steps
 //   Builders.cpp         A_ setters and builders
 #pragma once
 
@@ -24,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+// Every record below compares member by member with == (doubles exactly).
+
 // Attributes that lead every entity record.
 struct TJwwEntAttr {
     int32_t IPNo = 0;  // indexed-point number announced before the entity; never written back
@@ -33,17 +39,20 @@ struct TJwwEntAttr {
     int32_t Ltp = 0;   // line-type number
     int32_t Wid = 0;   // line width
     int32_t Attr = 0;  // attribute flags: 1 "z1", 2 "z2", 4 "z3", 8 "z4", 16 "z5"
+    bool operator==(const TJwwEntAttr&) const = default;
 };
 
 struct TJwwEntLine {
     TJwwEntAttr att;
     int32_t CrvNo = 0;  // curve run ("pl" ... "#") the line belongs to; 0 for none
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool operator==(const TJwwEntLine&) const = default;
 };
 
 struct TJwwEntCircle {
     TJwwEntAttr att;
     double cx = 0, cy = 0, cr = 0;
+    bool operator==(const TJwwEntCircle&) const = default;
 };
 
 struct TJwwEntArc {
@@ -52,6 +61,7 @@ struct TJwwEntArc {
     double sa = 0, ea = 0;  // the two angle values, start first
     double he = 0;          // flatness ratio
     double ka = 0;          // tilt angle
+    bool operator==(const TJwwEntArc&) const = default;
 };
 
 struct TJwwEntText {
@@ -63,11 +73,13 @@ struct TJwwEntText {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     std::u16string fo;  // font name
     std::u16string st;  // the string
+    bool operator==(const TJwwEntText&) const = default;
 };
 
 struct TJwwEntPnt {
     TJwwEntAttr att;
     double px = 0, py = 0;
+    bool operator==(const TJwwEntPnt&) const = default;
 };
 
 struct TJwwEntMark {
@@ -76,36 +88,42 @@ struct TJwwEntMark {
     double bai = 0;  // scale factor
     double ang = 0;
     int32_t cod = 0;  // marker code
+    bool operator==(const TJwwEntMark&) const = default;
 };
 
 struct TJwwEntDim {
     TJwwEntAttr att;  // the dimension's layer group, layer and flags
     TJwwEntLine lin;  // the dimension line, with its own colour, line type and width
     TJwwEntText txt;  // the dimension text (no is always 2)
+    bool operator==(const TJwwEntDim&) const = default;
 };
 
 struct TJwwEntBlk {
     TJwwEntAttr att;
     double px = 0, py = 0;
     std::u16string nam;
+    bool operator==(const TJwwEntBlk&) const = default;
 };
 
 struct TJwwEntSld2 {
     TJwwEntAttr att;
     int32_t Color = 0;  // RGB of the arbitrary colour 10: red + green*256 + blue*65536
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool operator==(const TJwwEntSld2&) const = default;
 };
 
 struct TJwwEntSld3 {
     TJwwEntAttr att;
     int32_t Color = 0;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0;
+    bool operator==(const TJwwEntSld3&) const = default;
 };
 
 struct TJwwEntSld4 {
     TJwwEntAttr att;
     int32_t Color = 0;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0, x4 = 0, y4 = 0;
+    bool operator==(const TJwwEntSld4&) const = default;
 };
 
 // Curved solid with an integer code ("sc", "se").
@@ -114,6 +132,7 @@ struct TJwwEntSldC {
     int32_t Color = 0;
     double cx = 0, cy = 0, cr = 0, he = 0, ka = 0, sa = 0, da = 0;
     int32_t fl = 0;
+    bool operator==(const TJwwEntSldC&) const = default;
 };
 
 // Curved solid with a second radius ("so", "sg").
@@ -122,28 +141,33 @@ struct TJwwEntSldD {
     int32_t Color = 0;
     double cx = 0, cy = 0, cr = 0, he = 0, ka = 0, sa = 0, da = 0;
     double ri = 0;
+    bool operator==(const TJwwEntSldD&) const = default;
 };
 
 // One entry of the entity order list.
 struct TJwwEntNo {
     int32_t yn = 0;  // kind code, see the constants below
     int32_t no = 0;  // index in the kind's array
+    bool operator==(const TJwwEntNo&) const = default;
 };
 
 struct TJwwIndPoint {
     bool flg = false;
     double x = 0, y = 0;
     int32_t sta = 0;  // suffix of the record: 0 none, 1 "-", 2 "ln", 3 "ci", 4 "ch"
+    bool operator==(const TJwwIndPoint&) const = default;
 };
 
 struct TJwwPLine {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool operator==(const TJwwPLine&) const = default;
 };
 
 // Defaults of one text kind.
 struct TJwwMojisyu {
     double mw = 0, mh = 0, md = 0;
     int32_t mc = 0;
+    bool operator==(const TJwwMojisyu&) const = default;
 };
 
 // Kind codes of TJwwEntNo::yn.
@@ -233,8 +257,8 @@ struct TJGdataAccess;
 
 class TJGdata {
 public:
-    TJGdata();           // Create: runs DataInit
-    virtual ~TJGdata();  // Destroy: runs DataFree
+    TJGdata();           // an empty store with the defaults of DataInit, ready to load or build
+    virtual ~TJGdata();  // gives back everything the store holds
     TJGdata(const TJGdata&) = delete;
     TJGdata& operator=(const TJGdata&) = delete;
 
@@ -299,10 +323,28 @@ public:
     // Writes the queued lines (or "hq" when none are queued) as the command file fn. True when the
     // file was written; on false, a file fn that existed is unchanged.
     bool WriteCommandFile(const std::u16string& fn);
-    // WriteCommandFile, returning false whatever happened, as callers of the format expect.
+    // WriteCommandFile, returning false whether or not the file was written: its result tells a
+    // caller nothing.
     bool SaveTempFile(const std::u16string& fn);
 
     // ---- Bulk output (BulkOutput.cpp) ----
+    // Queue the whole store as commands in list order, each entity after the attribute commands it
+    // needs: "bz" first when Zusun is set, the current layer group and layer (CurLGrp, CurLay)
+    // last. Blocks and entries of kind 0 write nothing. S_EntAllp holds back the lines of curve
+    // runs (CrvNo above 0) and writes them afterwards, one "pl" ... "#" block per curve.
+    // Each argument replaces one attribute of every entity written; -1 keeps the entity's own:
+    //   a1  layer group; any value outside 0-15, not only -1, keeps the entity's own
+    //   a2  layer within the group; likewise any value outside 0-15
+    //   a3  colour: the line colour of lines, circles, arcs, dimension lines and solids, the point
+    //       colour of points and marks; 10 gives solids the RGB value a8
+    //   a4  line type of lines, circles, arcs and dimension lines
+    //   a5  width of lines, circles, arcs, points, marks, dimension lines, 2-point solids and "se"
+    //   a6  text colour of texts and dimension texts, which are then written as text kind 0 with
+    //       their own size
+    //   a7  base-point code of texts and dimension texts
+    //   a8  RGB value (red + green*256 + blue*65536) for solids, used only when a3 is 10
+    // Any other value is written as given, within the command's own limits (width 0-30000, base
+    // point 0-8, RGB 0-FFFFFF); colours and line types are written as numbers, never converted.
     void S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
                   int32_t a8);
     void S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
@@ -436,8 +478,6 @@ public:
     int32_t aSCol = 0;
 
 private:
-    friend struct TJGdataAccess;
-
     // Working attribute state: the reader's attributes in force, then the writer's last values
     // written (after S_Init), then the builders' current attributes.
     bool w_FlgLGrp = true, w_FlgLay = true, w_FlgCol = true, w_FlgLtp = true, w_FlgWid = true;
@@ -462,25 +502,34 @@ private:
     void ReadTempLine(std::u16string_view s);
     int64_t r_Unmatched = 0;
 
-    // BulkOutput.cpp: the per-kind emitters.
-    void S_EntLine(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
-    void S_EntLineP(int32_t i, int32_t ahead, int32_t& openCurve, int32_t a1, int32_t a2, int32_t a3,
-                    int32_t a4, int32_t a5);
-    void S_EntCirc(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
-    void S_EntArc(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
-    void S_EntText(int32_t i, int32_t a1, int32_t a2, int32_t a6, int32_t a7);
-    void S_EntPnt(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a5);
-    void S_EntMark(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a5);
-    void S_EntDim(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
-                  int32_t a7);
-    void S_EntSld2(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8, int32_t a5);
-    void S_EntSld3(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8);
-    void S_EntSld4(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8);
-    void S_EntSldC(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8);
-    void S_EntSldE(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8, int32_t a5);
-    void S_EntSldO(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8);
-    void S_EntSldG(int32_t i, int32_t a1, int32_t a2, int32_t a3, int32_t a8);
-    // One order entry through its kind's emitter, with the replacements that kind uses.
-    void S_EntOne(TJwwEntNo e, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6,
-                  int32_t a7, int32_t a8);
+    // BulkOutput.cpp. The replacements of S_EntAll and S_EntAllp by name: a1 to a8, in order.
+    struct Replacements {
+        int32_t lgrp, lay, col, ltp, wid, textCol, basePoint, solidCol;
+    };
+    // The attribute steps that the kind table of BulkOutput.cpp gives kind `Kind`.
+    template <int32_t Kind, class T>
+    void S_EntAttributes(const T& e, const Replacements& r);
+    // The per-kind emitters: index in the kind's array, then the replacements.
+    void S_EntLine(int32_t i, const Replacements& r);
+    void S_EntLineP(int32_t i, int32_t ahead, int32_t& openCurve, const Replacements& r);
+    void S_EntCirc(int32_t i, const Replacements& r);
+    void S_EntArc(int32_t i, const Replacements& r);
+    void S_EntText(int32_t i, const Replacements& r);
+    void S_EntPnt(int32_t i, const Replacements& r);
+    void S_EntMark(int32_t i, const Replacements& r);
+    void S_EntDim(int32_t i, const Replacements& r);
+    void S_EntSld2(int32_t i, const Replacements& r);
+    void S_EntSld3(int32_t i, const Replacements& r);
+    void S_EntSld4(int32_t i, const Replacements& r);
+    void S_EntSldC(int32_t i, const Replacements& r);
+    void S_EntSldE(int32_t i, const Replacements& r);
+    void S_EntSldO(int32_t i, const Replacements& r);
+    void S_EntSldG(int32_t i, const Replacements& r);
+    // One order entry through its kind's emitter.
+    void S_EntOne(TJwwEntNo e, const Replacements& r);
+
+    // ---- Test access ----
+    // White-box tests and fuzz targets reach the private members through TJGdataAccess, a struct
+    // of the test tree; no program defines or uses it.
+    friend struct TJGdataAccess;
 };

@@ -9,6 +9,8 @@
 #include "MyFunc.h"
 #include "Platform.h"
 #include "ReaderFields.h"
+#include "RecordNames.h"
+#include "Rules.h"
 
 namespace {
 
@@ -26,12 +28,7 @@ struct Pt {
     double x, y;
 };
 
-// The difference is formed in extended precision, so that two doubles that differ by just over
-// the tolerance never round down onto it.
-bool Coincide(Pt p, Pt q) {
-    return std::fabs(static_cast<long double>(p.x) - q.x) <= 1e-12L &&
-           std::fabs(static_cast<long double>(p.y) - q.y) <= 1e-12L;
-}
+bool Meet(Pt p, Pt q) { return rules::CoincideOnRead(p.x, p.y, q.x, q.y); }
 
 // The points an "sl" record keeps once coinciding points are dropped: 2, 3 or 4 of them.
 struct SolidShape {
@@ -42,12 +39,12 @@ struct SolidShape {
 SolidShape ReduceSolid(const Pt* p, int given) {
     if (given == 2) return {2, {p[0], p[1]}};
     if (given == 3) {
-        if (Coincide(p[0], p[1])) return {2, {p[0], p[2]}};
-        if (Coincide(p[1], p[2])) return {2, {p[0], p[1]}};
+        if (Meet(p[0], p[1])) return {2, {p[0], p[2]}};
+        if (Meet(p[1], p[2])) return {2, {p[0], p[1]}};
         return {3, {p[0], p[1], p[2]}};
     }
-    const bool c12 = Coincide(p[0], p[1]), c13 = Coincide(p[0], p[2]), c14 = Coincide(p[0], p[3]);
-    const bool c23 = Coincide(p[1], p[2]), c24 = Coincide(p[1], p[3]), c34 = Coincide(p[2], p[3]);
+    const bool c12 = Meet(p[0], p[1]), c13 = Meet(p[0], p[2]), c14 = Meet(p[0], p[3]);
+    const bool c23 = Meet(p[1], p[2]), c24 = Meet(p[1], p[3]), c34 = Meet(p[2], p[3]);
     if (c12 && c13) return {2, {p[0], p[3]}};
     if (c23 && c24) return {2, {p[0], p[1]}};
     if (c12 && c34) return {2, {p[0], p[2]}};
@@ -160,22 +157,10 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         w_CrvFl = false;
         w_DimFl = false;
     };
-    // A text takes its size and colour from its text kind, or the free size for any other kind.
     auto fillText = [&](TJwwEntText& t) {
         t.cc = w_Mbs;
         t.cn = w_Mjs;
-        if (t.cn >= 1 && t.cn <= 10) {
-            const TJwwMojisyu& m = Mojisyu[t.cn];
-            t.mw = m.mw;
-            t.mh = m.mh;
-            t.md = m.md;
-            t.att.Col = m.mc;
-        } else {
-            t.mw = w_MjsW;
-            t.mh = w_MjsH;
-            t.md = w_MjsD;
-            t.att.Col = w_MjsC;
-        }
+        rules::SizeFromKind(t, *this, {w_MjsW, w_MjsH, w_MjsD, w_MjsC});
         t.x1 = num(1);
         t.y1 = num(2);
         t.x2 = num(3);
@@ -184,9 +169,9 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         t.st.assign(f[5]);
     };
 
-    // The name follows the three letters; the fields after it join with one blank each.
+    // The name follows the record name; the fields after it join with one blank each.
     auto layerName = [&] {
-        std::u16string name(f0.substr(3));
+        std::u16string name(f0.substr(names::kGroupName.size()));
         for (int32_t k = 1; k < n; ++k) {
             name += u' ';
             name += f[k];
@@ -195,57 +180,57 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
     };
 
     switch (ClassifyRecord(f0, n)) {
-    case Row::None: ++r_Unmatched; return;
+    case RecordKind::None: ++r_Unmatched; return;
 
     // ---- Header records ----
-    case Row::File:
-        ZumenFile.assign(f0.substr(5));  // the first five characters, wherever "file=" stands
+    case RecordKind::File:
+        ZumenFile.assign(f0.substr(names::kFile.size()));  // that many characters, wherever "file=" stands
         return;
-    case Row::Hk: Jikukaku = num(1); return;
-    case Row::Hs:
+    case RecordKind::Hk: Jikukaku = num(1); return;
+    case RecordKind::Hs:
         for (int32_t k = 1; k <= 16; ++k) LGrpScale[k - 1] = num(k);
         return;
-    case Row::Hzs:
+    case RecordKind::Hzs:
         ZumenXsize = num(1);
         ZumenYsize = num(2);
         return;
-    case Row::Hcw:
+    case RecordKind::Hcw:
         for (int32_t k = 1; k <= 10; ++k) Mojisyu[k].mw = num(k);
         return;
-    case Row::Hch:
+    case RecordKind::Hch:
         for (int32_t k = 1; k <= 10; ++k) Mojisyu[k].mh = num(k);
         return;
-    case Row::Hcd:
+    case RecordKind::Hcd:
         for (int32_t k = 1; k <= 10; ++k) Mojisyu[k].md = num(k);
         return;
-    case Row::Hcc:
+    case RecordKind::Hcc:
         for (int32_t k = 1; k <= 10; ++k) Mojisyu[k].mc = inum(k);
         return;
-    case Row::Bz: Zusun = true; return;
-    case Row::Hn:
+    case RecordKind::Bz: Zusun = true; return;
+    case RecordKind::Hn:
         AreaX1 = num(1);
         AreaY1 = num(2);
         AreaX2 = num(3);
         AreaY2 = num(4);
         return;
-    case Row::Hrgb:
+    case RecordKind::Hrgb:
         // The table has 356 entries; further values have nowhere to go.
         for (int32_t k = 1; k < n && k <= 356; ++k) RGB[k - 1] = inum(k);
         return;
 
     // ---- Attribute records ----
-    case Row::Lgn:
+    case RecordKind::Lgn:
         // Only groups 0-15 have a table entry.
-        if (w_LGrp >= 0 && w_LGrp < 16 && static_cast<size_t>(w_LGrp) < LGrpName.size())
+        if (rules::IsLayerNumber(w_LGrp) && static_cast<size_t>(w_LGrp) < LGrpName.size())
             LGrpName[w_LGrp] = layerName();
         return;
-    case Row::Lyn:
-        if (w_LGrp >= 0 && w_LGrp < 16 && w_Lay >= 0 && w_Lay < 16 &&
+    case RecordKind::Lyn:
+        if (rules::IsLayerNumber(w_LGrp) && rules::IsLayerNumber(w_Lay) &&
             static_cast<size_t>(w_LGrp * 16 + w_Lay) < LayName.size())
             LayName[w_LGrp * 16 + w_Lay] = layerName();
         return;
-    case Row::Lg: {
-        const int32_t v = HexDigitAt(f0, 2);
+    case RecordKind::Lg: {
+        const int32_t v = HexDigitAt(f0, names::kLayerGroup.size());
         if (w_FlgLGrp) {
             CurLGrp = v;
             w_FlgLGrp = false;
@@ -255,20 +240,20 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         w_CrvFl = false;
         return;
     }
-    case Row::Ly: {
-        const int32_t v = HexDigitAt(f0, 2);
+    case RecordKind::Ly: {
+        const int32_t v = HexDigitAt(f0, names::kLayer.size());
         if (w_FlgLay) {
             CurLay = v;
             w_FlgLay = false;
         }
         w_Lay = v;
-        if (n >= 2 && w_LGrp >= 0 && w_LGrp < 16 && static_cast<size_t>(w_LGrp * 16 + v) < LayStat.size())
+        if (n >= 2 && rules::IsLayerNumber(w_LGrp) && static_cast<size_t>(w_LGrp * 16 + v) < LayStat.size())
             LayStat[w_LGrp * 16 + v] = inum(1);
         w_CrvFl = false;
         return;
     }
-    case Row::Lc: {
-        const int32_t v = IntOf(f0.substr(2));
+    case RecordKind::Lc: {
+        const int32_t v = IntOf(f0.substr(names::kColour.size()));
         if (w_FlgCol) {
             CurCol = v;
             w_FlgCol = false;
@@ -278,8 +263,8 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         w_CrvFl = false;
         return;
     }
-    case Row::Lt: {
-        const int32_t v = IntOf(f0.substr(2));
+    case RecordKind::Lt: {
+        const int32_t v = IntOf(f0.substr(names::kLineType.size()));
         if (w_FlgLtp) {
             CurLtp = v;
             w_FlgLtp = false;
@@ -288,8 +273,8 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         w_CrvFl = false;
         return;
     }
-    case Row::Lw: {
-        const int32_t v = IntOf(f0.substr(2));
+    case RecordKind::Lw: {
+        const int32_t v = IntOf(f0.substr(names::kWidth.size()));
         if (w_FlgWid) {
             CurWid = v;
             w_FlgWid = false;
@@ -299,13 +284,13 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         WidF = true;
         return;
     }
-    case Row::Font:
-        if (CurFont.empty()) CurFont.assign(f0.substr(3));
-        w_Font.assign(f0.substr(3));
+    case RecordKind::Font:
+        if (CurFont.empty()) CurFont.assign(f0.substr(names::kFont.size()));
+        w_Font.assign(f0.substr(names::kFont.size()));
         w_CrvFl = false;
         return;
-    case Row::Cn: {
-        const int32_t v = IntOf(f0.substr(2));
+    case RecordKind::Cn: {
+        const int32_t v = IntOf(f0.substr(names::kTextKind.size()));
         const bool freeSize = v == 0 && n >= 5;
         if (w_FlgMjs) {
             CurMjs = v;
@@ -327,34 +312,34 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         w_CrvFl = false;
         return;
     }
-    case Row::Cc: {
+    case RecordKind::Cc: {
         const char16_t c = f0.size() > 2 ? f0[2] : u'0';
-        w_Mbs = c >= u'0' && c <= u'8' ? c - u'0' : 0;
+        w_Mbs = rules::BasePoint(c - u'0');
         w_CrvFl = false;
         return;
     }
-    case Row::Z: w_Attr |= 1 << (f0[1] - u'1'); return;
-    case Row::Pn:
-        w_PtCol = IntOf(f0.substr(2));
+    case RecordKind::Z: w_Attr |= 1 << FlagNo(f0); return;
+    case RecordKind::Pn:
+        w_PtCol = IntOf(f0.substr(names::kPointColour.size()));
         w_CrvFl = false;
         return;
 
     // ---- Grouping and indexed points ----
-    case Row::Pl:
+    case RecordKind::Pl:
         // Unsigned so that a run count beyond the integer range wraps instead of overflowing.
         w_CrvNo = static_cast<int32_t>(static_cast<uint32_t>(w_CrvNo) + 1u);
         w_CrvFl = true;
         w_DimFl = false;
         return;
-    case Row::Msg:
+    case RecordKind::Msg:
         w_DimFl = true;
         w_CrvFl = false;
         return;
-    case Row::Hash:
+    case RecordKind::Hash:
         w_CrvFl = false;
         w_DimFl = false;
         return;
-    case Row::Hp: {
+    case RecordKind::Hp: {
         int32_t sta = 0;
         const int32_t no = IntOf(IndexedPointNumber(f0, sta));
         if (no < 1 || no > 99 || static_cast<size_t>(no) >= IPoints.size()) return;
@@ -366,10 +351,10 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         ++IPointN;
         return;
     }
-    case Row::Hhp: w_IPNo = IntOf(IndexedPointRef(f0)); return;
+    case RecordKind::Hhp: w_IPNo = IntOf(IndexedPointRef(f0)); return;
 
     // ---- Entities ----
-    case Row::Circle: {
+    case RecordKind::Circle: {
         TJwwEntCircle& e = AddEntity(*this, ykCircle, EntCirc, EntCircN);
         e.cx = num(1);
         e.cy = num(2);
@@ -377,7 +362,7 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         endEntity();
         return;
     }
-    case Row::Arc: {
+    case RecordKind::Arc: {
         TJwwEntArc& e = AddEntity(*this, ykArc, EntArc, EntArcN);
         e.cx = num(1);
         e.cy = num(2);
@@ -389,8 +374,8 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         endEntity();
         return;
     }
-    case Row::Text:
-        if (w_DimFl && f0 == u"cs") {
+    case RecordKind::Text:
+        if (w_DimFl && f0 == names::kDimensionText) {
             TJwwEntDim& e = AddEntity(*this, ykDim, EntDim, EntDimN);
             e.lin = EntSunLine;
             e.lin.CrvNo = 0;
@@ -404,7 +389,7 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         }
         endEntity();
         return;
-    case Row::Point: {
+    case RecordKind::Point: {
         TJwwEntPnt& e = AddEntity(*this, ykPoint, EntPnt, EntPntN);
         e.px = num(1);
         e.py = num(2);
@@ -412,7 +397,7 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         endEntity();
         return;
     }
-    case Row::Mark: {
+    case RecordKind::Mark: {
         TJwwEntMark& e = AddEntity(*this, ykMark, EntMark, EntMarkN);
         e.px = num(1);
         e.py = num(2);
@@ -423,7 +408,7 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         endEntity();
         return;
     }
-    case Row::Block: {
+    case RecordKind::Block: {
         TJwwEntBlk& e = AddEntity(*this, ykBlock, EntBlk, EntBlkN);
         e.px = num(1);
         e.py = num(2);
@@ -431,9 +416,9 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         endEntity();
         return;
     }
-    case Row::Sl2:
-    case Row::Sl3:
-    case Row::Sl4: {
+    case RecordKind::Sl2:
+    case RecordKind::Sl3:
+    case RecordKind::Sl4: {
         const int given = n == 5 ? 2 : n == 7 ? 3 : 4;
         Pt p[4] = {};
         for (int k = 0; k < given; ++k) p[k] = {num(2 * k + 1), num(2 * k + 2)};
@@ -456,9 +441,9 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         endEntity();
         return;
     }
-    case Row::SolidC:
-    case Row::SolidE: {
-        const bool c = f0 == u"sc";
+    case RecordKind::SolidC:
+    case RecordKind::SolidE: {
+        const bool c = f0 == names::kSolidC;
         TJwwEntSldC& e =
             c ? AddEntity(*this, ykSolidC, EntSldC, EntSldCN) : AddEntity(*this, ykSolidE, EntSldE, EntSldEN);
         e.Color = w_SlCol;
@@ -468,9 +453,9 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         endEntity();
         return;
     }
-    case Row::SolidO:
-    case Row::SolidG: {
-        const bool o = f0 == u"so";
+    case RecordKind::SolidO:
+    case RecordKind::SolidG: {
+        const bool o = f0 == names::kSolidO;
         TJwwEntSldD& e =
             o ? AddEntity(*this, ykSolidO, EntSldO, EntSldON) : AddEntity(*this, ykSolidG, EntSldG, EntSldGN);
         e.Color = w_SlCol;
@@ -480,7 +465,7 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         endEntity();
         return;
     }
-    case Row::Line:
+    case RecordKind::Line:
         // After "msg" the line is the dimension's and waits for its text.
         if (w_DimFl) {
             SetEntAttr(EntSunLine.att);

@@ -1,6 +1,8 @@
 // Line splitting and record selection of the selection-file reader.
 #include "ReaderFields.h"
 
+#include "RecordNames.h"
+
 namespace {
 
 // The four characters that steer splitting; all lie below 64, so one shift tests for them.
@@ -46,80 +48,85 @@ void LineFields::Split(std::u16string_view s) {
 
 int32_t TextRecordNo(std::u16string_view f0) {
     if (f0.size() != 2 || f0[0] != u'c') return -1;
-    static constexpr char16_t kSecond[] = u"hvsroptkz2";
     for (int32_t k = 0; k < 10; ++k)
-        if (f0[1] == kSecond[k]) return k;
+        if (f0 == names::kText[k]) return k;
     return -1;
 }
 
-// The rows are tried in their fixed order. Grouping them by the first character of field 0 keeps
-// that order, since no two rows of different first characters can take the same field 0; a row
-// whose field count does not fit falls through to the four-field line at the end.
-Row ClassifyRecord(std::u16string_view f0, int32_t n) {
-    if (f0.find(u"file=") != std::u16string_view::npos) return Row::File;
-    if (f0.empty()) return n == 4 ? Row::Line : Row::None;
+int32_t FlagNo(std::u16string_view f0) {
+    for (int32_t k = 0; k < 5; ++k)
+        if (f0 == names::kFlag[k]) return k;
+    return -1;
+}
+
+// The records are tried in their fixed order. Grouping them by the first character of their names
+// keeps that order, since no two records of different first characters can take the same field 0;
+// a record whose field count does not fit falls through to the four-field line at the end.
+RecordKind ClassifyRecord(std::u16string_view f0, int32_t n) {
+    if (f0.find(names::kFile) != std::u16string_view::npos) return RecordKind::File;
+    if (f0.empty()) return n == 4 ? RecordKind::Line : RecordKind::None;
     switch (f0[0]) {
     case u'h':
-        if (Is(f0, u"hk") && n >= 2) return Row::Hk;
-        if (Is(f0, u"hs") && n >= 17) return Row::Hs;
-        if (Is(f0, u"hzs") && n >= 3) return Row::Hzs;
-        if (Is(f0, u"hcw") && n >= 11) return Row::Hcw;
-        if (Is(f0, u"hch") && n >= 11) return Row::Hch;
-        if (Is(f0, u"hcd") && n >= 11) return Row::Hcd;
-        if (Is(f0, u"hcc") && n >= 11) return Row::Hcc;
-        if (Is(f0, u"hn") && n >= 5) return Row::Hn;
-        if (Is(f0, u"hrgb") && n >= 9) return Row::Hrgb;
-        if (Begins(f0, u"hp") && n >= 3) return Row::Hp;
-        if (Begins(f0, u"hhp")) return Row::Hhp;
+        if (Is(f0, names::kAxisAngle) && n >= 2) return RecordKind::Hk;
+        if (Is(f0, names::kGroupScales) && n >= 17) return RecordKind::Hs;
+        if (Is(f0, names::kSheetSize) && n >= 3) return RecordKind::Hzs;
+        if (Is(f0, names::kKindWidths) && n >= 11) return RecordKind::Hcw;
+        if (Is(f0, names::kKindHeights) && n >= 11) return RecordKind::Hch;
+        if (Is(f0, names::kKindSpacings) && n >= 11) return RecordKind::Hcd;
+        if (Is(f0, names::kKindColours) && n >= 11) return RecordKind::Hcc;
+        if (Is(f0, names::kArea) && n >= 5) return RecordKind::Hn;
+        if (Is(f0, names::kColourTable) && n >= 9) return RecordKind::Hrgb;
+        if (Begins(f0, names::kIndexedPoint) && n >= 3) return RecordKind::Hp;
+        if (Begins(f0, names::kIndexedPointRef)) return RecordKind::Hhp;
         break;
     case u'b':
-        if (Is(f0, u"bz")) return Row::Bz;
+        if (Is(f0, names::kZusun)) return RecordKind::Bz;
         break;
     case u'l':
-        if (Begins(f0, u"lgn")) return Row::Lgn;
-        if (Begins(f0, u"lyn")) return Row::Lyn;
-        if (Begins(f0, u"lg")) return Row::Lg;
-        if (Begins(f0, u"ly")) return Row::Ly;
-        if (Begins(f0, u"lc")) return Row::Lc;
-        if (Begins(f0, u"lt")) return Row::Lt;
-        if (Begins(f0, u"lw")) return Row::Lw;
+        if (Begins(f0, names::kGroupName)) return RecordKind::Lgn;
+        if (Begins(f0, names::kLayerName)) return RecordKind::Lyn;
+        if (Begins(f0, names::kLayerGroup)) return RecordKind::Lg;
+        if (Begins(f0, names::kLayer)) return RecordKind::Ly;
+        if (Begins(f0, names::kColour)) return RecordKind::Lc;
+        if (Begins(f0, names::kLineType)) return RecordKind::Lt;
+        if (Begins(f0, names::kWidth)) return RecordKind::Lw;
         break;
     case u'c':
-        if (Begins(f0, u"cn$")) return Row::Font;
-        if (Begins(f0, u"cn")) return Row::Cn;
-        if (Begins(f0, u"cc")) return Row::Cc;
-        if (Is(f0, u"ci") && n == 4) return Row::Circle;
-        if (Is(f0, u"ci") && n >= 8) return Row::Arc;
-        if (n >= 6 && TextRecordNo(f0) >= 0) return Row::Text;
+        if (Begins(f0, names::kFont)) return RecordKind::Font;
+        if (Begins(f0, names::kTextKind)) return RecordKind::Cn;
+        if (Begins(f0, names::kBasePoint)) return RecordKind::Cc;
+        if (Is(f0, names::kCircle) && n == 4) return RecordKind::Circle;
+        if (Is(f0, names::kCircle) && n >= 8) return RecordKind::Arc;
+        if (n >= 6 && TextRecordNo(f0) >= 0) return RecordKind::Text;
         break;
     case u'z':
-        if (f0.size() == 2 && f0[1] >= u'1' && f0[1] <= u'5') return Row::Z;
+        if (FlagNo(f0) >= 0) return RecordKind::Z;
         break;
     case u'p':
-        if (Begins(f0, u"pn")) return Row::Pn;
-        if (Is(f0, u"pl")) return Row::Pl;
-        if (Is(f0, u"pt") && n == 3) return Row::Point;
-        if (Is(f0, u"pt") && n >= 6) return Row::Mark;
+        if (Begins(f0, names::kPointColour)) return RecordKind::Pn;
+        if (Is(f0, names::kCurveStart)) return RecordKind::Pl;
+        if (Is(f0, names::kPoint) && n == 3) return RecordKind::Point;
+        if (Is(f0, names::kPoint) && n >= 6) return RecordKind::Mark;
         break;
     case u'm':
-        if (Is(f0, u"msg")) return Row::Msg;
+        if (Is(f0, names::kDimension)) return RecordKind::Msg;
         break;
     case u'#':
-        if (Is(f0, u"#")) return Row::Hash;
+        if (Is(f0, names::kCurveEnd)) return RecordKind::Hash;
         break;
     case u'B':
-        if (Is(f0, u"BL") && n >= 4) return Row::Block;
+        if (Is(f0, names::kBlock) && n >= 4) return RecordKind::Block;
         break;
     case u's':
-        if (Is(f0, u"sl") && n == 5) return Row::Sl2;
-        if (Is(f0, u"sl") && n == 7) return Row::Sl3;
-        if (Is(f0, u"sl") && n >= 9) return Row::Sl4;
-        if (Is(f0, u"sc") && n >= 9) return Row::SolidC;
-        if (Is(f0, u"se") && n >= 9) return Row::SolidE;
-        if (Is(f0, u"so") && n >= 9) return Row::SolidO;
-        if (Is(f0, u"sg") && n >= 9) return Row::SolidG;
+        if (Is(f0, names::kSolid) && n == 5) return RecordKind::Sl2;
+        if (Is(f0, names::kSolid) && n == 7) return RecordKind::Sl3;
+        if (Is(f0, names::kSolid) && n >= 9) return RecordKind::Sl4;
+        if (Is(f0, names::kSolidC) && n >= 9) return RecordKind::SolidC;
+        if (Is(f0, names::kSolidE) && n >= 9) return RecordKind::SolidE;
+        if (Is(f0, names::kSolidO) && n >= 9) return RecordKind::SolidO;
+        if (Is(f0, names::kSolidG) && n >= 9) return RecordKind::SolidG;
         break;
     default: break;
     }
-    return n == 4 ? Row::Line : Row::None;
+    return n == 4 ? RecordKind::Line : RecordKind::None;
 }

@@ -38,8 +38,8 @@ private:
     std::u16string joined_;
 };
 
-// The records a line can select, in the order they are tried.
-enum class Row : uint8_t {
+// The kinds of record a line can select, in the order they are tried.
+enum class RecordKind : uint8_t {
     None,  // ignored
     File,
     Hk,
@@ -85,8 +85,11 @@ enum class Row : uint8_t {
     Line  // any other line of exactly four fields
 };
 
-// The first row whose name test and field-count test hold for field 0 and the field count n.
-Row ClassifyRecord(std::u16string_view f0, int32_t n);
+// The first record kind whose name test and field-count test hold for field 0 and the field count n.
+RecordKind ClassifyRecord(std::u16string_view f0, int32_t n);
 
-// 0-9 for the text record names "ch" "cv" "cs" "cr" "co" "cp" "ct" "ck" "cz" "c2"; -1 otherwise.
+// 0-9 for the text record names (names::kText); -1 otherwise.
 int32_t TextRecordNo(std::u16string_view f0);
+
+// 0-4 for the flag records "z1" to "z5" (names::kFlag); -1 otherwise.
+int32_t FlagNo(std::u16string_view f0);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Platform.h"
+#include "RecordNames.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ bool EachQueued(const void* context, platform::PutLine put, void* putContext) {
 // code page), ends each with CR LF and replaces the file atomically: a failed write leaves the old
 // file as it was, never a truncated command file that the host would execute.
 bool TJGdata::WriteCommandFile(const std::u16string& fn) {
-    static const std::u16string kNothing(u"hq");
+    static const std::u16string kNothing(names::kNothing);
     const size_t n = t_MemN <= 0 ? 0 : std::min(static_cast<size_t>(t_MemN), t_Mem.size());
     if (n == 0) return platform::SaveLines(fn, &kNothing, 1, MojiCode);
     const Queued q{this, n};

@@ -6,10 +6,6 @@
 #include "Growth.h"
 #include "MyFunc.h"
 
-namespace {
-const char16_t kDefaultFont[] = u"<ＭＳ ゴシック>";
-}
-
 TJGdata::TJGdata() { DataInit(); }
 
 TJGdata::~TJGdata() { DataFree(); }
@@ -41,14 +37,9 @@ void TJGdata::DataInit() {
     IPoints.assign(100, TJwwIndPoint{});
     IPointN = 0;
 
-    w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
-    w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
-    w_IPNo = w_LGrp = w_Lay = w_Wid = w_Mbs = w_Attr = w_CrvNo = w_SlCol = 0;
-    w_Col = w_Ltp = w_Mjs = w_MjsC = w_PtCol = 1;
-    w_MjsW = 2.0;
-    w_MjsH = 2.0;
-    w_MjsD = 0.0;
-    w_Font = kDefaultFont;
+    // The working state starts as the write state after S_Init, with no groupings pending.
+    S_Init();
+    w_IPNo = w_Attr = w_CrvNo = 0;
     w_CrvFl = false;
     w_DimFl = false;
 
@@ -117,13 +108,15 @@ void TJGdata::SetEntAttr(TJwwEntAttr& at) const {
 
 void TJGdata::CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) const { a1 = a2; }
 
+// Colours 10 and up map to 101 and up with no upper bound; a number within 91 of the integer
+// maximum comes out negative rather than being refused.
 int32_t TJGdata::ToJwwCol(int32_t col) const {
     if (col <= 0) return CurCol;
     if (col <= 9) return col;
-    return static_cast<int32_t>(static_cast<uint32_t>(col) +
-                                91u);  // no upper bound: wraps like the 32-bit original
+    return static_cast<int32_t>(static_cast<uint32_t>(col) + 91u);
 }
 
+// Likewise line types 19 and up map to 31 and up, wrapping near the integer maximum.
 int32_t TJGdata::ToJwwLtp(int32_t ltp) const {
     if (ltp <= 0) return CurLtp;
     if (ltp <= 9) return ltp;

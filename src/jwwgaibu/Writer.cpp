@@ -8,11 +8,10 @@
 #include "Growth.h"
 #include "MyFunc.h"
 #include "Platform.h"
+#include "RecordNames.h"
 #include "Rules.h"
 
 namespace {
-
-const char16_t kInitialFont[] = u"<ＭＳ ゴシック>";
 
 // Upper-case hexadecimal without leading zeros; a negative value shows its 32-bit two's complement.
 void AppendHex(std::u16string& out, int32_t v) {
@@ -125,17 +124,17 @@ void TJGdata::S_Init() {
     w_MjsW = 2.0;
     w_MjsH = 2.0;
     w_MjsD = 0.0;
-    w_Font = kInitialFont;
+    w_Font = rules::kDefaultFont;
 }
 
 void TJGdata::S_Comment(std::u16string_view s) {
-    std::u16string line(u"h#");
+    std::u16string line(names::kComment);
     line += s;
     SendMem(std::move(line));
 }
 
 void TJGdata::S_Area() {
-    std::u16string line(u"hn");
+    std::u16string line(names::kArea);
     for (double v : {AreaX1, AreaY1, AreaX2, AreaY2}) {
         line += u' ';
         AppendFloatText(line, v);
@@ -145,7 +144,7 @@ void TJGdata::S_Area() {
 
 void TJGdata::S_LGrp(int32_t lgrp) {
     if (!w_FlgLGrp && lgrp == w_LGrp) return;
-    SendMem(CodeHex(u"lg", lgrp));
+    SendMem(CodeHex(names::kLayerGroup, lgrp));
     w_LGrp = lgrp;
     w_FlgLGrp = false;
     // Layers are numbered within their group: after a group change the host's layer is unknown.
@@ -154,7 +153,7 @@ void TJGdata::S_LGrp(int32_t lgrp) {
 
 void TJGdata::S_Lay(int32_t lay) {
     if (!w_FlgLay && lay == w_Lay) return;
-    SendMem(CodeHex(u"ly", lay));
+    SendMem(CodeHex(names::kLayer, lay));
     w_Lay = lay;
     w_FlgLay = false;
 }
@@ -162,7 +161,7 @@ void TJGdata::S_Lay(int32_t lay) {
 void TJGdata::S_Col(int32_t col, int32_t mode) {
     if (mode == 1) col = ToJwwCol(col);
     if (!w_FlgCol && col == w_Col) return;
-    SendMem(CodeInt(u"lc", col));
+    SendMem(CodeInt(names::kColour, col));
     w_Col = col;
     w_FlgCol = false;
     w_FlgSCol = false;
@@ -171,7 +170,7 @@ void TJGdata::S_Col(int32_t col, int32_t mode) {
 void TJGdata::S_Ltp(int32_t ltp, int32_t mode) {
     if (mode == 1) ltp = ToJwwLtp(ltp);
     if (!w_FlgLtp && ltp == w_Ltp) return;
-    SendMem(CodeInt(u"lt", ltp));
+    SendMem(CodeInt(names::kLineType, ltp));
     w_Ltp = ltp;
     w_FlgLtp = false;
 }
@@ -180,7 +179,7 @@ void TJGdata::S_Wid(int32_t wid) {
     if (!WidF) return;
     wid = rules::Width(*this, wid);
     if (!w_FlgWid && wid == w_Wid) return;
-    SendMem(CodeInt(u"lw", wid));
+    SendMem(CodeInt(names::kWidth, wid));
     w_Wid = wid;
     w_FlgWid = false;
 }
@@ -191,9 +190,10 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
     const bool sizeChanged = mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC;
     if (!w_FlgMjs && mjs == w_Mjs && (mjs != 0 || !sizeChanged)) return;
     if (mjs != 0) {
-        SendMem(CodeInt(u"cn", mjs));
+        SendMem(CodeInt(names::kTextKind, mjs));
     } else {
-        std::u16string line(u"cn0");
+        std::u16string line(names::kTextKind);
+        line += u'0';  // text kind 0: the free size follows
         for (double v : {mw, mh, md, static_cast<double>(col)}) {
             line += u' ';
             AppendFloatText(line, v);
@@ -211,7 +211,7 @@ void TJGdata::S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, i
 void TJGdata::S_Mbs(int32_t mbs) {
     mbs = rules::BasePoint(mbs);
     if (!w_FlgMbs && mbs == w_Mbs) return;
-    SendMem(CodeInt(u"cc", mbs));
+    SendMem(CodeInt(names::kBasePoint, mbs));
     w_Mbs = mbs;
     w_FlgMbs = false;
 }
@@ -219,8 +219,7 @@ void TJGdata::S_Mbs(int32_t mbs) {
 void TJGdata::S_Font(std::u16string_view fnt) {
     const std::u16string_view font = rules::Font(*this, fnt);
     if (!w_FlgFont && font == w_Font) return;
-    // The quotation mark keeps a name with blanks in one field, unclosed, as the selection file does.
-    std::u16string line(u"cn\"$");
+    std::u16string line(names::kFontCommand);
     line += font;
     SendMem(std::move(line));
     w_Font = font;
@@ -230,7 +229,7 @@ void TJGdata::S_Font(std::u16string_view fnt) {
 void TJGdata::S_PCol(int32_t col, int32_t mode) {
     if (mode == 1) col = ToJwwCol(col);
     if (!w_FlgPCol && col == w_PtCol) return;
-    SendMem(CodeInt(u"pn", col));
+    SendMem(CodeInt(names::kPointColour, col));
     w_PtCol = col;
     w_FlgPCol = false;
 }
@@ -238,7 +237,10 @@ void TJGdata::S_PCol(int32_t col, int32_t mode) {
 void TJGdata::S_SCol(int32_t col) {
     col = rules::SolidColour(col);
     if (!w_FlgCol && w_Col == 10 && !w_FlgSCol && col == w_SlCol) return;
-    SendMem(CodeInt(u"lc10 ", col));
+    std::u16string line(names::kSolidColour);
+    line += u' ';
+    AppendIntText(line, col);
+    SendMem(std::move(line));
     w_SlCol = col;
     w_FlgSCol = false;
     w_Col = 10;
@@ -252,11 +254,10 @@ void TJGdata::S_Attr(int32_t att) {
 }
 
 void TJGdata::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) {
-    if (at1) SendMem(u"z1");
-    if (at2) SendMem(u"z2");
-    if (at3) SendMem(u"z3");
-    if (at4 && !at5) SendMem(u"z4");
-    if (at5) SendMem(u"z5");
+    const int32_t flags =
+        rules::Flags((at1 ? 1 : 0) | (at2 ? 2 : 0) | (at3 ? 4 : 0) | (at4 ? 8 : 0) | (at5 ? 16 : 0));
+    for (int32_t k = 0; k < 5; ++k)
+        if (flags >> k & 1) SendMem(std::u16string(names::kFlag[k]));
 }
 
 void TJGdata::S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5) {

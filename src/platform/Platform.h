@@ -93,9 +93,4 @@ bool RemoveFile(const std::u16string& path);
 bool EscapeDown();             // Esc held (Windows) or typed on the controlling terminal
 std::u16string ProgramPath();  // full path of the running program's own file
 
-// Test seams: tests stand in for the keyboard and make writes fail part-way.
-using EscapeProbe = bool (*)();
-void SetEscapeProbe(EscapeProbe probe);      // nullptr: the real key
-void SetWriteFailureAfter(long long bytes);  // a write fails once this many bytes are out; < 0: never
-
 }  // namespace platform

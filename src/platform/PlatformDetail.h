@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Platform.h"
+#include "TestSeams.h"
 
 namespace platform::detail {
 

@@ -1,7 +1,8 @@
 #include "StoreJson.h"
 
-#include <algorithm>
 #include <vector>
+
+#include "Growth.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ public:
     void List(const char* k, const std::vector<T>& v, int32_t n) {
         Top(k);
         o_.BeginArray();
-        const size_t count = n < 0 ? 0 : std::min(static_cast<size_t>(n), v.size());
+        const size_t count = UsableCount(v, n);
         for (size_t i = 0; i < count; ++i) {
             o_.Break();
             Record(v[i]);
@@ -282,7 +283,7 @@ void WriteStoreJson(const TJGdata& d, JsonOut& out) {
     w.TopField("EntN", d.EntN);
     w.Top("EntNo");
     out.BeginArray();
-    const size_t n = d.EntN < 0 ? 0 : std::min(static_cast<size_t>(d.EntN), d.EntNo.size());
+    const size_t n = UsableCount(d.EntNo, d.EntN);
     for (size_t i = 0; i < n; ++i) {
         if (i % 16 == 0) out.Break();
         out.BeginArray();

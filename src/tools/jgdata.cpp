@@ -2,10 +2,13 @@
 //
 //   jgdata dump [--report] FILE      the loaded store as one JSON object on standard output
 //   jgdata rewrite IN OUT [options]  IN loaded, every entity queued by the bulk output, OUT written
+//   jgdata render IN OUT.svg [opts]  IN loaded, every entity drawn into the picture OUT.svg
 //
 // Exit status 0 on success, 2 for bad arguments or a file that cannot be opened or written.
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "MyFunc.h"
 #include "Platform.h"
 #include "StoreJson.h"
+#include "SvgRender.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -43,6 +47,10 @@ constexpr char kUsage[] =
     "      --textcol        text colour of texts and dimension texts (-1: their own)\n"
     "      --mbs            text base point 0-8 (-1: their own)\n"
     "      --scol           RGB value of solids when --col is 10\n"
+    "  jgdata render IN OUT.svg [--width PX] [--background white|black]\n"
+    "      Loads IN (a selection file, or a command file as m264 writes it) and draws every entity\n"
+    "      into the SVG picture OUT.svg, fitted to the drawing, y pointing up, grouped by layer group\n"
+    "      and layer. --width: 64-20000 pixels (default 1000); --background: white (default).\n"
     "  jgdata --help\n"
     "Exit status: 0 on success, 2 for bad arguments or a file that cannot be opened or written.\n";
 
@@ -116,6 +124,43 @@ int Rewrite(const std::vector<std::u16string>& args) {
     return 0;
 }
 
+int Render(const std::vector<std::u16string>& args) {
+    SvgOptions o;
+    std::vector<std::u16string> files;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::u16string& arg = args[i];
+        if (arg != u"--width" && arg != u"--background") {
+            if (arg.size() >= 2 && arg.compare(0, 2, u"--") == 0) return Fail("unknown option " + Utf8(arg));
+            files.push_back(arg);
+        } else if (i + 1 == args.size()) {
+            return Fail(Utf8(arg) + " needs a value");
+        } else if (arg == u"--width") {
+            int32_t w = 0;
+            if (!ParseInt(args[++i], w) || w < 64 || w > 20000) return Fail("--width needs 64 to 20000");
+            o.width = w;
+        } else if (args[++i] == u"white" || args[i] == u"black") {
+            o.blackBackground = args[i] == u"black";
+        } else {
+            return Fail("--background is white or black, not " + Utf8(args[i]));
+        }
+    }
+    if (files.size() != 2) return Fail("render takes an input and an output file; see --help");
+    TJGdata d;
+    if (!d.OpenTempFile(files[0])) return Fail("cannot open " + Utf8(files[0]));
+    const std::filesystem::path out(files[1]);
+    std::ofstream f(out, std::ios::binary | std::ios::trunc);
+    const long long drawn = f ? RenderSvg(d, o, f) : -1;
+    f.close();
+    if (drawn < 0 || !f) {
+        std::error_code ec;
+        std::filesystem::remove(out, ec);
+        return Fail("cannot write " + Utf8(files[1]));
+    }
+    if (drawn == 0)
+        std::fprintf(stderr, "jgdata: %s holds no entity; the picture is empty\n", Utf8(files[0]).c_str());
+    return 0;
+}
+
 int RunCommand(const std::vector<std::u16string>& args) {
     if (args.empty()) {
         std::fputs(kUsage, stderr);
@@ -127,6 +172,7 @@ int RunCommand(const std::vector<std::u16string>& args) {
     }
     if (args[0] == u"dump") return Dump(args);
     if (args[0] == u"rewrite") return Rewrite(args);
+    if (args[0] == u"render") return Render(args);
     return Fail("unknown command " + Utf8(args[0]) + "; see --help");
 }
 

@@ -1,17 +1,12 @@
 #!/usr/bin/env bash
 # jgdata's bad arguments and unreadable files: exit status 2, one line on standard error, no output
 # file written. Also the help text, a file name in Japanese and a successful rewrite.
-set -u
-: "${JGDATA_BIN:?}" "${M264_SOURCE_DIR:?}"
-drive=""
-[ "${M264_CROSS:-0}" = 1 ] && drive="Z:"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/lib/common.sh" || exit 1
+: "${JGDATA_BIN:?}"
 in=$drive$M264_SOURCE_DIR/tests/data/jgdata/dump_utf8.txt
-out=$drive$tmp/out.txt
-fail=0
+out=$drive$work/out.txt
 
-run() { ${M264_RUNNER:-} "$JGDATA_BIN" "$@" >"$tmp/stdout" 2>"$tmp/stderr"; }
+run() { ${M264_RUNNER:-} "$JGDATA_BIN" "$@" >"$work/stdout" 2>"$work/stderr"; }
 
 # expect_error NAME ARGS...: status 2, a single line on stderr starting with "jgdata", no out.txt.
 expect_error() {
@@ -20,27 +15,24 @@ expect_error() {
     run "$@"
     local status=$?
     local lines
-    lines=$(wc -l <"$tmp/stderr")
+    lines=$(wc -l <"$work/stderr")
     if [ $status != 2 ]; then
-        echo "FAIL $name: exit status $status, expected 2"
-        fail=1
-    elif [ "$lines" != 1 ] || ! grep -q '^jgdata: ' "$tmp/stderr"; then
-        echo "FAIL $name: expected one message line, got:"
-        cat "$tmp/stderr"
-        fail=1
-    elif [ -e "$tmp/out.txt" ]; then
-        echo "FAIL $name: an output file was written"
-        fail=1
+        fail "$name: exit status $status, expected 2"
+    elif [ "$lines" != 1 ] || ! grep -q '^jgdata: ' "$work/stderr"; then
+        fail "$name: expected one message line, got:"
+        cat "$work/stderr"
+    elif [ -e "$work/out.txt" ]; then
+        fail "$name: an output file was written"
     fi
-    rm -f "$tmp/out.txt"
+    rm -f "$work/out.txt"
 }
 
-expect_error "dump of a missing file" dump "$drive$tmp/missing.txt"
-expect_error "dump of a folder" dump "$drive$tmp"
+expect_error "dump of a missing file" dump "$drive$work/missing.txt"
+expect_error "dump of a folder" dump "$drive$work"
 expect_error "dump of two files" dump "$in" "$in"
 expect_error "dump without a file" dump
 expect_error "unknown command" show "$in"
-expect_error "rewrite of a missing file" rewrite "$drive$tmp/missing.txt" "$out"
+expect_error "rewrite of a missing file" rewrite "$drive$work/missing.txt" "$out"
 expect_error "rewrite with one file" rewrite "$in"
 expect_error "rewrite with three files" rewrite "$in" "$out" "$in"
 expect_error "rewrite with an unknown option" rewrite "$in" "$out" --colour 3
@@ -48,36 +40,31 @@ expect_error "rewrite with a missing value" rewrite "$in" "$out" --col
 expect_error "rewrite with a non-integer value" rewrite "$in" "$out" --wid 1.5
 expect_error "rewrite with a value beyond the integer range" rewrite "$in" "$out" --lgrp 2147483648
 
-if ! grep -q '^jgdata: cannot open' <(run dump "$drive$tmp/missing.txt"; cat "$tmp/stderr"); then
-    echo "FAIL the message of a missing file does not name the failure"
-    fail=1
+if ! grep -q '^jgdata: cannot open' <(run dump "$drive$work/missing.txt"; cat "$work/stderr"); then
+    fail "the message of a missing file does not name the failure"
 fi
 
 run
-if [ $? != 2 ] || ! grep -q 'jgdata dump \[--report\] FILE' "$tmp/stderr"; then
-    echo "FAIL no arguments: expected the usage on stderr and status 2"
-    fail=1
+if [ $? != 2 ] || ! grep -q 'jgdata dump \[--report\] FILE' "$work/stderr"; then
+    fail "no arguments: expected the usage on stderr and status 2"
 fi
 
 run --help
 status=$?
-if [ $status != 0 ] || ! grep -q 'jgdata dump \[--report\] FILE' "$tmp/stdout" || ! grep -q 'jgdata rewrite IN OUT' "$tmp/stdout"; then
-    echo "FAIL --help: status $status, or the usage lacks a subcommand"
-    fail=1
+if [ $status != 0 ] || ! grep -q 'jgdata dump \[--report\] FILE' "$work/stdout" || ! grep -q 'jgdata rewrite IN OUT' "$work/stdout"; then
+    fail "--help: status $status, or the usage lacks a subcommand"
 fi
 
 run dump "$drive$M264_SOURCE_DIR/tests/data/reader/選択.txt"
 status=$?
-if [ $status != 0 ] || ! grep -q '"st":"図面 テキスト"' "$tmp/stdout"; then
-    echo "FAIL dump of a file named in Japanese: status $status"
-    fail=1
+if [ $status != 0 ] || ! grep -q '"st":"図面 テキスト"' "$work/stdout"; then
+    fail "dump of a file named in Japanese: status $status"
 fi
 
 run rewrite "$in" "$out" --polylines --col -1 --scol 255
 status=$?
-if [ $status != 0 ] || [ ! -s "$tmp/out.txt" ]; then
-    echo "FAIL rewrite: status $status, or no output file"
-    fail=1
+if [ $status != 0 ] || [ ! -s "$work/out.txt" ]; then
+    fail "rewrite: status $status, or no output file"
 fi
 
 # An OUT that cannot be replaced keeps its bytes, and the failure shows: status 2 and one line.
@@ -86,23 +73,21 @@ fi
 expect_kept() {
     local name=$1 target=$2
     shift 2
-    "$@" "$JGDATA_BIN" rewrite "$in" "$target" >"$tmp/stdout" 2>"$tmp/stderr"
+    "$@" "$JGDATA_BIN" rewrite "$in" "$target" >"$work/stdout" 2>"$work/stderr"
     local status=$?
-    if [ $status != 2 ] || [ "$(wc -l <"$tmp/stderr")" != 1 ] || ! grep -q '^jgdata: cannot write' "$tmp/stderr"; then
-        echo "FAIL $name: status $status, expected 2 and one message line; stderr:"
-        cat "$tmp/stderr"
-        fail=1
+    if [ $status != 2 ] || [ "$(wc -l <"$work/stderr")" != 1 ] || ! grep -q '^jgdata: cannot write' "$work/stderr"; then
+        fail "$name: status $status, expected 2 and one message line; stderr:"
+        cat "$work/stderr"
     fi
     if [ "$(od -An -tx1 "${target#"$drive"}" | tr -d ' \n')" != 4f4c440d0a ]; then
-        echo "FAIL $name: OUT changed"
-        fail=1
+        fail "$name: OUT changed"
     fi
 }
-kept=$tmp/kept
+kept=$work/kept
 mkdir "$kept"
-chmod 755 "$tmp" "$kept"
-rm -f "$tmp/out.txt"
-expect_error "rewrite into a missing folder" rewrite "$in" "$drive$tmp/missing/out.txt"
+chmod 755 "$work" "$kept"
+rm -f "$work/out.txt"
+expect_error "rewrite into a missing folder" rewrite "$in" "$drive$work/missing/out.txt"
 if [ "${M264_CROSS:-0}" = 1 ]; then
     # Wine lets its user replace what that user could replace on Linux, so root replaces any file.
     echo "skipped: OUT without write permission (Wine does not refuse it as Windows does)"
@@ -135,15 +120,13 @@ chmod 755 "$kept/ro"
 
 # dump --report: the counts on stderr, the JSON on stdout as without it.
 run dump "$drive$M264_SOURCE_DIR/tests/data/jgdata/report.txt"
-cp "$tmp/stdout" "$tmp/plain.json"
+cp "$work/stdout" "$work/plain.json"
 run dump --report "$drive$M264_SOURCE_DIR/tests/data/jgdata/report.txt"
 status=$?
-if [ $status != 0 ] || ! cmp -s "$tmp/stdout" "$tmp/plain.json" ||
-    [ "$(tr -d '\r' <"$tmp/stderr")" != "$(printf 'lines read: 7\nlines ignored: 2\nfirst ignored line: 3')" ]; then
-    echo "FAIL dump --report: status $status; stderr:"
-    cat "$tmp/stderr"
-    fail=1
+if [ $status != 0 ] || ! cmp -s "$work/stdout" "$work/plain.json" ||
+    [ "$(tr -d '\r' <"$work/stderr")" != "$(printf 'lines read: 7\nlines ignored: 2\nfirst ignored line: 3')" ]; then
+    fail "dump --report: status $status; stderr:"
+    cat "$work/stderr"
 fi
 
-[ $fail = 0 ] && echo "jgdata errors: all cases as expected"
-exit $fail
+finish

@@ -1,47 +1,36 @@
 #!/usr/bin/env bash
 # jgdata rewrite writes a command file that reads back with every entity of the selection except the
 # blocks (which are never written), in the selection's encoding; with and without --polylines.
-set -u
-: "${JGDATA_BIN:?}" "${M264_SOURCE_DIR:?}"
-drive=""
-[ "${M264_CROSS:-0}" = 1 ] && drive="Z:"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+source "$(dirname "$0")/lib/common.sh" || exit 1
+: "${JGDATA_BIN:?}"
 in=$drive$M264_SOURCE_DIR/tests/data/jgdata/dump_utf8.txt
-fail=0
 
 jg() { ${M264_RUNNER:-} "$JGDATA_BIN" "$@"; }
 # Records of every kind: one per line in the dump, each beginning with its attributes.
 records() { grep -c '^{"att"' "$1"; }
 blocks() { sed -n '/^"EntBlk":\[/,/\]/p' "$1" | grep -c '^{"att"'; }
 
-jg dump "$in" >"$tmp/in.json" || { echo "FAIL dump of the input"; exit 1; }
-want=$(($(records "$tmp/in.json") - $(blocks "$tmp/in.json")))
+jg dump "$in" >"$work/in.json" || { fail "dump of the input"; finish; }
+want=$(($(records "$work/in.json") - $(blocks "$work/in.json")))
 for opt in "" --polylines; do
-    rm -f "$tmp/out.txt"
-    if ! jg rewrite "$in" "$drive$tmp/out.txt" $opt || ! jg dump "$drive$tmp/out.txt" >"$tmp/out.json"; then
-        echo "FAIL rewrite $opt: no readable output"
-        fail=1
+    rm -f "$work/out.txt"
+    if ! jg rewrite "$in" "$drive$work/out.txt" $opt || ! jg dump "$drive$work/out.txt" >"$work/out.json"; then
+        fail "rewrite $opt: no readable output"
         continue
     fi
-    got=$(records "$tmp/out.json")
+    got=$(records "$work/out.json")
     if [ "$got" != "$want" ]; then
-        echo "FAIL rewrite $opt: $got records read back, expected $want"
-        fail=1
+        fail "rewrite $opt: $got records read back, expected $want"
     fi
-    if ! grep -q '^"MojiCode":true' "$tmp/out.json"; then
-        echo "FAIL rewrite $opt: the UTF-8 selection gave a command file in another encoding"
-        fail=1
+    if ! grep -q '^"MojiCode":true' "$work/out.json"; then
+        fail "rewrite $opt: the UTF-8 selection gave a command file in another encoding"
     fi
-    if ! grep -q '"st":"平面図 A-1"' "$tmp/out.json"; then
-        echo "FAIL rewrite $opt: the Japanese text did not come back"
-        fail=1
+    if ! grep -q '"st":"平面図 A-1"' "$work/out.json"; then
+        fail "rewrite $opt: the Japanese text did not come back"
     fi
 done
-if ! grep -q '"CrvNo":1' "$tmp/out.json"; then
-    echo "FAIL rewrite --polylines: the curve did not come back as a curve"
-    fail=1
+if ! grep -q '"CrvNo":1' "$work/out.json"; then
+    fail "rewrite --polylines: the curve did not come back as a curve"
 fi
 
-[ $fail = 0 ] && echo "jgdata rewrite: $want records read back each time"
-exit $fail
+finish

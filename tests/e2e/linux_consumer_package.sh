@@ -14,7 +14,7 @@ cmake --install "$build" --prefix "$tmp/prefix" >"$tmp/install.log" || { cat "$t
 # The public headers are there; the internal ones are not.
 inc=$tmp/prefix/include/jwwgaibu
 for h in JwwGaibu.h MyFunc.h; do [ -f "$inc/$h" ] || fail "missing header $h"; done
-for h in Growth.h Platform.h PlatformDetail.h ReaderFields.h; do
+for h in Growth.h Platform.h PlatformDetail.h ReaderFields.h TestSeams.h; do
     [ ! -e "$inc/$h" ] || fail "internal header $h installed"
 done
 for h in JwwGaibu.h MyFunc.h; do

@@ -2,7 +2,8 @@
 # A selection file of 100 MB, made here and removed afterwards: cancelling leaves it byte for byte;
 # converting shows the right count and writes a complete command file: "hd" first, every line and
 # every converted line solid as a line command, no line solid left, and the texts intact.
-source "$M264_SOURCE_DIR/tests/data/fault/common.sh" || exit 1
+source "$(dirname "$0")/lib/common.sh" || exit 1
+source "$(dirname "$0")/lib/fault.sh" || exit 1
 
 dir=$work/big
 mkdir "$dir"

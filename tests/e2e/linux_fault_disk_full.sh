@@ -4,7 +4,8 @@
 # none at all). The selection file stays byte for byte, no temporary file is left, the program ends
 # normally and the user sees only the dialog's texts. Where mounting is not allowed, a file size
 # limit makes the writes fail instead (EFBIG in place of ENOSPC); M264_FAULT_NO_MOUNT=1 chooses that.
-source "$M264_SOURCE_DIR/tests/data/fault/common.sh" || exit 1
+source "$(dirname "$0")/lib/common.sh" || exit 1
+source "$(dirname "$0")/lib/fault.sh" || exit 1
 
 selection=$work/selection.txt
 gen_selection 400000 "$selection"

@@ -6,7 +6,8 @@
 # run, half inside the write of the command file: stopped the moment its temporary file appears, or
 # at a random moment after that.
 # M264_FAULT_KILLS overrides the number of kills; M264_FAULT_SEED the random seed.
-source "$M264_SOURCE_DIR/tests/data/fault/common.sh" || exit 1
+source "$(dirname "$0")/lib/common.sh" || exit 1
+source "$(dirname "$0")/lib/fault.sh" || exit 1
 
 kills=${M264_FAULT_KILLS:-50}
 RANDOM=${M264_FAULT_SEED:-$$}

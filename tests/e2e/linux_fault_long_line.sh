@@ -6,7 +6,8 @@
 # that do not decode comes back as as many "?" (each is encoded on its own, which takes a sanitizer
 # build minutes at 10 MB). Each time the conversion runs, the user sees only the dialog's texts and
 # the three line solids come back as lines.
-source "$M264_SOURCE_DIR/tests/data/fault/common.sh" || exit 1
+source "$(dirname "$0")/lib/common.sh" || exit 1
+source "$(dirname "$0")/lib/fault.sh" || exit 1
 
 mb=10485760
 before=$'lg0\r\nly0\r\nlc10 255\r\nlt1\r\nsl 0 0 10 0\r\n'

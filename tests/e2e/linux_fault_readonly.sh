@@ -5,7 +5,8 @@
 # the program ends normally and the user sees only the dialog's texts. Root ignores permission
 # bits, so the folder cases use what this machine offers and say which they skipped; another user
 # gets the folder without write permission.
-source "$M264_SOURCE_DIR/tests/data/fault/common.sh" || exit 1
+source "$(dirname "$0")/lib/common.sh" || exit 1
+source "$(dirname "$0")/lib/fault.sh" || exit 1
 
 selection=$M264_SOURCE_DIR/tests/data/e2e/cp932/JWC_TEMP.TXT
 # A folder of the case, its selection file copied in; folders a user other than root can enter.

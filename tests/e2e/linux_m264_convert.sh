@@ -1,13 +1,9 @@
 #!/usr/bin/env bash
 # m264 --yes on the fixture selections: the command file byte for byte as worked out by hand, the
 # dialog's texts in order, and the window position file written and read back.
-set -u
-: "${M264_BIN:?}" "${M264_SOURCE_DIR:?}"
+source "$(dirname "$0")/lib/common.sh" || exit 1
+: "${M264_BIN:?}"
 data=$M264_SOURCE_DIR/tests/data/e2e
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() { echo "FAILED: $*" >&2; failed=1; }
 
 export LC_ALL=C.UTF-8
 
@@ -67,5 +63,4 @@ cp "$data/utf8/JWC_TEMP.TXT" "$dir/"
 cmp "$dir/JWC_TEMP.TXT" "$data/utf8/expected.TXT" || fail "dotted folder: command file differs"
 [ -f "$dir/m264.dat" ] || fail "dotted folder: no m264.dat"
 
-[ "$failed" = 0 ] && echo "linux_m264_convert: all checks passed"
-exit "$failed"
+finish

@@ -1,13 +1,9 @@
 #!/usr/bin/env bash
 # Every way of not converting leaves JWC_TEMP.TXT byte for byte as it was and writes no m264.dat:
 # --cancel, Esc, n, end of input, and OK on a folder with nothing to convert.
-set -u
-: "${M264_BIN:?}" "${M264_SOURCE_DIR:?}"
+source "$(dirname "$0")/lib/common.sh" || exit 1
+: "${M264_BIN:?}"
 data=$M264_SOURCE_DIR/tests/data/e2e
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() { echo "FAILED: $*" >&2; failed=1; }
 
 export LC_ALL=C.UTF-8
 message='線ソリッドは選択されていませんので何もせず終了します'
@@ -84,5 +80,4 @@ grep -qx "$message" "$work/out" || fail "no solids: message not shown"
 cmp -s "$dir/JWC_TEMP.TXT" "$work/nosolids.before" || fail "no solids: JWC_TEMP.TXT changed"
 [ -e "$dir/m264.dat" ] && fail "no solids: m264.dat written"
 
-[ "$failed" = 0 ] && echo "linux_m264_nothing_written: all checks passed"
-exit "$failed"
+finish

@@ -1,11 +1,7 @@
 #!/usr/bin/env bash
 # The command line of the terminal m264: help, version, and the usage error for everything else.
-set -u
+source "$(dirname "$0")/lib/common.sh" || exit 1
 : "${M264_BIN:?}"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failed=0
-fail() { echo "FAILED: $*" >&2; failed=1; }
 
 "$M264_BIN" --help >"$work/out" 2>"$work/err"
 rc=$?
@@ -52,5 +48,4 @@ grep -q '^Usage: m264' "$work/err" || fail "--bogus: no usage on stderr"
 "$M264_BIN" --yes --yes --dir="$work/dir" >/dev/null 2>&1 || fail "--dir=DIR: exit code $?"
 [ -f "$work/dir/m264.dat" ] || fail "--dir=DIR: no conversion in DIR"
 
-[ "$failed" = 0 ] && echo "linux_m264_options: all checks passed"
-exit "$failed"
+finish

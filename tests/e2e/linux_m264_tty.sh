@@ -1,17 +1,14 @@
 #!/usr/bin/env bash
 # The terminal m264 on a real pseudo-terminal (tmux): keys without Enter, the texts on screen, the
 # terminal's settings put back on every way out, and Esc during the conversion.
-set -u
-: "${M264_BIN:?}" "${M264_SOURCE_DIR:?}"
+source "$(dirname "$0")/lib/common.sh" || exit 1
+: "${M264_BIN:?}"
 data=$M264_SOURCE_DIR/tests/data/e2e
 command -v tmux >/dev/null || { echo "FAILED: tmux is not installed" >&2; exit 1; }
 
 export LC_ALL=C.UTF-8 TERM=xterm-256color
 sock=m264e2e$$
-work=$(mktemp -d)
-trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
-failed=0
-fail() { echo "FAILED: $*" >&2; failed=1; }
+cleanups+=("tmux -L '$sock' kill-server 2>/dev/null")
 
 # Runs m264 with the given arguments in a pane of its own. After it ends the pane shows its exit
 # code and whether the terminal is back in line mode with echo, on one line, so that a test that
@@ -159,5 +156,4 @@ if wait_for stop 'EXIT:' 600; then
     [ -f "$d/m264.dat" ] || fail "stop: m264.dat not written after the stop"
 fi
 
-[ "$failed" = 0 ] && echo "linux_m264_tty: all checks passed"
-exit "$failed"
+finish

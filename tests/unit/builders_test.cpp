@@ -5,9 +5,8 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "TJGdataAccess.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -803,11 +803,6 @@ TEST(Builders, AppendAfterADirectTrimStillFindsRoom) {
 
 // ---- Built, then written like a selection that was read ----
 
-std::string ReadBytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(Builders, ABuiltDrawingIsWrittenByTheBulkOutput) {
     TJGdata d;
     d.WidF = true;
@@ -860,15 +855,14 @@ TEST(Builders, ABuiltDrawingIsWrittenByTheBulkOutput) {
     d.S_Init();
     d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
     d.MojiCode = true;
-    const auto out = std::filesystem::temp_directory_path() / "m264_builders_commands.txt";
+    const TempDir dir("m264_builders_");
+    const auto out = dir.path() / "JWC_TEMP.TXT";
     d.SaveTempFile(out.u16string());
-    const std::string written = ReadBytes(out);
-    std::filesystem::remove(out);
 
-    const std::string expected =
+    const std::optional<std::string> expected =
         ReadBytes(std::filesystem::path(M264_TEST_DATA_DIR) / "builders" / "expected_commands.txt");
-    ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(written, expected);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(ReadBytes(out), expected);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "Platform.h"
+#include "TestSeams.h"
 #include "TJGdataAccess.h"
+#include "TestStore.h"
 
 namespace {
 
@@ -155,12 +157,6 @@ void Build(Sample& sample, uint32_t seed, Options o) {
     for (int32_t& a : sample.a) a = pick(0, 3) == 0 ? pick(-2, 11) : -1;
 }
 
-std::vector<std::u16string> Queued(const TJGdata& d) {
-    std::vector<std::u16string> lines;
-    for (int32_t i = 0; i < d.t_MemN; ++i) lines.emplace_back(d.t_Mem[static_cast<size_t>(i)]);
-    return lines;
-}
-
 // The key as the probes see it: held from a given probe call on, or from the moment the buffer
 // holds a given number of lines (the same moment for both walks, whatever they probe in between).
 struct Key {
@@ -178,7 +174,7 @@ struct Key {
 };
 
 struct Outcome {
-    std::vector<std::u16string> lines;
+    std::vector<std::string> lines;
     std::vector<int32_t> probes;
 };
 

@@ -5,36 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "Growth.h"
 #include "JwwGaibu.h"
 #include "Platform.h"
+#include "TestSeams.h"
+#include "TestStore.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-Lines Queued(const TJGdata& d) {
-    Lines out;
-    for (int32_t i = 0; i < d.t_MemN; ++i) out.push_back(platform::ToUtf8(d.t_Mem[static_cast<size_t>(i)]));
-    return out;
-}
-
-template <class T>
-void Add(TJGdata& d, int32_t yn, std::vector<T>& arr, int32_t& n, const T& rec) {
-    AddEntity(d, yn, arr, n) = rec;
-}
-
-void Line(TJGdata& d, TJwwEntAttr at, double x1, double y1, double x2, double y2, int32_t crv = 0) {
-    Add(d, ykLine, d.EntLine, d.EntLineN, TJwwEntLine{at, crv, x1, y1, x2, y2});
-}
-
-void Circle(TJGdata& d, TJwwEntAttr at, double cx, double cy, double cr) {
-    Add(d, ykCircle, d.EntCirc, d.EntCircN, TJwwEntCircle{at, cx, cy, cr});
-}
-
-void Point(TJGdata& d, TJwwEntAttr at, double x, double y) {
-    Add(d, ykPoint, d.EntPnt, d.EntPntN, TJwwEntPnt{at, x, y});
-}
 
 constexpr TJwwEntAttr kPlain{.Col = 1, .Ltp = 1};
 constexpr TJwwEntAttr kFull{.LGrp = 1, .Lay = 2, .Col = 3, .Ltp = 4, .Wid = 5, .Attr = 1};
@@ -104,10 +82,12 @@ struct EmitterCase {
 // With no replacement each kind writes its own attribute steps, in order, then its command.
 const EmitterCase kEmitters[] = {
     {"line",
-     [](TJGdata& d) { Line(d, kFull, 0, 0, 1, 1); },
+     [](TJGdata& d) { AddLine(d, kFull, 0, 0, 1, 1); },
      {"lg1", "ly2", "lc3", "lt4", "lw5", "z1", "0 0 1 1"}},
     {"circle",
-     [](TJGdata& d) { Circle(d, {.LGrp = 1, .Lay = 2, .Col = 3, .Ltp = 4, .Wid = 5, .Attr = 2}, 1, 2, 3); },
+     [](TJGdata& d) {
+         AddCircle(d, {.LGrp = 1, .Lay = 2, .Col = 3, .Ltp = 4, .Wid = 5, .Attr = 2}, 1, 2, 3);
+     },
      {"lg1", "ly2", "lc3", "lt4", "lw5", "z2", "ci 1 2 3"}},
     {"arc",
      [](TJGdata& d) {
@@ -140,7 +120,7 @@ const EmitterCase kEmitters[] = {
      },
      {"lg1", "ly2", "cn0 4 5 0.5 6", "cc0", "cn\"$<Arial>", "ch 1 2 1 0 \"abc"}},
     {"point: point colour and width",
-     [](TJGdata& d) { Point(d, {.LGrp = 1, .Lay = 2, .Col = 7, .Ltp = 4, .Wid = 5, .Attr = 16}, 3, 4); },
+     [](TJGdata& d) { AddPoint(d, {.LGrp = 1, .Lay = 2, .Col = 7, .Ltp = 4, .Wid = 5, .Attr = 16}, 3, 4); },
      {"lg1", "ly2", "pn7", "lw5", "z5", "pt 3 4"}},
     {"mark",
      [](TJGdata& d) {
@@ -206,10 +186,10 @@ const EmitterCase kEmitters[] = {
      },
      {"lg1", "ly2", "lc2", "sg 0 0 3 1 0 0 90 1"}},
     {"colour and line type written as held, unmapped",
-     [](TJGdata& d) { Line(d, {.LGrp = 1, .Lay = 2, .Col = 12, .Ltp = 19}, 0, 0, 1, 1); },
+     [](TJGdata& d) { AddLine(d, {.LGrp = 1, .Lay = 2, .Col = 12, .Ltp = 19}, 0, 0, 1, 1); },
      {"lg1", "ly2", "lc12", "lt19", "lw0", "0 0 1 1"}},
     {"degenerate geometry: attributes, no command",
-     [](TJGdata& d) { Circle(d, kFull, 0, 0, 0); },
+     [](TJGdata& d) { AddCircle(d, kFull, 0, 0, 0); },
      {"lg1", "ly2", "lc3", "lt4", "lw5", "z1"}},
 };
 
@@ -236,27 +216,27 @@ const TJwwEntAttr kOwn{.Col = 3, .Ltp = 4, .Wid = 5};
 
 const ReplaceCase kReplacements[] = {
     {"a1 and a2 out of range keep the entity's own",
-     [](TJGdata& d) { Line(d, {.LGrp = 1, .Lay = 2, .Col = 3}, 0, 0, 1, 0); },
+     [](TJGdata& d) { AddLine(d, {.LGrp = 1, .Lay = 2, .Col = 3}, 0, 0, 1, 0); },
      {16, -5, -1, -1, -1, -1, -1, 0},
      {"lg1", "ly2", "lc3", "lt0", "lw0", "0 0 1 0", "lg0", "ly0"}},
     {"a1 -5 and a2 16",
-     [](TJGdata& d) { Line(d, {.LGrp = 1, .Lay = 2, .Col = 3}, 0, 0, 1, 0); },
+     [](TJGdata& d) { AddLine(d, {.LGrp = 1, .Lay = 2, .Col = 3}, 0, 0, 1, 0); },
      {-5, 16, -1, -1, -1, -1, -1, 0},
      {"lg1", "ly2", "lc3", "lt0", "lw0", "0 0 1 0", "lg0", "ly0"}},
     {"a1 and a2 in range replace",
-     [](TJGdata& d) { Line(d, {.LGrp = 1, .Lay = 2, .Col = 3}, 0, 0, 1, 0); },
+     [](TJGdata& d) { AddLine(d, {.LGrp = 1, .Lay = 2, .Col = 3}, 0, 0, 1, 0); },
      {0, 0, -1, -1, -1, -1, -1, 0},
      {"lg0", "ly0", "lc3", "lt0", "lw0", "0 0 1 0"}},
     {"a3 -2 is a colour",
      [](TJGdata& d) {
-         Line(d, kOwn, 0, 0, 1, 0);
-         Point(d, kOwn, 1, 1);
+         AddLine(d, kOwn, 0, 0, 1, 0);
+         AddPoint(d, kOwn, 1, 1);
      },
      {-1, -1, -2, -1, -1, -1, -1, 0},
      {"lg0", "ly0", "lc-2", "lt4", "lw5", "0 0 1 0", "pn-2", "pt 1 1"}},
     {"a3 10 with a8 255: lines colour 10, solids the value",
      [](TJGdata& d) {
-         Line(d, kOwn, 0, 0, 1, 0);
+         AddLine(d, kOwn, 0, 0, 1, 0);
          Add(d, ykSolid2, d.EntSld2, d.EntSld2N, TJwwEntSld2{{.Col = 3}, 7, 0, 0, 1, 1});
          Add(d, ykSolid3, d.EntSld3, d.EntSld3N, TJwwEntSld3{{.Col = 10}, 7, 0, 0, 1, 0, 0, 1});
      },
@@ -277,8 +257,8 @@ const ReplaceCase kReplacements[] = {
      {"lg0", "ly0", "lc5", "sc 0 0 1 1 0 0 90 0", "so 0 0 3 1 0 0 90 1"}},
     {"a4 replaces the line type of lines, circles, arcs and dimension lines",
      [](TJGdata& d) {
-         Line(d, kOwn, 0, 0, 1, 0);
-         Circle(d, {.Col = 3, .Ltp = 1}, 0, 0, 1);
+         AddLine(d, kOwn, 0, 0, 1, 0);
+         AddCircle(d, {.Col = 3, .Ltp = 1}, 0, 0, 1);
          Add(d, ykArc, d.EntArc, d.EntArcN, TJwwEntArc{{.Col = 3, .Ltp = 2}, 0, 0, 1, 0, 90, 1, 0});
          TJwwEntDim dim;
          dim.lin = TJwwEntLine{{.Col = 3, .Ltp = 8}, 0, 0, 0, 1, 0};
@@ -291,7 +271,7 @@ const ReplaceCase kReplacements[] = {
     {"a5 replaces the width of kinds that write one",
      [](TJGdata& d) {
          Add(d, ykSolid3, d.EntSld3, d.EntSld3N, TJwwEntSld3{kOwn, 0, 0, 0, 1, 0, 0, 1});
-         Point(d, kOwn, 1, 1);
+         AddPoint(d, kOwn, 1, 1);
          Add(d, ykSolid2, d.EntSld2, d.EntSld2N, TJwwEntSld2{{.Col = 3, .Wid = 1}, 0, 0, 0, 1, 1});
          Add(d, ykSolidE, d.EntSldE, d.EntSldEN,
              TJwwEntSldC{{.Col = 3, .Wid = 2}, 0, 0, 0, 1, 1, 0, 0, 90, 0});
@@ -299,7 +279,7 @@ const ReplaceCase kReplacements[] = {
      {-1, -1, -1, -1, 9, -1, -1, 0},
      {"lg0", "ly0", "lc3", "sl 0 0 1 0 0 1", "pn3", "lw9", "pt 1 1", "sl 0 0 1 1", "se 0 0 1 1 0 0 90 0"}},
     {"a5 out of range becomes width 0",
-     [](TJGdata& d) { Line(d, kOwn, 0, 0, 1, 0); },
+     [](TJGdata& d) { AddLine(d, kOwn, 0, 0, 1, 0); },
      {-1, -1, -1, -1, 30001, -1, -1, 0},
      {"lg0", "ly0", "lc3", "lt4", "lw0", "0 0 1 0"}},
     {"a6 3 writes the text as kind 0 with its own size",
@@ -356,7 +336,7 @@ TEST_F(Bulk, Replacements) {
 TEST_F(Bulk, EqualAttributesWrittenOnce) {
     TJGdata d;
     Fresh(d);
-    for (int i = 0; i < 3; ++i) Line(d, kFull, i, 0, i, 1);
+    for (int i = 0; i < 3; ++i) AddLine(d, kFull, i, 0, i, 1);
     d.CurLGrp = 1;
     d.CurLay = 2;
     d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
@@ -370,10 +350,10 @@ TEST_F(Bulk, EqualAttributesWrittenOnce) {
 TEST_F(Bulk, EntriesWithoutOutput) {
     TJGdata d;
     Fresh(d);
-    Line(d, kPlain, 0, 0, 1, 0);
+    AddLine(d, kPlain, 0, 0, 1, 0);
     Add(d, ykBlock, d.EntBlk, d.EntBlkN, TJwwEntBlk{kFull, 1, 1, u"B"});
     for (int32_t yn : {0, -1, 16, 99}) d.SetEntNo(yn, 0);
-    Line(d, kPlain, 0, 0, 2, 0);
+    AddLine(d, kPlain, 0, 0, 2, 0);
     for (bool polylines : {false, true}) {
         d.StopJwwGaibu();
         d.S_Init();
@@ -390,9 +370,9 @@ TEST_F(Bulk, EntriesWithoutOutput) {
 TEST_F(Bulk, OrderEntriesOutsideTheirArrays) {
     TJGdata d;
     Fresh(d);
-    Line(d, kPlain, 0, 0, 1, 0, 1);
-    Line(d, kPlain, 0, 0, 2, 0, 1);
-    Point(d, kPlain, 5, 5);
+    AddLine(d, kPlain, 0, 0, 1, 0, 1);
+    AddLine(d, kPlain, 0, 0, 2, 0, 1);
+    AddPoint(d, kPlain, 5, 5);
     d.SetEntNo(ykLine, 7);
     d.SetEntNo(ykLine, -1);
     d.SetEntNo(ykCircle, 0);
@@ -429,56 +409,56 @@ const TJwwEntAttr kRed{.Col = 2, .Ltp = 1};
 const CurveCase kCurves[] = {
     {"circle at 3, curve 2 at 0 and 5",
      [](TJGdata& d) {
-         Line(d, kPlain, 0, 0, 1, 0, 2);
+         AddLine(d, kPlain, 0, 0, 1, 0, 2);
          d.SetEntNo(ykNone, 0);
          d.SetEntNo(ykNone, 0);
-         Circle(d, kPlain, 0, 0, 5);
+         AddCircle(d, kPlain, 0, 0, 5);
          d.SetEntNo(ykNone, 0);
-         Line(d, kRed, 1, 0, 1, 1, 2);
+         AddLine(d, kRed, 1, 0, 1, 1, 2);
      },
      {"lg0", "ly0", "lc1", "lt1", "0 0 1 0", "ci 0 0 5", "lc2", "1 0 1 1"},
      {"lg0", "ly0", "lc1", "lt1", "ci 0 0 5", "pl", "0 0 1 0", "lc2", "1 0 1 1", "#"}},
     {"a curve of one line",
-     [](TJGdata& d) { Line(d, kPlain, 0, 0, 1, 0, 1); },
+     [](TJGdata& d) { AddLine(d, kPlain, 0, 0, 1, 0, 1); },
      {"lg0", "ly0", "lc1", "lt1", "0 0 1 0"},
      {"lg0", "ly0", "lc1", "lt1", "pl", "0 0 1 0", "#"}},
     {"curves 3 and 1, no curve 2",
      [](TJGdata& d) {
-         Line(d, kPlain, 3, 0, 3, 1, 3);
-         Line(d, kPlain, 1, 0, 1, 1, 1);
-         Line(d, kPlain, 3, 1, 3, 2, 3);
-         Line(d, kPlain, 1, 1, 1, 2, 1);
+         AddLine(d, kPlain, 3, 0, 3, 1, 3);
+         AddLine(d, kPlain, 1, 0, 1, 1, 1);
+         AddLine(d, kPlain, 3, 1, 3, 2, 3);
+         AddLine(d, kPlain, 1, 1, 1, 2, 1);
      },
      {"lg0", "ly0", "lc1", "lt1", "3 0 3 1", "1 0 1 1", "3 1 3 2", "1 1 1 2"},
      {"lg0", "ly0", "lc1", "lt1", "pl", "1 0 1 1", "1 1 1 2", "#", "pl", "3 0 3 1", "3 1 3 2", "#"}},
     {"lines outside curves stay in place",
      [](TJGdata& d) {
-         Line(d, kPlain, 0, 0, 1, 0, 1);
-         Line(d, kPlain, 5, 5, 6, 6, 0);
-         Line(d, kPlain, 7, 7, 8, 8, -4);
-         Line(d, kPlain, 1, 0, 2, 0, 1);
+         AddLine(d, kPlain, 0, 0, 1, 0, 1);
+         AddLine(d, kPlain, 5, 5, 6, 6, 0);
+         AddLine(d, kPlain, 7, 7, 8, 8, -4);
+         AddLine(d, kPlain, 1, 0, 2, 0, 1);
      },
      {"lg0", "ly0", "lc1", "lt1", "0 0 1 0", "5 5 6 6", "7 7 8 8", "1 0 2 0"},
      {"lg0", "ly0", "lc1", "lt1", "5 5 6 6", "7 7 8 8", "pl", "0 0 1 0", "1 0 2 0", "#"}},
     {"a curve of degenerate lines gives an empty block",
      [](TJGdata& d) {
-         Line(d, kPlain, 0, 0, 0, 0, 1);
-         Line(d, kPlain, 1, 1, 1, 1, 1);
+         AddLine(d, kPlain, 0, 0, 0, 0, 1);
+         AddLine(d, kPlain, 1, 1, 1, 1, 1);
      },
      {"lg0", "ly0", "lc1", "lt1"},
      {"lg0", "ly0", "lc1", "lt1", "pl", "#"}},
     {"huge curve numbers cost nothing",
      [](TJGdata& d) {
-         Line(d, kPlain, 9, 9, 9, 8, INT32_MAX);
-         Line(d, kPlain, 1, 1, 1, 2, 1);
-         Line(d, kPlain, 9, 8, 9, 7, INT32_MAX);
+         AddLine(d, kPlain, 9, 9, 9, 8, INT32_MAX);
+         AddLine(d, kPlain, 1, 1, 1, 2, 1);
+         AddLine(d, kPlain, 9, 8, 9, 7, INT32_MAX);
      },
      {"lg0", "ly0", "lc1", "lt1", "9 9 9 8", "1 1 1 2", "9 8 9 7"},
      {"lg0", "ly0", "lc1", "lt1", "pl", "1 1 1 2", "#", "pl", "9 9 9 8", "9 8 9 7", "#"}},
     {"z lines of later members inside the block",
      [](TJGdata& d) {
-         Line(d, {.Col = 1, .Ltp = 1, .Attr = 1}, 0, 0, 1, 0, 1);
-         Line(d, {.LGrp = 0, .Lay = 4, .Col = 1, .Ltp = 1, .Attr = 2}, 1, 0, 2, 0, 1);
+         AddLine(d, {.Col = 1, .Ltp = 1, .Attr = 1}, 0, 0, 1, 0, 1);
+         AddLine(d, {.LGrp = 0, .Lay = 4, .Col = 1, .Ltp = 1, .Attr = 2}, 1, 0, 2, 0, 1);
      },
      {"lg0", "ly0", "lc1", "lt1", "z1", "0 0 1 0", "ly4", "z2", "1 0 2 0", "ly0"},
      {"lg0", "ly0", "lc1", "lt1", "pl", "z1", "0 0 1 0", "ly4", "z2", "1 0 2 0", "#", "ly0"}},
@@ -506,7 +486,7 @@ TEST_F(Bulk, EscAskedEveryHundredPositions) {
         if (i % 7 == 3)
             d.SetEntNo(i % 2 ? ykNone : ykBlock, 0);
         else
-            Point(d, kPlain, i, 0);
+            AddPoint(d, kPlain, i, 0);
     }
     store = &d;
     d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
@@ -540,7 +520,7 @@ TEST_F(Bulk, EscStopsTheOutput) {
             d.CurLGrp = c.curLGrp;
             d.CurLay = c.curLay;
             d.SendMem(u"hd");
-            for (int i = 0; i < 150; ++i) Point(d, {.LGrp = 1, .Lay = 2, .Col = 1}, i, 0);
+            for (int i = 0; i < 150; ++i) AddPoint(d, {.LGrp = 1, .Lay = 2, .Col = 1}, i, 0);
             calls = 0;
             pressedFrom = c.pressedFrom;
             if (polylines)
@@ -557,10 +537,10 @@ TEST_F(Bulk, EscStopsTheOutput) {
 TEST_F(Bulk, EscAskedOncePerCurve) {
     auto build = [](TJGdata& d) {
         Fresh(d);
-        for (int i = 0; i < 150; ++i) Point(d, kPlain, i, 0);
-        Line(d, kPlain, 0, 0, 1, 0, 2);
-        Line(d, kPlain, 0, 0, 2, 0, 1);
-        Line(d, kPlain, 0, 0, 3, 0, 2);
+        for (int i = 0; i < 150; ++i) AddPoint(d, kPlain, i, 0);
+        AddLine(d, kPlain, 0, 0, 1, 0, 2);
+        AddLine(d, kPlain, 0, 0, 2, 0, 1);
+        AddLine(d, kPlain, 0, 0, 3, 0, 2);
     };
     TJGdata d;
     build(d);

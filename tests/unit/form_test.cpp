@@ -2,59 +2,35 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "Platform.h"
+#include "TestSeams.h"
+#include "TestFiles.h"
 #include "Unit1.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<std::string> ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // A fresh program folder per test; the program file itself need not exist.
 class ProgramFolder {
 public:
-    ProgramFolder() {
-        std::random_device rd;
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        dir_ =
-            fs::temp_directory_path() / ("m264_form_" + std::to_string(stamp) + "_" + std::to_string(rd()));
-        fs::create_directories(dir_);
-    }
-    ~ProgramFolder() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    const fs::path& dir() const { return dir_; }
-    fs::path temp() const { return dir_ / "JWC_TEMP.TXT"; }
-    fs::path dat() const { return dir_ / "m264.dat"; }
-    std::u16string programPath() const { return (dir_ / "m264").u16string(); }
+    const fs::path& dir() const { return dir_.path(); }
+    fs::path temp() const { return dir() / "JWC_TEMP.TXT"; }
+    fs::path dat() const { return dir() / "m264.dat"; }
+    std::u16string programPath() const { return (dir() / "m264").u16string(); }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir())) names.push_back(e.path().filename().string());
         return names;
     }
 
 private:
-    fs::path dir_;
+    TempDir dir_{"m264_form_"};
 };
 
 class FakeView : public TFormView {

@@ -3,80 +3,19 @@
 
 #include <vector>
 
-#include "Growth.h"
 #include "JwwGaibu.h"
+#include "TestStore.h"
 #include "Unit1.h"
 
 namespace {
 
-TJwwEntAttr Attr(int32_t ipno, int32_t lgrp, int32_t lay, int32_t col, int32_t ltp, int32_t wid,
-                 int32_t attr) {
-    TJwwEntAttr a;
-    a.IPNo = ipno;
-    a.LGrp = lgrp;
-    a.Lay = lay;
-    a.Col = col;
-    a.Ltp = ltp;
-    a.Wid = wid;
-    a.Attr = attr;
-    return a;
-}
-
-// Appends the way the reader does: order entry first, then the slot by the growth rule.
-void AddLine(TJGdata& d, const TJwwEntAttr& att, int32_t crvNo, double x1, double y1, double x2, double y2) {
-    d.SetEntNo(ykLine, d.EntLineN);
-    TJwwEntLine& l = GrowSlot(d.EntLine, d.EntLineN);
-    l.att = att;
-    l.CrvNo = crvNo;
-    l.x1 = x1;
-    l.y1 = y1;
-    l.x2 = x2;
-    l.y2 = y2;
-}
-
 void AddSolid2(TJGdata& d, const TJwwEntAttr& att, int32_t color, double x1, double y1, double x2,
                double y2) {
-    d.SetEntNo(ykSolid2, d.EntSld2N);
-    TJwwEntSld2& s = GrowSlot(d.EntSld2, d.EntSld2N);
-    s.att = att;
-    s.Color = color;
-    s.x1 = x1;
-    s.y1 = y1;
-    s.x2 = x2;
-    s.y2 = y2;
-}
-
-void AddCircle(TJGdata& d, double cx, double cy, double cr) {
-    d.SetEntNo(ykCircle, d.EntCircN);
-    TJwwEntCircle& c = GrowSlot(d.EntCirc, d.EntCircN);
-    c.cx = cx;
-    c.cy = cy;
-    c.cr = cr;
+    Add(d, ykSolid2, d.EntSld2, d.EntSld2N, TJwwEntSld2{att, color, x1, y1, x2, y2});
 }
 
 void AddBlock(TJGdata& d) {
-    d.SetEntNo(ykBlock, d.EntBlkN);
-    GrowSlot(d.EntBlk, d.EntBlkN).nam = u"BLK";
-}
-
-void ExpectAttr(const TJwwEntAttr& a, const TJwwEntAttr& b) {
-    EXPECT_EQ(a.IPNo, b.IPNo);
-    EXPECT_EQ(a.LGrp, b.LGrp);
-    EXPECT_EQ(a.Lay, b.Lay);
-    EXPECT_EQ(a.Col, b.Col);
-    EXPECT_EQ(a.Ltp, b.Ltp);
-    EXPECT_EQ(a.Wid, b.Wid);
-    EXPECT_EQ(a.Attr, b.Attr);
-}
-
-void ExpectLine(const TJwwEntLine& l, const TJwwEntAttr& att, int32_t crvNo, double x1, double y1, double x2,
-                double y2) {
-    ExpectAttr(l.att, att);
-    EXPECT_EQ(l.CrvNo, crvNo);
-    EXPECT_EQ(l.x1, x1);
-    EXPECT_EQ(l.y1, y1);
-    EXPECT_EQ(l.x2, x2);
-    EXPECT_EQ(l.y2, y2);
+    Add(d, ykBlock, d.EntBlk, d.EntBlkN, TJwwEntBlk{.att = {}, .px = 0, .py = 0, .nam = u"BLK"});
 }
 
 std::vector<std::pair<int32_t, int32_t>> Order(const TJGdata& d) {
@@ -90,12 +29,12 @@ std::vector<std::pair<int32_t, int32_t>> Order(const TJGdata& d) {
 TEST(LineSolids, SolidBecomesLineByTheMapping) {
     TJGdata d;
     // Colour 10 with line type 5, width 3 and the flags z1 and z3.
-    AddSolid2(d, Attr(7, 2, 11, 10, 5, 3, 1 | 4), 0x123456, 1.5, -2.25, 300, 4e-3);
+    AddSolid2(d, TJwwEntAttr{7, 2, 11, 10, 5, 3, 1 | 4}, 0x123456, 1.5, -2.25, 300, 4e-3);
 
     ConvertLineSolids(d);
 
     ASSERT_EQ(d.EntLineN, 1);
-    ExpectLine(d.EntLine[0], Attr(7, 2, 11, 2, 1, 3, 0), 0, 1.5, -2.25, 300, 4e-3);
+    EXPECT_EQ(d.EntLine[0], (TJwwEntLine{TJwwEntAttr{7, 2, 11, 2, 1, 3, 0}, 0, 1.5, -2.25, 300, 4e-3}));
     EXPECT_EQ(Order(d), (std::vector<std::pair<int32_t, int32_t>>{{ykNone, 0}, {ykLine, 0}}));
 }
 
@@ -108,7 +47,7 @@ TEST(LineSolids, OnlyTheArbitraryColourChanges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.col);
         TJGdata d;
-        AddSolid2(d, Attr(0, 0, 0, c.col, 2, 0, 16), 255, 0, 0, 1, 1);
+        AddSolid2(d, TJwwEntAttr{0, 0, 0, c.col, 2, 0, 16}, 255, 0, 0, 1, 1);
         ConvertLineSolids(d);
         ASSERT_EQ(d.EntLineN, 1);
         EXPECT_EQ(d.EntLine[0].att.Col, c.expected);
@@ -119,15 +58,16 @@ TEST(LineSolids, OnlyTheArbitraryColourChanges) {
 
 TEST(LineSolids, InterleavedEntitiesKeepTheirEntriesAndNewLinesComeLast) {
     TJGdata d;
-    const TJwwEntAttr lineAtt = Attr(0, 1, 2, 3, 4, 5, 2);
-    const TJwwEntAttr curveAtt = Attr(3, 0, 0, 6, 7, 0, 0);
-    AddLine(d, lineAtt, 0, 0, 0, 10, 0);                          // entry 0
-    AddSolid2(d, Attr(0, 4, 5, 10, 3, 0, 0), 99, 1, 1, 2, 2);     // entry 1, solid 0
-    AddCircle(d, 5, 5, 2);                                        // entry 2
-    AddBlock(d);                                                  // entry 3
-    AddSolid2(d, Attr(9, 6, 7, 8, 9, 1, 8), 0, 3, 3, 4, 4);       // entry 4, solid 1
-    AddLine(d, curveAtt, 3, 20, 0, 30, 0);                        // entry 5
-    AddSolid2(d, Attr(0, 0, 0, 10, 1, 0, 0), 0, -1, -1, -1, -1);  // entry 6, solid 2: its points coincide
+    const TJwwEntAttr lineAtt{0, 1, 2, 3, 4, 5, 2};
+    const TJwwEntAttr curveAtt{3, 0, 0, 6, 7, 0, 0};
+    AddLine(d, lineAtt, 0, 0, 10, 0);                                 // entry 0
+    AddSolid2(d, TJwwEntAttr{0, 4, 5, 10, 3, 0, 0}, 99, 1, 1, 2, 2);  // entry 1, solid 0
+    AddCircle(d, {}, 5, 5, 2);                                        // entry 2
+    AddBlock(d);                                                      // entry 3
+    AddSolid2(d, TJwwEntAttr{9, 6, 7, 8, 9, 1, 8}, 0, 3, 3, 4, 4);    // entry 4, solid 1
+    AddLine(d, curveAtt, 20, 0, 30, 0, 3);                            // entry 5
+    AddSolid2(d, TJwwEntAttr{0, 0, 0, 10, 1, 0, 0}, 0, -1, -1, -1,
+              -1);  // entry 6, solid 2: its points coincide
 
     ConvertLineSolids(d);
 
@@ -142,11 +82,11 @@ TEST(LineSolids, InterleavedEntitiesKeepTheirEntriesAndNewLinesComeLast) {
                                                                   {ykLine, 3},
                                                                   {ykLine, 4}}));
     ASSERT_EQ(d.EntLineN, 5);
-    ExpectLine(d.EntLine[0], lineAtt, 0, 0, 0, 10, 0);
-    ExpectLine(d.EntLine[1], curveAtt, 3, 20, 0, 30, 0);
-    ExpectLine(d.EntLine[2], Attr(0, 4, 5, 2, 1, 0, 0), 0, 1, 1, 2, 2);
-    ExpectLine(d.EntLine[3], Attr(9, 6, 7, 8, 1, 1, 0), 0, 3, 3, 4, 4);
-    ExpectLine(d.EntLine[4], Attr(0, 0, 0, 2, 1, 0, 0), 0, -1, -1, -1, -1);
+    EXPECT_EQ(d.EntLine[0], (TJwwEntLine{lineAtt, 0, 0, 0, 10, 0}));
+    EXPECT_EQ(d.EntLine[1], (TJwwEntLine{curveAtt, 3, 20, 0, 30, 0}));
+    EXPECT_EQ(d.EntLine[2], (TJwwEntLine{TJwwEntAttr{0, 4, 5, 2, 1, 0, 0}, 0, 1, 1, 2, 2}));
+    EXPECT_EQ(d.EntLine[3], (TJwwEntLine{TJwwEntAttr{9, 6, 7, 8, 1, 1, 0}, 0, 3, 3, 4, 4}));
+    EXPECT_EQ(d.EntLine[4], (TJwwEntLine{TJwwEntAttr{0, 0, 0, 2, 1, 0, 0}, 0, -1, -1, -1, -1}));
     EXPECT_EQ(d.EntCircN, 1);
     EXPECT_EQ(d.EntCirc[0].cr, 2);
     EXPECT_EQ(d.EntBlkN, 1);
@@ -154,8 +94,8 @@ TEST(LineSolids, InterleavedEntitiesKeepTheirEntriesAndNewLinesComeLast) {
 
 TEST(LineSolids, ArraysEndAtTheirCountsAndTheSolidsAreReleased) {
     TJGdata d;
-    for (int i = 0; i < 3; ++i) AddLine(d, Attr(0, 0, 0, 1, 1, 0, 0), 0, i, 0, i, 1);
-    for (int i = 0; i < 4; ++i) AddSolid2(d, Attr(0, 0, 0, 10, 1, 0, 0), 0, i, 5, i, 6);
+    for (int i = 0; i < 3; ++i) AddLine(d, TJwwEntAttr{0, 0, 0, 1, 1, 0, 0}, i, 0, i, 1);
+    for (int i = 0; i < 4; ++i) AddSolid2(d, TJwwEntAttr{0, 0, 0, 10, 1, 0, 0}, 0, i, 5, i, 6);
     ASSERT_EQ(d.EntLine.size(), 1000u);
     ASSERT_EQ(d.EntNo.size(), 1000u);
 
@@ -182,20 +122,20 @@ TEST(LineSolids, AppendAfterTheConversionStillGrows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lines << " lines, " << c.solids << " solids");
         TJGdata d;
-        for (int i = 0; i < c.lines; ++i) AddLine(d, Attr(0, 0, 0, 1, 1, 0, 0), 0, i, 0, i, 1);
-        for (int i = 0; i < c.solids; ++i) AddSolid2(d, Attr(0, 0, 0, 10, 1, 0, 0), 0, i, 5, i, 6);
+        for (int i = 0; i < c.lines; ++i) AddLine(d, TJwwEntAttr{0, 0, 0, 1, 1, 0, 0}, i, 0, i, 1);
+        for (int i = 0; i < c.solids; ++i) AddSolid2(d, TJwwEntAttr{0, 0, 0, 10, 1, 0, 0}, 0, i, 5, i, 6);
         ConvertLineSolids(d);
         const int32_t count = c.lines + c.solids;
         ASSERT_EQ(d.EntLine.size(), static_cast<size_t>(count));
 
-        AddLine(d, Attr(0, 0, 0, 5, 1, 0, 0), 0, -7, -8, 9, 10);
+        AddLine(d, TJwwEntAttr{0, 0, 0, 5, 1, 0, 0}, -7, -8, 9, 10);
 
         EXPECT_EQ(d.EntLineN, count + 1);
         EXPECT_EQ(d.EntLine.size(), c.lengthAfterAppend);
         EXPECT_EQ(d.EntN, 2 * c.solids + c.lines + 1);
         EXPECT_GE(d.EntNo.size(), static_cast<size_t>(d.EntN));
         EXPECT_EQ(d.EntNo.size() % 1000, 0u);
-        ExpectLine(d.EntLine[count], Attr(0, 0, 0, 5, 1, 0, 0), 0, -7, -8, 9, 10);
+        EXPECT_EQ(d.EntLine[count], (TJwwEntLine{TJwwEntAttr{0, 0, 0, 5, 1, 0, 0}, 0, -7, -8, 9, 10}));
         EXPECT_EQ(d.EntNo[d.EntN - 1].yn, ykLine);
         EXPECT_EQ(d.EntNo[d.EntN - 1].no, count);
         // The converted lines are still there.
@@ -214,13 +154,13 @@ TEST(LineSolids, StoreWithoutSolidsIsOnlyTrimmed) {
     EXPECT_EQ(empty.EntSld2N, 0);
 
     TJGdata d;
-    AddLine(d, Attr(0, 0, 0, 3, 2, 0, 0), 1, 0, 0, 1, 0);
-    AddCircle(d, 0, 0, 1);
+    AddLine(d, TJwwEntAttr{0, 0, 0, 3, 2, 0, 0}, 0, 0, 1, 0, 1);
+    AddCircle(d, {}, 0, 0, 1);
     const auto before = Order(d);
     ConvertLineSolids(d);
     EXPECT_EQ(Order(d), before);
     EXPECT_EQ(d.EntLineN, 1);
     EXPECT_EQ(d.EntLine.size(), 1u);
     EXPECT_EQ(d.EntNo.size(), 2u);
-    ExpectLine(d.EntLine[0], Attr(0, 0, 0, 3, 2, 0, 0), 1, 0, 0, 1, 0);
+    EXPECT_EQ(d.EntLine[0], (TJwwEntLine{TJwwEntAttr{0, 0, 0, 3, 2, 0, 0}, 1, 0, 0, 1, 0}));
 }

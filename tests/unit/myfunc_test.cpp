@@ -14,6 +14,7 @@
 
 #include "MyFunc.h"
 #include "Platform.h"
+#include "TestSeams.h"
 
 namespace {
 

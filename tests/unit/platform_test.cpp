@@ -8,17 +8,18 @@
 #include <gtest/gtest.h>
 
 #include "Platform.h"
+#include "TestSeams.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
+
+#include "TestFiles.h"
 
 namespace {
 
@@ -26,51 +27,25 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 using platform::Encoding;
 
-// A folder of its own per test, made and cleared through the standard library, that is through the
-// platform's own file API (wide paths on Windows).
+// A folder of its own per test, its entries named in UTF-16 as the platform layer takes them.
 class TempFolder {
 public:
-    TempFolder() {
-        std::error_code ec;
-        const fs::path base = fs::temp_directory_path(ec);
-        std::random_device random;
-        for (int i = 0; i < 100 && dir_.empty(); ++i) {
-            const fs::path p = base / ("m264-platform-" + std::to_string(random()));
-            if (fs::create_directory(p, ec)) dir_ = p;
-        }
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!dir_.empty()) fs::remove_all(dir_, ec);
-    }
-    bool Ok() const { return !dir_.empty(); }
+    bool Ok() const { return !dir_.path().empty(); }
     std::u16string operator()(const std::u16string& name) const {
-        return (dir_ / fs::path(name)).u16string();
+        return (dir_.path() / fs::path(name)).u16string();
     }
     std::vector<std::u16string> Names() const {
         std::vector<std::u16string> names;
         std::error_code ec;
-        for (const auto& e : fs::directory_iterator(dir_, ec))
+        for (const auto& e : fs::directory_iterator(dir_.path(), ec))
             names.push_back(e.path().filename().u16string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
 private:
-    fs::path dir_;
+    TempDir dir_{"m264-platform-"};
 };
-
-bool WriteBytes(const std::u16string& path, const std::string& bytes) {
-    std::ofstream f(fs::path(path), std::ios::binary | std::ios::trunc);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(f);
-}
-
-std::optional<std::string> ReadBytes(const std::u16string& path) {
-    std::ifstream f(fs::path(path), std::ios::binary);
-    if (!f) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
 
 std::vector<std::u16string> Lines(std::u16string_view text) {
     std::vector<std::u16string> lines;

@@ -7,14 +7,11 @@
 
 #include "JwwGaibu.h"
 #include "TJGdataAccess.h"
+#include "TestStore.h"
 
 namespace {
 
 using A = TJGdataAccess;
-
-void Feed(TJGdata& d, std::initializer_list<std::u16string_view> lines) {
-    for (std::u16string_view l : lines) A::ReadTempLine(d, l);
-}
 
 std::vector<int32_t> Kinds(const TJGdata& d) {
     std::vector<int32_t> k;
@@ -22,22 +19,12 @@ std::vector<int32_t> Kinds(const TJGdata& d) {
     return k;
 }
 
-void ExpectAttr(const TJwwEntAttr& a, TJwwEntAttr e) {
-    EXPECT_EQ(a.IPNo, e.IPNo);
-    EXPECT_EQ(a.LGrp, e.LGrp);
-    EXPECT_EQ(a.Lay, e.Lay);
-    EXPECT_EQ(a.Col, e.Col);
-    EXPECT_EQ(a.Ltp, e.Ltp);
-    EXPECT_EQ(a.Wid, e.Wid);
-    EXPECT_EQ(a.Attr, e.Attr);
-}
-
 TEST(ReaderEntities, AttributesInForceAndClearedAfterEachEntity) {
     TJGdata d;
     Feed(d, {u"lg1", u"ly2", u"lc3", u"lt4", u"lw5", u"hhp7", u"z1", u"z4", u"ci 1 2 3", u"ci 4 5 6"});
     ASSERT_EQ(d.EntCircN, 2);
-    ExpectAttr(d.EntCirc[0].att, {7, 1, 2, 3, 4, 5, 9});
-    ExpectAttr(d.EntCirc[1].att, {0, 1, 2, 3, 4, 5, 0});
+    EXPECT_EQ(d.EntCirc[0].att, (TJwwEntAttr{7, 1, 2, 3, 4, 5, 9}));
+    EXPECT_EQ(d.EntCirc[1].att, (TJwwEntAttr{0, 1, 2, 3, 4, 5, 0}));
     EXPECT_EQ(d.EntCirc[0].cx, 1.0);
     EXPECT_EQ(d.EntCirc[0].cy, 2.0);
     EXPECT_EQ(d.EntCirc[0].cr, 3.0);
@@ -88,7 +75,7 @@ TEST(ReaderEntities, FourFieldLines) {
     ASSERT_EQ(d.EntLineN, 3);
     const TJwwEntLine& a = d.EntLine[0];
     EXPECT_EQ(std::vector<double>({a.x1, a.y1, a.x2, a.y2}), std::vector<double>({1, 2, 3, 4}));
-    ExpectAttr(a.att, {0, 0, 0, 1, 1, 0, 0});
+    EXPECT_EQ(a.att, (TJwwEntAttr{0, 0, 0, 1, 1, 0, 0}));
     const TJwwEntLine& b = d.EntLine[1];  // a name reads as 0
     EXPECT_EQ(std::vector<double>({b.x1, b.y1, b.x2, b.y2}), std::vector<double>({0, 5, 6, 7}));
     const TJwwEntLine& c = d.EntLine[2];
@@ -163,8 +150,8 @@ TEST(ReaderEntities, Dimension) {
     EXPECT_EQ(d.EntLineN, 0);
     EXPECT_EQ(d.EntTextN, 0);
     const TJwwEntDim& m = d.EntDim[0];
-    ExpectAttr(m.att, {0, 1, 2, 5, 2, 0, 2});
-    ExpectAttr(m.lin.att, {0, 1, 2, 4, 2, 0, 0});  // the second line replaced the first
+    EXPECT_EQ(m.att, (TJwwEntAttr{0, 1, 2, 5, 2, 0, 2}));
+    EXPECT_EQ(m.lin.att, (TJwwEntAttr{0, 1, 2, 4, 2, 0, 0}));  // the second line replaced the first
     EXPECT_EQ(std::vector<double>({m.lin.x1, m.lin.y1, m.lin.x2, m.lin.y2}),
               std::vector<double>({0, 0, 10, 0}));
     EXPECT_EQ(m.lin.CrvNo, 0);
@@ -188,7 +175,7 @@ TEST(ReaderEntities, DimensionEdgeCases) {
         ASSERT_EQ(d.EntDimN, 1);
         const TJwwEntLine& l = d.EntDim[0].lin;
         EXPECT_EQ(std::vector<double>({l.x1, l.y1, l.x2, l.y2}), std::vector<double>({0, 0, 1, 0}));
-        ExpectAttr(l.att, {0, 0, 0, 1, 1, 0, 0});
+        EXPECT_EQ(l.att, (TJwwEntAttr{0, 0, 0, 1, 1, 0, 0}));
         // A second dimension without a line takes the previous dimension's line.
         Feed(d, {u"msg", u"3 4 5 6", u"cs 0 0 1 0 \"y", u"msg", u"cs 0 0 1 0 \"z"});
         ASSERT_EQ(d.EntDimN, 3);

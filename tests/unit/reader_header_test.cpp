@@ -6,14 +6,11 @@
 
 #include "JwwGaibu.h"
 #include "TJGdataAccess.h"
+#include "TestStore.h"
 
 namespace {
 
 using A = TJGdataAccess;
-
-void Feed(TJGdata& d, std::initializer_list<std::u16string_view> lines) {
-    for (std::u16string_view l : lines) A::ReadTempLine(d, l);
-}
 
 TEST(ReaderHeader, DrawingFileName) {
     const struct {

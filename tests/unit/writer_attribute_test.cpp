@@ -9,16 +9,11 @@
 #include "JwwGaibu.h"
 #include "Platform.h"
 #include "TJGdataAccess.h"
+#include "TestStore.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-Lines Queued(const TJGdata& d) {
-    Lines out;
-    for (int32_t i = 0; i < d.t_MemN; ++i) out.push_back(platform::ToUtf8(d.t_Mem[static_cast<size_t>(i)]));
-    return out;
-}
 
 TEST(CommandBuffer, GrowsInBlocksOfAThousand) {
     TJGdata d;

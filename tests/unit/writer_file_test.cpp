@@ -2,50 +2,31 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "JwwGaibu.h"
 #include "Platform.h"
+#include "TestSeams.h"
+#include "TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void Put(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary);
-    out << bytes;
-}
-
 class ResultFile : public testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("m264-writer-" + std::to_string(rd()));
-        fs::create_directories(dir_);
-        file_ = dir_ / "JWC_TEMP.TXT";
-    }
-    void TearDown() override {
-        platform::SetWriteFailureAfter(-1);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void SetUp() override { ASSERT_FALSE(dir_.path().empty()); }
+    void TearDown() override { platform::SetWriteFailureAfter(-1); }
     std::vector<fs::path> Entries() const {
         std::vector<fs::path> out;
-        for (const auto& e : fs::directory_iterator(dir_)) out.push_back(e.path().filename());
+        for (const auto& e : fs::directory_iterator(dir_.path())) out.push_back(e.path().filename());
         return out;
     }
     bool Save(TJGdata& d) { return d.SaveTempFile(file_.u16string()); }
 
-    fs::path dir_, file_;
+    TempDir dir_{"m264-writer-"};
+    fs::path file_ = dir_.path() / "JWC_TEMP.TXT";
 };
 
 const std::string kBom = "\xEF\xBB\xBF";
@@ -56,7 +37,7 @@ TEST_F(ResultFile, EmptyBufferWritesHq) {
         d.MojiCode = utf8;
         EXPECT_FALSE(Save(d));
         const std::string expected = utf8 || platform::AnsiIsUtf8() ? kBom + "hq\r\n" : "hq\r\n";
-        EXPECT_EQ(Bytes(file_), expected) << utf8;
+        EXPECT_EQ(ReadBytes(file_).value_or(""), expected) << utf8;
     }
 }
 
@@ -65,7 +46,7 @@ TEST_F(ResultFile, Utf8WithMark) {
     d.MojiCode = true;
     d.SendMem(u"hd");
     EXPECT_FALSE(Save(d));
-    EXPECT_EQ(Bytes(file_), "\xEF\xBB\xBF\x68\x64\x0D\x0A");
+    EXPECT_EQ(ReadBytes(file_).value_or(""), "\xEF\xBB\xBF\x68\x64\x0D\x0A");
 }
 
 // Every line once, in order, with CR LF after each, the last included; nothing else.
@@ -74,7 +55,7 @@ TEST_F(ResultFile, LinesInOrderEachWithCrLf) {
     d.MojiCode = true;
     for (const char16_t* s : {u"hd", u"lg0", u"ch 0 0 1 0 \"a\"", u"", u"cv 0 0 1 0 \""}) d.SendMem(s);
     Save(d);
-    EXPECT_EQ(Bytes(file_), kBom + "hd\r\nlg0\r\nch 0 0 1 0 \"a\"\r\n\r\ncv 0 0 1 0 \"\r\n");
+    EXPECT_EQ(ReadBytes(file_).value_or(""), kBom + "hd\r\nlg0\r\nch 0 0 1 0 \"a\"\r\n\r\ncv 0 0 1 0 \"\r\n");
 }
 
 TEST_F(ResultFile, OnlyTheCountedLines) {
@@ -84,11 +65,11 @@ TEST_F(ResultFile, OnlyTheCountedLines) {
     d.SendMem(u"b");
     ASSERT_EQ(d.t_Mem.size(), 1000u);
     EXPECT_FALSE(Save(d));
-    EXPECT_EQ(Bytes(file_), kBom + "a\r\nb\r\n");
+    EXPECT_EQ(ReadBytes(file_).value_or(""), kBom + "a\r\nb\r\n");
     // A count that a caller raised past the array writes the lines there are.
     d.t_MemN = 5000;
     Save(d);
-    EXPECT_EQ(Bytes(file_).size(), kBom.size() + 6 + 998 * 2);
+    EXPECT_EQ(ReadBytes(file_).value_or("").size(), kBom.size() + 6 + 998 * 2);
 }
 
 // WriteCommandFile tells what SaveTempFile hides: a write that fails part-way, or a folder that is
@@ -98,17 +79,17 @@ TEST_F(ResultFile, WriteCommandFileSaysWhetherTheFileWasWritten) {
     d.MojiCode = true;
     for (int i = 0; i < 3000; ++i) d.SendMem(u"ci 1 2 3");
     ASSERT_TRUE(d.WriteCommandFile(file_.u16string()));
-    const std::string written = Bytes(file_);
+    const std::string written = ReadBytes(file_).value_or("");
     EXPECT_EQ(written.size(), kBom.size() + 3000 * 10);
     d.SendMem(u"pt 1 1");
     platform::SetWriteFailureAfter(100);
     EXPECT_FALSE(d.WriteCommandFile(file_.u16string()));
     EXPECT_FALSE(Save(d));
-    EXPECT_EQ(Bytes(file_), written);
+    EXPECT_EQ(ReadBytes(file_).value_or(""), written);
     platform::SetWriteFailureAfter(-1);
-    EXPECT_FALSE(d.WriteCommandFile((dir_ / "missing" / "JWC_TEMP.TXT").u16string()));
+    EXPECT_FALSE(d.WriteCommandFile((dir_.path() / "missing" / "JWC_TEMP.TXT").u16string()));
     EXPECT_FALSE(Save(d));
-    EXPECT_EQ(Bytes(file_), written + "pt 1 1\r\n");
+    EXPECT_EQ(ReadBytes(file_).value_or(""), written + "pt 1 1\r\n");
 }
 
 TEST_F(ResultFile, JapaneseTextAsUtf8) {
@@ -117,7 +98,7 @@ TEST_F(ResultFile, JapaneseTextAsUtf8) {
     d.SendMem(u"cn\"$<ＭＳ ゴシック>");
     d.SendMem(u"ch 0 0 1 0 \"線ソリッド");
     Save(d);
-    EXPECT_EQ(Bytes(file_), kBom + "cn\"$<ＭＳ ゴシック>\r\nch 0 0 1 0 \"線ソリッド\r\n");
+    EXPECT_EQ(ReadBytes(file_).value_or(""), kBom + "cn\"$<ＭＳ ゴシック>\r\nch 0 0 1 0 \"線ソリッド\r\n");
 }
 
 // Under Wine the ANSI code page is that of the locale, so the CP932 bytes are checked only where
@@ -126,7 +107,7 @@ TEST_F(ResultFile, JapaneseTextInTheAnsiCodePage) {
     TJGdata d;
     d.SendMem(u"ch 0 0 1 0 \"線ソリッド");
     Save(d);
-    const std::string bytes = Bytes(file_);
+    const std::string bytes = ReadBytes(file_).value_or("");
     if (platform::AnsiIsUtf8()) {
         EXPECT_EQ(bytes, kBom + "ch 0 0 1 0 \"線ソリッド\r\n");
         return;
@@ -143,16 +124,16 @@ TEST_F(ResultFile, UnmappableCharactersBecomeQuestionMarks) {
     TJGdata d;
     d.SendMem(u"ch 0 0 1 0 \"A\u0100B\U0001F600C");
     Save(d);
-    EXPECT_EQ(Bytes(file_), "ch 0 0 1 0 \"A?B?C\r\n");
+    EXPECT_EQ(ReadBytes(file_).value_or(""), "ch 0 0 1 0 \"A?B?C\r\n");
 }
 
 TEST_F(ResultFile, BufferUnchangedAndWrittenAgain) {
     TJGdata d;
     d.SendMem(u"hd");
     Save(d);
-    const std::string first = Bytes(file_);
+    const std::string first = ReadBytes(file_).value_or("");
     Save(d);
-    EXPECT_EQ(Bytes(file_), first);
+    EXPECT_EQ(ReadBytes(file_).value_or(""), first);
     EXPECT_EQ(d.t_MemN, 1);
     EXPECT_EQ(d.t_Mem[0], u"hd");
 }
@@ -163,23 +144,23 @@ TEST_F(ResultFile, AfterStopWritesHq) {
     d.SendMem(u"hd");
     d.StopJwwGaibu();
     Save(d);
-    EXPECT_EQ(Bytes(file_), kBom + "hq\r\n");
+    EXPECT_EQ(ReadBytes(file_).value_or(""), kBom + "hq\r\n");
 }
 
 TEST_F(ResultFile, ReplacesTheSelectionFile) {
-    Put(file_, std::string(5000, 'x'));
+    WriteBytes(file_, std::string(5000, 'x'));
     TJGdata d;
     d.MojiCode = true;
     d.SendMem(u"hd");
     Save(d);
-    EXPECT_EQ(Bytes(file_), kBom + "hd\r\n");
+    EXPECT_EQ(ReadBytes(file_).value_or(""), kBom + "hd\r\n");
     EXPECT_EQ(Entries(), std::vector<fs::path>{"JWC_TEMP.TXT"});
 }
 
 TEST_F(ResultFile, FolderThatDoesNotExist) {
     TJGdata d;
     d.SendMem(u"hd");
-    const fs::path missing = dir_ / "no such folder" / "JWC_TEMP.TXT";
+    const fs::path missing = dir_.path() / "no such folder" / "JWC_TEMP.TXT";
     EXPECT_FALSE(d.SaveTempFile(missing.u16string()));
     EXPECT_FALSE(fs::exists(missing));
     EXPECT_FALSE(fs::exists(missing.parent_path()));
@@ -193,11 +174,11 @@ TEST_F(ResultFile, WriteFailingPartWayKeepsTheOldFile) {
     for (int i = 0; i < 5000; ++i)
         d.SendMem(u"0 0 100 " + std::u16string(1, static_cast<char16_t>(u'1' + i % 9)));
     for (long long after : {0LL, 3LL, 1000LL, 20000LL}) {
-        Put(file_, old);
+        WriteBytes(file_, old);
         platform::SetWriteFailureAfter(after);
         EXPECT_FALSE(Save(d));
         platform::SetWriteFailureAfter(-1);
-        EXPECT_EQ(Bytes(file_), old) << after;
+        EXPECT_EQ(ReadBytes(file_).value_or(""), old) << after;
         EXPECT_EQ(Entries(), std::vector<fs::path>{"JWC_TEMP.TXT"}) << after;
     }
 }

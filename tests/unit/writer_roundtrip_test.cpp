@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "JwwGaibu.h"
 #include "Platform.h"
+#include "TestSeams.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -149,15 +150,9 @@ class RoundTrip : public testing::Test {
 protected:
     void SetUp() override {
         platform::SetEscapeProbe([] { return false; });
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("m264-roundtrip-" + std::to_string(rd()));
-        fs::create_directories(dir_);
+        ASSERT_FALSE(dir_.path().empty());
     }
-    void TearDown() override {
-        platform::SetEscapeProbe(nullptr);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void TearDown() override { platform::SetEscapeProbe(nullptr); }
 
     // Reads the fixture, writes it back and reads the result.
     void Rewrite(TJGdata& first, TJGdata& second, bool polylines) {
@@ -168,13 +163,13 @@ protected:
             first.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
         else
             first.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
-        const std::u16string out = (dir_ / "JWC_TEMP.TXT").u16string();
+        const std::u16string out = (dir_.path() / "JWC_TEMP.TXT").u16string();
         EXPECT_FALSE(first.SaveTempFile(out));
         ASSERT_TRUE(second.OpenTempFile(out));
         EXPECT_TRUE(second.MojiCode);
     }
 
-    fs::path dir_;
+    TempDir dir_{"m264-roundtrip-"};
 };
 
 TEST_F(RoundTrip, EveryEntityComesBackInOrder) {

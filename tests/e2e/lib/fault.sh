@@ -1,26 +1,8 @@
-# Sourced by tests/e2e/linux_fault_*.sh: a scratch folder, failure bookkeeping, a generator of large
-# selection files and the check that the terminal program showed nothing but the dialog's texts.
-set -u
-: "${M264_BIN:?}" "${M264_SOURCE_DIR:?}"
+# Sourced by tests/e2e/linux_fault_*.sh after common.sh: a generator of large selection files and
+# the check that the terminal program showed nothing but the dialog's texts.
+: "${M264_BIN:?}"
 export LC_ALL=C.UTF-8
 unset M264_ANSI_CODEPAGE
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/m264-fault.XXXXXX")
-cleanups=()
-cleanup() {
-    local c
-    for c in "${cleanups[@]}"; do eval "$c"; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-failed=0
-fail() { echo "FAILED: $*" >&2; failed=1; }
-note() { echo "$*"; }
-finish() {
-    [ "$failed" = 0 ] && echo "$(basename "$0" .sh): all checks passed"
-    exit "$failed"
-}
 
 # Writes a CP932 selection file of at least BYTES bytes: header records, then groups of attribute
 # records, lines, line solids, circles, arcs, points and Japanese texts (テキスト), CR LF throughout.
