@@ -218,24 +218,32 @@ bool ShortDecimal(std::u16string_view s, double& v) {
     return true;
 }
 
-// Writes ax (from 1e-4 up to below 1e9) when it is the double nearest to a decimal m / 10^6 with
-// m below 10^15, as the short coordinates of most drawings are: its exact value then lies within
-// half a binary unit of that decimal, far less than half a unit of the 15th digit, so the decimal
-// is its 15-digit form. One multiplication finds m, one division checks it. Null for any other
-// value, which the full path writes.
+// Writes ax (from 1e-4 up to below 1e15) when it is the double nearest to a decimal m / 10^k of at
+// most 15 digits, as typed coordinates and every number read from a file are: its exact value then
+// lies within half a binary unit of that decimal, far less than half a unit of the 15th digit, so
+// the decimal is its 15-digit form. One multiplication finds m, one division checks it (m and 10^k
+// are exact doubles, so the division rounds once). Null for any other value: the full path writes it.
 char16_t* PutShortDecimal(double ax, char16_t* o) {
-    if (!(ax >= 1e-4 && ax < 1e9)) return nullptr;
-    const auto m = static_cast<uint64_t>(ax * 1e6 + 0.5);
-    if (static_cast<double>(m) / 1e6 != ax) return nullptr;
+    if (!(ax >= 1e-4 && ax < 1e15)) return nullptr;
+    int e = 1;  // digits before the point; 0 or less for a value below 1
+    if (ax >= 1) {
+        while (e < 15 && ax >= kPow10[e]) ++e;
+    } else {
+        e = 0;
+        while (e > -3 && ax * kPow10[1 - e] < 1) --e;
+    }
+    const int k = 15 - e;
+    const auto m = static_cast<uint64_t>(ax * kPow10[k] + 0.5);
+    if (m >= 1000000000000000ull || static_cast<double>(m) / kPow10[k] != ax) return nullptr;
     char digits[24];
     int n = 0;
-    for (uint64_t v = m; n <= 6 || v != 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+    for (uint64_t v = m; n <= k || v != 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
     int low = 0;
-    while (low < 6 && digits[low] == '0') ++low;  // trailing zeros of the fraction
-    for (int i = n - 1; i >= 6; --i) *o++ = static_cast<char16_t>(digits[i]);
-    if (low < 6) {
+    while (low < k && digits[low] == '0') ++low;  // trailing zeros of the fraction
+    for (int i = n - 1; i >= k; --i) *o++ = static_cast<char16_t>(digits[i]);
+    if (low < k) {
         *o++ = u'.';
-        for (int i = 5; i >= low; --i) *o++ = static_cast<char16_t>(digits[i]);
+        for (int i = k - 1; i >= low; --i) *o++ = static_cast<char16_t>(digits[i]);
     }
     return o;
 }
