@@ -131,9 +131,11 @@ bool ReplaceWithRetry(const std::wstring& from, const std::wstring& to) {
 
 }  // namespace
 
-namespace detail {
-
+// Large pages need a privilege on Windows that a user's program does not hold: nothing to ask.
 void PrepareLargeBuffer(void*, size_t) {}
+void AllowLargePages(void*, size_t) {}
+
+namespace detail {
 
 bool ReadFileBytes(const std::u16string& path, std::string& bytes) {
     bytes.clear();
