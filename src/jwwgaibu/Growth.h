@@ -21,8 +21,8 @@ T& GrowSlot(std::vector<T>& v, int32_t& n) {
 
 // The entries of an array that its count lets a reader use: the count, but none when it is below
 // zero and never past the array's end, since callers may set counts and arrays directly.
-template <class T>
-size_t UsableCount(const std::vector<T>& v, int32_t n) {
+template <class Array>
+size_t UsableCount(const Array& v, int32_t n) {
     return n <= 0 ? 0 : std::min(static_cast<size_t>(n), v.size());
 }
 

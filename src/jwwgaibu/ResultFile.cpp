@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Growth.h"
 #include "Platform.h"
 #include "RecordNames.h"
 
@@ -29,7 +30,7 @@ bool EachQueued(const void* context, platform::PutLine put, void* putContext) {
 // file as it was, never a truncated command file that the host would execute.
 bool TJGdata::WriteCommandFile(const std::u16string& fn) {
     static const std::u16string kNothing(names::kNothing);
-    const size_t n = t_MemN <= 0 ? 0 : std::min(static_cast<size_t>(t_MemN), t_Mem.size());
+    const size_t n = UsableCount(t_Mem, t_MemN);
     if (n == 0) return platform::SaveLines(fn, &kNothing, 1, MojiCode);
     const Queued q{this, n};
     return platform::SaveEachLine(fn, &EachQueued, &q, MojiCode);
