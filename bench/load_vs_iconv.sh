@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Loading a generated selection file of N entities (default 1,000,000) against iconv converting the
 # same file to UTF-16LE, in the same run; then the loader's peak memory against the file's size.
-# Goals: the load takes at most twice iconv's time, and its peak memory stays under 5x the file.
+# Goals: the load takes at most 1.5 times iconv's time, and its peak memory stays under 5x the file.
 #   bench/load_vs_iconv.sh [BUILD]     BUILD: a build configured with -DM264_BENCH=ON (build/bench)
 #   N=200000 RUNS=5 bench/load_vs_iconv.sh
 set -euo pipefail
@@ -36,7 +36,7 @@ for enc in cp932 utf8; do
     load_s=$(mean "$tmp/$enc.csv" 2)
     rss_kb=$(/usr/bin/time -v "$load" --once "$file" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { print $2 + 0 }')
     awk -v l="$load_s" -v i="$iconv_s" -v r="$rss_kb" -v b="$bytes" 'BEGIN {
-        printf "load %.3f s, iconv %.3f s: %.2fx iconv (goal <= 2)\n", l, i, l / i
+        printf "load %.3f s, iconv %.3f s: %.2fx iconv (goal <= 1.5)\n", l, i, l / i
         printf "peak memory %.1f MiB for a %.1f MiB file: %.2fx (goal < 5)\n", r / 1024, b / 1048576, r * 1024 / b
     }'
 done

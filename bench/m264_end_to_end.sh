@@ -5,7 +5,7 @@
 #
 # Usage: bench/m264_end_to_end.sh [N] [--utf8]     (N defaults to 1000000)
 # Environment: M264_BENCH_BUILD_DIR (default build/bench), M264_BENCH_RUNS (default 5).
-# Goals: median time at most 3 times iconv's; peak resident memory under 6 times the file size.
+# Goals: median time at most 3 times iconv's; peak resident memory at most 3.5 times the file size.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -81,7 +81,7 @@ printf '%-28s %10s %10s\n' '' 'wall ms' 'CPU ms'
 printf '%-28s %10s %10s\n' "iconv -f $from -t UTF-16LE" "$iconv_ms" "$iconv_cpu"
 printf '%-28s %10s %10s\n' 'm264 --yes (end to end)' "$m264_ms" "$m264_cpu"
 printf '%-28s %9sx %9sx   (goal <= 3)\n' 'm264 / iconv' "$time_ratio" "$cpu_ratio"
-printf 'm264 peak memory             %s KiB, %sx the file size (goal < 6)\n' "$peak_kb" "$mem_ratio"
+printf 'm264 peak memory             %s KiB, %sx the file size (goal <= 3.5)\n' "$peak_kb" "$mem_ratio"
 awk -v t="$time_ratio" -v m="$mem_ratio" 'BEGIN {
     print ((t <= 3) ? "time goal met" : "time goal MISSED");
-    print ((m < 6) ? "memory goal met" : "memory goal MISSED") }'
+    print ((m <= 3.5) ? "memory goal met" : "memory goal MISSED") }'

@@ -5,7 +5,7 @@
 #
 # Usage: bench/write_vs_iconv.sh [--utf8]      (--utf8: the command file as UTF-8, iconv to UTF-8)
 # Environment: M264_BENCH_BUILD_DIR (default build/bench), M264_BENCH_RUNS (default 5).
-# Goal: the write takes at most twice as long as iconv.
+# Goal: the write takes at most 1.5 times as long as iconv.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -72,5 +72,5 @@ printf 'runs                 %d (medians below)\n' "$runs"
 printf '%-36s %10s %10s\n' '' 'wall ms' 'CPU ms'
 printf '%-36s %10s %10s\n' "iconv -f UTF-16LE -t $to" "$iconv_ms" "$iconv_cpu"
 printf '%-36s %10s %10s\n' 'S_EntAll + SaveTempFile' "$write_ms" "$write_cpu"
-printf '%-36s %9sx %9sx   (goal <= 2)\n' 'write / iconv' "$time_ratio" "$cpu_ratio"
-awk -v t="$time_ratio" 'BEGIN { print ((t <= 2) ? "goal met" : "goal MISSED") }'
+printf '%-36s %9sx %9sx   (goal <= 1.5)\n' 'write / iconv' "$time_ratio" "$cpu_ratio"
+awk -v t="$time_ratio" 'BEGIN { print ((t <= 1.5) ? "goal met" : "goal MISSED") }'

@@ -108,25 +108,32 @@ void TForm1::FormClose() {
 }
 
 void TForm1::OpenDatFile() {
-    view_.SetLeft(50);
-    view_.SetTop(50);
-    if (!FileExistsQuiet(DatFile)) return;
+    int32_t left = 50;
+    int32_t top = 50;
     std::u16string text;
     platform::Encoding enc;
-    if (!platform::LoadText(DatFile, text, enc)) return;
-    platform::LineSplitter lines(text);
-    std::u16string_view line;
-    for (int index = 0; index < 2 && lines.Next(line); ++index) {
-        if (index == 0) {
-            view_.SetLeft(IntOf(line));
-        } else {
-            view_.SetTop(IntOf(line));
-        }
+    if (FileExistsQuiet(DatFile) && platform::LoadText(DatFile, text, enc)) {
+        platform::LineSplitter lines(text);
+        std::u16string_view line;
+        for (int index = 0; index < 2 && lines.Next(line); ++index) (index == 0 ? left : top) = IntOf(line);
     }
+    // Monitors come and go between runs: a stored place that no monitor shows any more would hide
+    // the dialog, so it opens on the nearest one instead. The file itself stays as it is.
+    const TScreenInfo screen = view_.Screen();
+    TScreenRect window;
+    window.left = StoredToScreen(left, screen.systemDpi);
+    window.top = StoredToScreen(top, screen.systemDpi);
+    window.right = window.left + view_.Width();
+    window.bottom = window.top + view_.Height();
+    const TScreenRect placed = KeepOnScreen(window, screen.workAreas);
+    view_.SetLeft(placed.left);
+    view_.SetTop(placed.top);
 }
 
 void TForm1::SaveDatFile() {
-    const std::u16string lines[2] = {IntText(view_.Left()), IntText(view_.Top())};
+    const int32_t dpi = view_.Screen().systemDpi;
+    const std::u16string lines[2] = {IntText(ScreenToStored(view_.Left(), dpi)),
+                                     IntText(ScreenToStored(view_.Top(), dpi))};
     // The replacement is atomic, so a failed write keeps the previous position file intact; the
     // user is told nothing either way.
     platform::SaveLines(DatFile, lines, 2, true);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "JwwGaibu.h"
+#include "WindowPlace.h"
 
 // Texts the user sees.
 inline constexpr char16_t kAppTitle[] = u"m264－線ソリッドを線に変更";
@@ -34,6 +35,9 @@ public:
     virtual int32_t Top() const = 0;
     virtual void SetLeft(int32_t left) = 0;
     virtual void SetTop(int32_t top) = 0;
+    virtual int32_t Width() const = 0;  // outer size in screen pixels
+    virtual int32_t Height() const = 0;
+    virtual TScreenInfo Screen() const = 0;
     virtual void Close() = 0;  // closes the dialog; the view then calls FormClose
 };
 

@@ -32,13 +32,12 @@ int32_t CurveAt(const TJGdata& d, int32_t pos) {
     return l ? l->CrvNo : 0;
 }
 
-// Room for two lines an entity before the walk: a large buffer then seldom moves its lines to
-// grow, while its length still follows the growth rule. The room is only a speed-up, so a
+// Room for two lines an entity before the walk: a large buffer's index then seldom moves to grow, while its length still follows the growth rule. The room is only a speed-up, so a
 // request the memory cannot meet is dropped and the buffer grows as it goes.
 void ReserveLines(TJGdata& d, int32_t entities) {
     const size_t want = static_cast<size_t>(std::max(d.t_MemN, 0)) + 2 * static_cast<size_t>(entities);
     try {
-        if (d.t_Mem.capacity() < want) d.t_Mem.reserve(want);
+        d.t_Mem.reserve(want);
     } catch (const std::bad_alloc&) {}
 }
 

@@ -16,12 +16,14 @@
 //   Reader.cpp           header/attribute/entity records, the reader's solid reduction, OpenTempFile
 //   Writer.cpp           command buffer, write state, attribute commands
 //   EntityCommands.cpp   entity commands, polyline buffer
-//   ResultFile.cpp       SaveTempFile
+//   ResultFile.cpp       WriteCommandFile, SaveTempFile
 //   BulkOutput.cpp       S_EntAll, S_EntAllp, the per-kind emitters and the table of their steps
 //   Builders.cpp         A_ setters and builders
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -188,6 +190,71 @@ enum : int32_t {
     ykSolidG = 15
 };
 
+// What OpenTempFile read: every line counts, blank ones included; a line that no record takes is
+// ignored (a blank line is not counted as one).
+struct TJwwLoadReport {
+    int64_t lines = 0;
+    int64_t ignored = 0;
+    int64_t firstIgnored = 0;  // line number of the first ignored line, from 1; 0 when none
+};
+
+// The command buffer: lines of text stored end to end in large blocks, so that queuing a line
+// allocates nothing of its own. It reads like an array of texts: lines[i] is a view of slot i,
+// valid until the buffer next changes. The slots follow the store's growth rule (1000, 2000 ...),
+// and a slot past the last line queued reads as an empty text.
+class TJwwLines {
+public:
+    // Slot i; a slot outside the buffer reads as an empty text (at() then throws std::out_of_range).
+    std::u16string_view operator[](size_t i) const;
+    std::u16string_view at(size_t i) const;
+    size_t size() const { return Rounded(ends_.size()); }
+    bool empty() const { return ends_.empty(); }
+    size_t lines() const { return ends_.size(); }  // slots written, the last one included
+
+    // Writes slot i: the lines from i on are dropped first, and slots skipped before i stay empty.
+    void Set(size_t i, std::u16string_view text);
+    // Room for this many lines in the index, so that it never moves while it fills.
+    void reserve(size_t lines);
+    void clear();  // empties the buffer and gives its memory back
+
+    // Calls f(std::u16string_view) for slots 0 to n-1 in order; faster than indexing each slot.
+    template <class F>
+    void ForEach(size_t n, F&& f) const;
+
+private:
+    struct Block {
+        std::unique_ptr<char16_t[]> units;
+        size_t capacity = 0;
+        size_t used = 0;
+        size_t first = 0;  // index of the block's first line
+    };
+    static size_t Rounded(size_t n) { return (n + 999) / 1000 * 1000; }
+    size_t BlockOf(size_t line) const;
+    void Truncate(size_t lines);
+    void Append(std::u16string_view text);
+
+    std::vector<Block> blocks_;
+    std::vector<uint32_t> ends_;  // end of each line, as an offset within its block
+};
+
+template <class F>
+void TJwwLines::ForEach(size_t n, F&& f) const {
+    size_t line = 0;
+    for (size_t k = 0; k < blocks_.size() && line < n; ++k) {
+        const size_t end = std::min(n, k + 1 < blocks_.size() ? blocks_[k + 1].first : ends_.size());
+        const char16_t* base = blocks_[k].units.get();
+        size_t start = 0;
+        for (; line < end; ++line) {
+            f(std::u16string_view(base + start, ends_[line] - start));
+            start = ends_[line];
+        }
+    }
+    for (; line < n; ++line) f(std::u16string_view());
+}
+
+// Gives tests and fuzz targets the private operations; no production code uses it.
+struct TJGdataAccess;
+
 class TJGdata {
 public:
     TJGdata();           // an empty store with the defaults of DataInit, ready to load or build
@@ -205,8 +272,10 @@ public:
     int32_t GetColorDisp(int32_t col) const;
 
     // ---- Reader (Reader.cpp) ----
-    // True when the file was found and loaded.
+    // True when the file was found and loaded. The report, when given, says what was read; when
+    // memory ran out part-way, it counts the lines read up to there.
     bool OpenTempFile(const std::u16string& fn);
+    bool OpenTempFile(const std::u16string& fn, TJwwLoadReport* report);
 
     // ---- Command buffer and attribute commands (Writer.cpp) ----
     void SendMem(std::u16string s);
@@ -250,8 +319,12 @@ public:
     void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri);
     void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri);
 
-    // ---- Result file (ResultFile.cpp). Returns false whether or not the file was written, so its
-    // result tells a caller nothing. ----
+    // ---- Result file (ResultFile.cpp) ----
+    // Writes the queued lines (or "hq" when none are queued) as the command file fn. True when the
+    // file was written; on false, a file fn that existed is unchanged.
+    bool WriteCommandFile(const std::u16string& fn);
+    // WriteCommandFile, returning false whether or not the file was written: its result tells a
+    // caller nothing.
     bool SaveTempFile(const std::u16string& fn);
 
     // ---- Bulk output (BulkOutput.cpp) ----
@@ -396,7 +469,7 @@ public:
 
     // ---- Output buffers ----
     int32_t t_MemN = 0;
-    std::vector<std::u16string> t_Mem;  // command lines, without line ends
+    TJwwLines t_Mem;  // command lines, without line ends; t_Mem[i] reads line i
     int32_t t_PLineN = 0;
     std::vector<TJwwPLine> t_PLine;
 
@@ -425,8 +498,9 @@ private:
     int32_t ToJwwCol(int32_t col) const;
     int32_t ToJwwLtp(int32_t ltp) const;
 
-    // Reader.cpp: one line of the selection file.
+    // Reader.cpp: one line of the selection file; r_Unmatched counts the lines no record took.
     void ReadTempLine(std::u16string_view s);
+    int64_t r_Unmatched = 0;
 
     // BulkOutput.cpp. The replacements of S_EntAll and S_EntAllp by name: a1 to a8, in order.
     struct Replacements {

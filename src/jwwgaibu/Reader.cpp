@@ -1,6 +1,7 @@
 // The selection-file reader: the records of one line, and loading a whole file.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "Growth.h"
@@ -55,13 +56,13 @@ SolidShape ReduceSolid(const Pt* p, int given) {
 
 // Indexed-point number text and suffix code of an "hp" field 0; a later suffix overrides.
 std::u16string_view IndexedPointNumber(std::u16string_view f0, int32_t& sta) {
-    static constexpr std::u16string_view kSuffix[] = {u"-", u"ln", u"ci", u"ch"};
-    std::u16string_view num = f0.substr(2);
+    const size_t start = names::kIndexedPoint.size();
+    std::u16string_view num = f0.substr(start);
     sta = 0;
     for (int32_t k = 0; k < 4; ++k) {
-        const size_t p = f0.find(kSuffix[k]);
+        const size_t p = f0.find(names::kPointSuffix[k]);
         if (p == std::u16string_view::npos) continue;
-        num = p >= 2 ? f0.substr(2, p - 2) : std::u16string_view();
+        num = p >= start ? f0.substr(start, p - start) : std::u16string_view();
         sta = k + 1;
     }
     return num;
@@ -69,68 +70,73 @@ std::u16string_view IndexedPointNumber(std::u16string_view f0, int32_t& sta) {
 
 // Number text of an "hhp" field 0, which has no "-" suffix.
 std::u16string_view IndexedPointRef(std::u16string_view f0) {
-    static constexpr std::u16string_view kSuffix[] = {u"ln", u"ci", u"ch"};
+    const size_t start = names::kIndexedPointRef.size();
     size_t len = f0.size();
-    for (const std::u16string_view suf : kSuffix) {
-        const size_t p = f0.find(suf);
-        if (p != std::u16string_view::npos && p >= 3) len = p - 3;
+    for (int32_t k = 1; k < 4; ++k) {
+        const size_t p = f0.find(names::kPointSuffix[k]);
+        if (p != std::u16string_view::npos && p >= start) len = p - start;
     }
-    return f0.substr(3, len);
+    return f0.substr(start, len);
 }
-
-// Upper bounds of the records a text adds to each array, from record names and field counts alone.
-struct RecordBounds {
-    size_t row[static_cast<int>(RecordKind::Line) + 1] = {};
-    size_t cs = 0;  // "cs" texts, which become dimensions after "msg"
-
-    explicit RecordBounds(std::u16string_view text) {
-        platform::LineSplitter lines(text);
-        std::u16string_view line;
-        LineFields f;
-        while (lines.Next(line)) {
-            f.Split(line);
-            const RecordKind r = ClassifyRecord(f[0], f.Count());
-            ++row[static_cast<int>(r)];
-            if (r == RecordKind::Text && f[0] == names::kDimensionText) ++cs;
-        }
-    }
-    size_t operator[](RecordKind r) const { return row[static_cast<int>(r)]; }
-};
 
 // Room for n more entries, in whole blocks of the growth rule, so that growing never moves the array.
 template <class T>
 void Reserve(std::vector<T>& v, int32_t count, size_t n) {
     if (n == 0) return;
     const size_t want = (static_cast<size_t>(count < 0 ? 0 : count) + n + 999) / 1000 * 1000;
-    if (want > v.capacity()) v.reserve(want);
+    if (want <= v.capacity()) return;
+    v.reserve(want);
+    platform::AllowLargePages(v.data(), v.capacity() * sizeof(T));
 }
 
 // A large selection would otherwise copy each array about once as it doubles, and touch twice the
-// memory it keeps. Only a speed-up: when the room cannot be had, the arrays grow as they go.
-void ReserveFor(TJGdata& d, std::u16string_view text) try {
-    const RecordBounds b(text);
-    const size_t sl = b[RecordKind::Sl2] + b[RecordKind::Sl3] + b[RecordKind::Sl4];
-    const size_t dims = std::min(b.cs, b[RecordKind::Msg]);
-    Reserve(d.EntLine, d.EntLineN, b[RecordKind::Line]);
-    Reserve(d.EntCirc, d.EntCircN, b[RecordKind::Circle]);
-    Reserve(d.EntArc, d.EntArcN, b[RecordKind::Arc]);
-    Reserve(d.EntText, d.EntTextN, b[RecordKind::Text]);
-    Reserve(d.EntPnt, d.EntPntN, b[RecordKind::Point]);
-    Reserve(d.EntMark, d.EntMarkN, b[RecordKind::Mark]);
-    Reserve(d.EntDim, d.EntDimN, dims);
-    Reserve(d.EntBlk, d.EntBlkN, b[RecordKind::Block]);
+// memory it keeps. The counts come from the first letters of each line of the raw bytes, not from a
+// parse: room that stays unused is never touched. Only a speed-up: when the room cannot be had, or
+// the guess falls short, the arrays grow as they go.
+void ReserveFor(TJGdata& d, std::string_view bytes) try {
+    if (bytes.size() < (size_t{1} << 20)) return;
+    size_t line = 0, circle = 0, text = 0, point = 0, block = 0, sl = 0, sc = 0, se = 0, so = 0, sg = 0,
+           cs = 0, msg = 0;
+    const char* p = bytes.data();
+    const char* const e = p + bytes.size();
+    while (p < e) {
+        const char a = *p, b = p + 1 < e ? p[1] : '\0';
+        if ((a >= '0' && a <= '9') || a == '-' || a == '.' || a == '+')
+            ++line;
+        else if (a == 's') {
+            sl += b == 'l';
+            sc += b == 'c';
+            se += b == 'e';
+            so += b == 'o';
+            sg += b == 'g';
+        } else if (a == 'c') {
+            circle += b == 'i';
+            text += b != 'i' && b != 'n' && b != 'c';
+            cs += b == 's';
+        } else if (a == 'p')
+            point += b == 't';
+        else if (a == 'B')
+            block += b == 'L';
+        else if (a == 'm')
+            msg += b == 's';
+        const void* lf = std::memchr(p, '\n', static_cast<size_t>(e - p));
+        if (!lf) break;
+        p = static_cast<const char*>(lf) + 1;
+    }
+    Reserve(d.EntLine, d.EntLineN, line);
+    Reserve(d.EntCirc, d.EntCircN, circle);
+    Reserve(d.EntArc, d.EntArcN, circle);
+    Reserve(d.EntText, d.EntTextN, text);
+    Reserve(d.EntPnt, d.EntPntN, point);
+    Reserve(d.EntMark, d.EntMarkN, point);
+    Reserve(d.EntDim, d.EntDimN, std::min(cs, msg));
+    Reserve(d.EntBlk, d.EntBlkN, block);
     Reserve(d.EntSld2, d.EntSld2N, sl);
-    Reserve(d.EntSld3, d.EntSld3N, b[RecordKind::Sl3] + b[RecordKind::Sl4]);
-    Reserve(d.EntSld4, d.EntSld4N, b[RecordKind::Sl4]);
-    Reserve(d.EntSldC, d.EntSldCN, b[RecordKind::SolidC]);
-    Reserve(d.EntSldE, d.EntSldEN, b[RecordKind::SolidE]);
-    Reserve(d.EntSldO, d.EntSldON, b[RecordKind::SolidO]);
-    Reserve(d.EntSldG, d.EntSldGN, b[RecordKind::SolidG]);
-    Reserve(d.EntNo, d.EntN,
-            b[RecordKind::Line] + b[RecordKind::Circle] + b[RecordKind::Arc] + b[RecordKind::Text] +
-                b[RecordKind::Point] + b[RecordKind::Mark] + b[RecordKind::Block] + sl +
-                b[RecordKind::SolidC] + b[RecordKind::SolidE] + b[RecordKind::SolidO] +
-                b[RecordKind::SolidG]);
+    Reserve(d.EntSldC, d.EntSldCN, sc);
+    Reserve(d.EntSldE, d.EntSldEN, se);
+    Reserve(d.EntSldO, d.EntSldON, so);
+    Reserve(d.EntSldG, d.EntSldGN, sg);
+    Reserve(d.EntNo, d.EntN, line + circle + text + point + block + sl + sc + se + so + sg);
 } catch (const std::bad_alloc&) {}
 
 }  // namespace
@@ -174,7 +180,7 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
     };
 
     switch (ClassifyRecord(f0, n)) {
-    case RecordKind::None: return;
+    case RecordKind::None: ++r_Unmatched; return;
 
     // ---- Header records ----
     case RecordKind::File:
@@ -476,20 +482,37 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
     }
 }
 
-bool TJGdata::OpenTempFile(const std::u16string& fn) {
+bool TJGdata::OpenTempFile(const std::u16string& fn) { return OpenTempFile(fn, nullptr); }
+
+// The file is decoded and read a piece at a time, so its whole text is never held beside the store.
+bool TJGdata::OpenTempFile(const std::u16string& fn, TJwwLoadReport* report) {
     MojiCode = false;
+    TJwwLoadReport seen;
+    const auto tell = [&] {
+        if (report) *report = seen;
+    };
+    tell();
     if (!FileExistsQuiet(fn)) return false;
     try {
-        std::u16string text;
-        platform::Encoding enc = platform::Encoding::Ansi;
-        if (!platform::LoadText(fn, text, enc)) return false;
-        MojiCode = enc == platform::Encoding::Utf8;
-        ReserveFor(*this, text);
-        platform::LineSplitter lines(text);
-        std::u16string_view line;
-        while (lines.Next(line)) ReadTempLine(line);
+        platform::TextPieces pieces;
+        if (!pieces.Open(fn)) return false;
+        MojiCode = pieces.encoding() == platform::Encoding::Utf8;
+        ReserveFor(*this, pieces.Bytes());
+        std::u16string_view piece;
+        while (pieces.Next(piece)) {
+            platform::LineSplitter lines(piece);
+            std::u16string_view line;
+            while (lines.Next(line)) {
+                const int64_t before = r_Unmatched;
+                ReadTempLine(line);
+                ++seen.lines;
+                if (r_Unmatched != before && seen.ignored++ == 0) seen.firstIgnored = seen.lines;
+            }
+        }
+        tell();
         return true;
     } catch (...) {
+        tell();
         return false;  // out of memory: what was read so far stays
     }
 }

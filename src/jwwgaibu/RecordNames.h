@@ -47,6 +47,8 @@ inline constexpr std::u16string_view kCurveEnd = u"#";
 inline constexpr std::u16string_view kDimension = u"msg";  // its line and "cs" text follow
 inline constexpr std::u16string_view kIndexedPoint = u"hp";
 inline constexpr std::u16string_view kIndexedPointRef = u"hhp";
+// Suffixes of an indexed point's number, TJwwIndPoint::sta 1-4; "hhp" takes all but "-".
+inline constexpr std::u16string_view kPointSuffix[4] = {u"-", u"ln", u"ci", u"ch"};
 
 // ---- Entities ----
 inline constexpr std::u16string_view kLine = u"";      // a line has no name: four numbers

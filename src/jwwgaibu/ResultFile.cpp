@@ -3,19 +3,39 @@
 
 #include <algorithm>
 
-#include "Growth.h"
 #include "Platform.h"
 #include "RecordNames.h"
+
+namespace {
+
+struct Queued {
+    const TJGdata* d;
+    size_t n;
+};
+
+// The counted lines straight from the buffer's blocks; a count past the lines written adds empty
+// ones up to the buffer's length.
+bool EachQueued(const void* context, platform::PutLine put, void* putContext) {
+    const Queued& q = *static_cast<const Queued*>(context);
+    bool ok = true;
+    q.d->t_Mem.ForEach(q.n, [&](std::u16string_view line) { ok = ok && put(putContext, line); });
+    return ok;
+}
+
+}  // namespace
 
 // The platform layer encodes the lines (UTF-8 with its mark for a UTF-8 selection, else the ANSI
 // code page), ends each with CR LF and replaces the file atomically: a failed write leaves the old
 // file as it was, never a truncated command file that the host would execute.
-bool TJGdata::SaveTempFile(const std::u16string& fn) {
+bool TJGdata::WriteCommandFile(const std::u16string& fn) {
     static const std::u16string kNothing(names::kNothing);
-    const size_t n = UsableCount(t_Mem, t_MemN);
-    if (n == 0)
-        platform::SaveLines(fn, &kNothing, 1, MojiCode);
-    else
-        platform::SaveLines(fn, t_Mem.data(), n, MojiCode);
+    const size_t n = t_MemN <= 0 ? 0 : std::min(static_cast<size_t>(t_MemN), t_Mem.size());
+    if (n == 0) return platform::SaveLines(fn, &kNothing, 1, MojiCode);
+    const Queued q{this, n};
+    return platform::SaveEachLine(fn, &EachQueued, &q, MojiCode);
+}
+
+bool TJGdata::SaveTempFile(const std::u16string& fn) {
+    WriteCommandFile(fn);
     return false;
 }

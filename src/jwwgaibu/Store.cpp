@@ -81,13 +81,13 @@ void TJGdata::DataFree() {
     release(EntSldE);
     release(EntSldO);
     release(EntSldG);
-    release(t_Mem);
+    t_Mem.clear();
     release(t_PLine);
 }
 
 void TJGdata::StopJwwGaibu() {
     t_MemN = 0;
-    std::vector<std::u16string>().swap(t_Mem);
+    t_Mem.clear();
 }
 
 void TJGdata::SetEntNo(int32_t a_yn, int32_t a_no) {

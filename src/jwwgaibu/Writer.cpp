@@ -3,8 +3,11 @@
 // written since S_Init.
 #include "JwwGaibu.h"
 
+#include <stdexcept>
+
 #include "Growth.h"
 #include "MyFunc.h"
+#include "Platform.h"
 #include "RecordNames.h"
 #include "Rules.h"
 
@@ -36,10 +39,81 @@ std::u16string CodeInt(std::u16string_view code, int32_t v) {
 
 }  // namespace
 
+namespace {
+
+// Blocks start small for the many stores that queue a few lines, and grow to a size the system
+// can back with large pages.
+constexpr size_t kFirstBlock = 4096;
+constexpr size_t kLargestBlock = size_t{4} << 20;
+
+}  // namespace
+
+std::u16string_view TJwwLines::operator[](size_t i) const {
+    if (i >= ends_.size()) return {};
+    const Block& b = blocks_[BlockOf(i)];
+    const size_t start = i == b.first ? 0 : ends_[i - 1];
+    return std::u16string_view(b.units.get() + start, ends_[i] - start);
+}
+
+std::u16string_view TJwwLines::at(size_t i) const {
+    if (i >= size()) throw std::out_of_range("TJwwLines::at");
+    return (*this)[i];
+}
+
+size_t TJwwLines::BlockOf(size_t line) const {
+    const auto after = std::upper_bound(blocks_.begin(), blocks_.end(), line,
+                                        [](size_t l, const Block& b) { return l < b.first; });
+    return static_cast<size_t>(after - blocks_.begin()) - 1;
+}
+
+void TJwwLines::Truncate(size_t lines) {
+    ends_.resize(lines);
+    while (!blocks_.empty() && blocks_.back().first > lines) blocks_.pop_back();
+    if (!blocks_.empty()) blocks_.back().used = lines > blocks_.back().first ? ends_[lines - 1] : 0;
+}
+
+void TJwwLines::Append(std::u16string_view text) {
+    if (text.size() > UINT32_MAX) throw std::bad_alloc();
+    ends_.reserve(ends_.size() + 1);  // the one step that can throw once the text is in
+    if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < text.size()) {
+        const size_t grown =
+            blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().capacity, kLargestBlock);
+        Block b;
+        b.capacity = std::max(grown, text.size());
+        // Left uninitialised: every unit is written before it is read.
+        b.units.reset(new char16_t[b.capacity]);
+        platform::PrepareLargeBuffer(b.units.get(), b.capacity * sizeof(char16_t));
+        b.first = ends_.size();
+        blocks_.push_back(std::move(b));
+    }
+    Block& b = blocks_.back();
+    std::copy(text.begin(), text.end(), b.units.get() + b.used);
+    b.used += text.size();
+    ends_.push_back(static_cast<uint32_t>(b.used));
+}
+
+void TJwwLines::Set(size_t i, std::u16string_view text) {
+    if (i < ends_.size()) Truncate(i);
+    while (ends_.size() < i) Append({});
+    Append(text);
+}
+
+void TJwwLines::reserve(size_t lines) {
+    if (lines <= ends_.capacity()) return;
+    ends_.reserve(lines);
+    platform::AllowLargePages(ends_.data(), ends_.capacity() * sizeof(uint32_t));
+}
+
+void TJwwLines::clear() {
+    std::vector<Block>().swap(blocks_);
+    std::vector<uint32_t>().swap(ends_);
+}
+
 void TJGdata::SendMem(std::u16string s) {
     // A count that a caller set below zero would otherwise aim the new line outside the buffer.
     if (t_MemN < 0) t_MemN = 0;
-    GrowSlot(t_Mem, t_MemN) = std::move(s);
+    t_Mem.Set(static_cast<size_t>(t_MemN), s);
+    ++t_MemN;
 }
 
 void TJGdata::S_Init() {

@@ -189,6 +189,65 @@ void RoundTo15(double ax, Digits& g) {
     while (g.n > 1 && g.d[g.n - 1] == '0') --g.n;
 }
 
+// Powers of ten that a double holds exactly.
+constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Short decimals such as "6000" or "-1500.25": at most 15 digits, no exponent. The digits then
+// make an integer m below 2^53 and 10^k is exact, so the one rounding of m / 10^k gives the
+// correctly rounded value, as the full parser would. False for anything else.
+bool ShortDecimal(std::u16string_view s, double& v) {
+    const size_t n = s.size();
+    uint64_t m = 0;
+    int digits = 0, k = 0;
+    bool point = false;
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t c = s[i];
+        if (IsDigit(c)) {
+            if (++digits > 15) return false;
+            m = m * 10 + static_cast<uint64_t>(c - u'0');
+            k += point;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0) return false;
+    v = static_cast<double>(m) / kPow10[k];
+    return true;
+}
+
+// Writes ax (from 1e-4 up to below 1e15) when it is the double nearest to a decimal m / 10^k of at
+// most 15 digits, as typed coordinates and every number read from a file are: its exact value then
+// lies within half a binary unit of that decimal, far less than half a unit of the 15th digit, so
+// the decimal is its 15-digit form. One multiplication finds m, one division checks it (m and 10^k
+// are exact doubles, so the division rounds once). Null for any other value: the full path writes it.
+char16_t* PutShortDecimal(double ax, char16_t* o) {
+    if (!(ax >= 1e-4 && ax < 1e15)) return nullptr;
+    int e = 1;  // digits before the point; 0 or less for a value below 1
+    if (ax >= 1) {
+        while (e < 15 && ax >= kPow10[e]) ++e;
+    } else {
+        e = 0;
+        while (e > -3 && ax * kPow10[1 - e] < 1) --e;
+    }
+    const int k = 15 - e;
+    const auto m = static_cast<uint64_t>(ax * kPow10[k] + 0.5);
+    if (m >= 1000000000000000ull || static_cast<double>(m) / kPow10[k] != ax) return nullptr;
+    char digits[24];
+    int n = 0;
+    for (uint64_t v = m; n <= k || v != 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+    int low = 0;
+    while (low < k && digits[low] == '0') ++low;  // trailing zeros of the fraction
+    for (int i = n - 1; i >= k; --i) *o++ = static_cast<char16_t>(digits[i]);
+    if (low < k) {
+        *o++ = u'.';
+        for (int i = k - 1; i >= low; --i) *o++ = static_cast<char16_t>(digits[i]);
+    }
+    return o;
+}
+
 char16_t* PutChars(char16_t* o, const char* s) {
     while (*s) *o++ = static_cast<char16_t>(*s++);
     return o;
@@ -203,9 +262,10 @@ char16_t* FormatFloat(double x, char16_t* o) {
         *o++ = u'0';
         return o;
     }
+    if (x < 0) *o++ = u'-';
+    if (char16_t* end = PutShortDecimal(std::fabs(x), o)) return end;
     Digits g;
     RoundTo15(std::fabs(x), g);
-    if (x < 0) *o++ = u'-';
     int e = g.exp10 + 1;  // digits before the point in plain notation
     if (e >= -3 && e <= 15) {
         if (e <= 0) {
@@ -297,6 +357,8 @@ double FloatOf(std::u16string_view s) {
         neg = s[0] == u'-';
         s.remove_prefix(1);
     }
+    double v;
+    if (ShortDecimal(s, v)) return neg ? -v : v;
     if (s.empty() || ScanDecimal(s) != s.size()) return 0;
 
     // The grammar allows only ASCII, so narrowing each code unit is exact.

@@ -17,6 +17,36 @@ enum class Encoding { Ansi, Utf8, Utf16LE, Utf16BE };
 // decode become U+FFFD. False when the file cannot be opened or read, or is a folder.
 bool LoadText(const std::u16string& path, std::u16string& text, Encoding& enc);
 
+// A file read as LoadText reads it, handed out in decoded pieces of a few hundred kilobytes, each
+// ending at a line end (the last one at the text's end): a caller that walks the lines never holds
+// the whole decoded text. Not copyable.
+class TextPieces {
+public:
+    TextPieces() = default;
+    TextPieces(const TextPieces&) = delete;
+    TextPieces& operator=(const TextPieces&) = delete;
+
+    // False when the file cannot be opened or read, or is a folder. May throw std::bad_alloc.
+    bool Open(const std::u16string& path);
+    Encoding encoding() const { return enc_; }
+    // The file's bytes after the mark, up to the first NUL where a NUL ends the text: for a cheap
+    // look ahead (UTF-16 bytes are not cut at the NUL). Valid until Next returns false.
+    std::string_view Bytes() const;
+    // The next piece, valid until the next call; false once the text is through, which releases
+    // the bytes. May throw std::bad_alloc.
+    bool Next(std::u16string_view& piece);
+
+private:
+    enum class Kind { Utf8, AnsiAscii, Utf16LE, Utf16BE, Whole };
+    bool CutAfter(size_t i) const;
+
+    std::string bytes_;
+    std::u16string text_;
+    size_t begin_ = 0, pos_ = 0, end_ = 0;
+    Encoding enc_ = Encoding::Ansi;
+    Kind kind_ = Kind::Whole;
+};
+
 // Walks the lines of a text: CR LF, lone LF and lone CR end a line; a line end at the very end of
 // the text adds no line.
 class LineSplitter {
@@ -28,11 +58,23 @@ private:
     std::u16string_view rest_;
 };
 
+// Asks the system to back a large buffer that is about to be filled at once, ahead of the first
+// write (large pages where it offers them unprivileged): on some machines the page faults of a big
+// buffer cost more than filling it. Only a hint; nothing changes for small buffers.
+void PrepareLargeBuffer(void* p, size_t bytes);
+// Only the large pages, for room reserved ahead that may stay partly unused: nothing is touched.
+void AllowLargePages(void* p, size_t bytes);
+
 // Writes lines, each followed by CR LF, as UTF-8 with its byte-order mark (utf8) or in the ANSI code
 // page (where that is UTF-8 itself: UTF-8 with the mark), a character the code page cannot hold
 // becoming one "?". The file is replaced atomically: on any failure the old file stays as it was and
 // no temporary file remains.
 bool SaveLines(const std::u16string& path, const std::u16string* lines, size_t count, bool utf8);
+// The same for lines that a caller hands over in order: each(context, put) calls put(putContext,
+// line) once per line, and returns false to abandon the file.
+using PutLine = bool (*)(void* putContext, std::u16string_view line);
+using EachLine = bool (*)(const void* context, PutLine put, void* putContext);
+bool SaveEachLine(const std::u16string& path, EachLine each, const void* context, bool utf8);
 // Removes the temporary file that a SaveLines to path left when the process was killed before its
 // rename; nothing else would remove it.
 void RemoveStaleTemporary(const std::u16string& path);

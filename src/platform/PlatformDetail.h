@@ -9,14 +9,10 @@
 #include <new>
 #include <string>
 
+#include "Platform.h"
 #include "TestSeams.h"
 
 namespace platform::detail {
-
-// Asks the system to back a large buffer that is about to be filled at once, ahead of the first
-// write: on some machines the page faults of a big file's buffers cost more than decoding it.
-// Only a hint; nothing changes for small buffers.
-void PrepareLargeBuffer(void* p, size_t bytes);
 
 // A growing byte buffer that reports running out of memory instead of throwing: once an allocation
 // fails, Room gives nullptr for good and the caller gives up.

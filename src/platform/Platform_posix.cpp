@@ -25,11 +25,12 @@ const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
 
 std::string PathBytes(const std::u16string& path) { return ToUtf8(path); }
 
-bool IsUtf8Name(const std::string& name) {
+// The name in capitals without "-" and "_".
+std::string PlainName(const std::string& name) {
     std::string n;
     for (char c : name)
         if (c != '-' && c != '_') n += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return n == "UTF8";
+    return n;
 }
 
 // The iconv descriptors of the ANSI code page, opened once per code page name and reused: opening
@@ -48,6 +49,8 @@ public:
 
     bool Utf8() const { return utf8_; }
     bool Ascii() const { return ascii_; }
+    // The single byte 80 is U+0080 in CP932 as Windows has it; iconv's CP932 leaves it out.
+    bool Cp932() const { return cp932_; }
     iconv_t Decoder() const { return dec_; }
     iconv_t Encoder() const { return enc_; }
 
@@ -56,12 +59,16 @@ private:
         Close();
         name_ = name;
         opened_ = true;
-        utf8_ = IsUtf8Name(name);
+        utf8_ = PlainName(name) == "UTF8";
         if (utf8_) {
             ascii_ = true;
             return;
         }
-        if (!OpenPair(name.c_str()) && !OpenPair("CP932")) {
+        if (OpenPair(name.c_str())) {
+            cp932_ = PlainName(name) == "CP932";
+        } else if (OpenPair("CP932")) {
+            cp932_ = true;
+        } else {
             ascii_ = true;  // no converter at all: ASCII passes, the rest becomes U+FFFD or "?"
             return;
         }
@@ -97,13 +104,14 @@ private:
         if (dec_ != kNoIconv) iconv_close(dec_);
         if (enc_ != kNoIconv) iconv_close(enc_);
         dec_ = enc_ = kNoIconv;
-        utf8_ = ascii_ = false;
+        utf8_ = ascii_ = cp932_ = false;
     }
 
     std::string name_;
     bool opened_ = false;
     bool utf8_ = false;
     bool ascii_ = false;
+    bool cp932_ = false;
     iconv_t dec_ = kNoIconv;
     iconv_t enc_ = kNoIconv;
 };
@@ -111,8 +119,9 @@ private:
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-// Decodes into out, growing it as iconv asks; bytes that do not decode become U+FFFD one by one.
-void Decode(iconv_t cd, const char* p, size_t n, std::u16string& out) {
+// Decodes into out, growing it as iconv asks; bytes that do not decode become U+FFFD one by one,
+// except the byte 80 where byte80 says it is U+0080.
+void Decode(iconv_t cd, const char* p, size_t n, std::u16string& out, bool byte80 = false) {
     size_t used = out.size();
     out.resize(used + n + 8);
     char* in = const_cast<char*>(p);
@@ -136,7 +145,7 @@ void Decode(iconv_t cd, const char* p, size_t n, std::u16string& out) {
             continue;
         }
         if (flushing) break;
-        out[used++] = 0xFFFD;
+        out[used++] = byte80 && static_cast<unsigned char>(*in) == 0x80 ? u'\u0080' : u'\uFFFD';
         ++in;
         --inLeft;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -250,20 +259,39 @@ std::string Folder(const std::string& path) {
 
 }  // namespace
 
-namespace detail {
+namespace {
 
-void PrepareLargeBuffer(void* p, size_t bytes) {
+// The whole pages inside a block, when it is large enough for large pages to matter.
+bool WholePages(void* p, size_t bytes, void*& start, size_t& length) {
     constexpr size_t kHuge = size_t{2} << 20;
-    if (bytes < 2 * kHuge) return;
+    if (!p || bytes < 2 * kHuge) return false;
     const auto begin = reinterpret_cast<uintptr_t>(p);
     const uintptr_t first = (begin + 4095) & ~uintptr_t{4095};
     const uintptr_t last = (begin + bytes) & ~uintptr_t{4095};
-    void* const start = reinterpret_cast<void*>(first);
-    madvise(start, last - first, MADV_HUGEPAGE);
+    start = reinterpret_cast<void*>(first);
+    length = last - first;
+    return true;
+}
+
+}  // namespace
+
+void AllowLargePages(void* p, size_t bytes) {
+    void* start;
+    size_t length;
+    if (WholePages(p, bytes, start, length)) madvise(start, length, MADV_HUGEPAGE);
+}
+
+void PrepareLargeBuffer(void* p, size_t bytes) {
+    void* start;
+    size_t length;
+    if (!WholePages(p, bytes, start, length)) return;
+    madvise(start, length, MADV_HUGEPAGE);
 #ifdef MADV_POPULATE_WRITE
-    madvise(start, last - first, MADV_POPULATE_WRITE);
+    madvise(start, length, MADV_POPULATE_WRITE);
 #endif
 }
+
+namespace detail {
 
 bool ReadFileBytes(const std::u16string& path, std::string& bytes) {
     bytes.clear();
@@ -338,7 +366,7 @@ bool AnsiAsciiCompatible() { return AnsiCodec::Current().Ascii(); }
 
 void AppendDecodedAnsi(const char* p, size_t n, std::u16string& out) {
     const AnsiCodec& codec = AnsiCodec::Current();
-    if (codec.Decoder() != kNoIconv) return Decode(codec.Decoder(), p, n, out);
+    if (codec.Decoder() != kNoIconv) return Decode(codec.Decoder(), p, n, out, codec.Cp932());
     for (size_t i = 0; i < n; ++i) {
         const auto b = static_cast<unsigned char>(p[i]);
         out.push_back(b < 0x80 ? b : 0xFFFD);
@@ -366,7 +394,8 @@ bool AppendEncodedAnsi(const char16_t* p, size_t n, ByteBuffer& out) {
             converted = EncodeRun(codec.Encoder(), p + i, len, bytes) == EncodeResult::Done &&
                         RoundTrips(codec.Decoder(), bytes.Data(), bytes.Size(), p + i, len);
             if (converted && !out.Append(bytes.Data(), bytes.Size())) return false;
-        } else if (p[i] < 0x80) {
+        }
+        if (!converted && ((codec.Encoder() == kNoIconv && p[i] < 0x80) || (p[i] == 0x80 && codec.Cp932()))) {
             const char c = static_cast<char>(p[i]);
             converted = true;
             if (!out.Append(&c, 1)) return false;

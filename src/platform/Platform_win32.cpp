@@ -105,11 +105,37 @@ bool WriteToTemp(void* file, const char* p, size_t n) {
     return !inject;
 }
 
+// Virus scanners and indexers open a freshly written file for a moment, and a replace meanwhile
+// fails with a sharing violation or access denied. Those two are retried for about two seconds in
+// growing steps; a read-only target or a folder denies for good and is not waited for.
+bool ReplaceWithRetry(const std::wstring& from, const std::wstring& to) {
+    const DWORD kPatienceMs = 2000;
+    DWORD waited = 0;
+    DWORD step = 10;
+    for (;;) {
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD error = GetLastError();
+        if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) return false;
+        const DWORD attributes = GetFileAttributesW(to.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+            return false;
+        if (waited >= kPatienceMs) return false;
+        const DWORD pause = step < kPatienceMs - waited ? step : kPatienceMs - waited;
+        Sleep(pause);
+        waited += pause;
+        step *= 2;
+    }
+}
+
 }  // namespace
 
-namespace detail {
-
+// Large pages need a privilege on Windows that a user's program does not hold: nothing to ask.
 void PrepareLargeBuffer(void*, size_t) {}
+void AllowLargePages(void*, size_t) {}
+
+namespace detail {
 
 bool ReadFileBytes(const std::u16string& path, std::string& bytes) {
     bytes.clear();
@@ -153,9 +179,7 @@ bool ReplaceFileWith(const std::u16string& path, ProduceContent produce, void* c
     bool ok = produce(context, &WriteToTemp, &written) && FlushFileBuffers(file.get());
     if (!file.Close()) ok = false;
     // Replaces an existing file in one step; a read-only or locked target, or a folder, refuses.
-    if (ok)
-        ok = MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
-             0;
+    if (ok) ok = ReplaceWithRetry(temp, target);
     if (!ok) DeleteFileW(temp.c_str());
     return ok;
 }

@@ -191,101 +191,181 @@ bool AppendAnsiEncoded(std::u16string_view t, bool utf8, bool ascii, detail::Byt
 
 void Reserve(std::u16string& text, size_t units) {
     text.reserve(units);
-    detail::PrepareLargeBuffer(text.data(), text.capacity() * sizeof(char16_t));
+    PrepareLargeBuffer(text.data(), text.capacity() * sizeof(char16_t));
 }
-
-size_t NulPosition(const char* p, size_t n) {
-    const void* z = std::memchr(p, 0, n);
-    return z ? static_cast<size_t>(static_cast<const char*>(z) - p) : n;
-}
-
-void CutAtNul(std::u16string& text) {
-    const size_t z = text.find(u'\0');
-    if (z != std::u16string::npos) text.resize(z);
-}
-
-bool LoadTextUnchecked(const std::u16string& path, std::u16string& text, Encoding& enc) {
-    std::string bytes;
-    if (!detail::ReadFileBytes(path, bytes)) return false;
-    const char* p = bytes.data();
-    size_t n = bytes.size();
-    const auto at = [p](size_t i) { return static_cast<unsigned char>(p[i]); };
-    std::u16string out;
-    if (n >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
-        enc = Encoding::Utf8;
-        const size_t len = NulPosition(p + 3, n - 3);
-        Reserve(out, len);
-        AppendUtf8(p + 3, len, out);
-    } else if (n >= 2 && ((at(0) == 0xFF && at(1) == 0xFE) || (at(0) == 0xFE && at(1) == 0xFF))) {
-        const bool big = at(0) == 0xFE;
-        enc = big ? Encoding::Utf16BE : Encoding::Utf16LE;
-        Reserve(out, n / 2 + 1);
-        AppendUtf16(p + 2, n - 2, big, out);
-        CutAtNul(out);
-    } else {
-        enc = Encoding::Ansi;
-        if (AnsiIsUtf8() || detail::AnsiAsciiCompatible()) {
-            n = NulPosition(p, n);
-            Reserve(out, n);
-            AppendAnsiDecoded(p, n, out);
-        } else {
-            AppendAnsiDecoded(p, n, out);
-            CutAtNul(out);
-        }
-    }
-    std::string().swap(bytes);
-    text = std::move(out);
-    return true;
-}
-
-struct SaveJob {
-    const std::u16string* lines;
-    size_t count;
-    bool utf8;
-};
 
 // Encodes the lines into a buffer of a few megabytes that goes to the file whenever it fills: one
 // pass, few system calls, and no copy of the whole file in memory.
-bool ProduceLinesUnchecked(void* context, detail::WriteChunk write, void* file) {
-    const SaveJob& job = *static_cast<const SaveJob*>(context);
-    constexpr size_t kChunk = size_t{4} << 20;
-    const bool asUtf8 = job.utf8 || AnsiIsUtf8();
-    const bool ascii = asUtf8 || detail::AnsiAsciiCompatible();
-    detail::ByteBuffer out(kChunk + 4096);
-    if (asUtf8) out.Append("\xEF\xBB\xBF", 3);
-    for (size_t i = 0; i < job.count; ++i) {
-        if (!AppendAnsiEncoded(job.lines[i], asUtf8, ascii, out)) return false;
-        if (ascii ? !out.Append("\r\n", 2) : !detail::AppendEncodedAnsi(u"\r\n", 2, out)) return false;
-        if (out.Size() >= kChunk) {
-            if (!write(file, out.Data(), out.Size())) return false;
-            out.Clear();
-        }
+class LineEncoder {
+public:
+    LineEncoder(bool utf8, detail::WriteChunk write, void* file)
+        : asUtf8_(utf8 || AnsiIsUtf8()),
+          ascii_(asUtf8_ || detail::AnsiAsciiCompatible()),
+          write_(write),
+          file_(file),
+          out_(kChunk + 4096) {
+        if (asUtf8_) out_.Append("\xEF\xBB\xBF", 3);
     }
-    return !out.Failed() && (out.Size() == 0 || write(file, out.Data(), out.Size()));
-}
+
+    static bool Put(void* self, std::u16string_view line) {
+        return static_cast<LineEncoder*>(self)->Put(line);
+    }
+
+    bool Finish() { return !out_.Failed() && (out_.Size() == 0 || write_(file_, out_.Data(), out_.Size())); }
+
+private:
+    static constexpr size_t kChunk = size_t{4} << 20;
+
+    bool Put(std::u16string_view line) {
+        if (!AppendAnsiEncoded(line, asUtf8_, ascii_, out_)) return false;
+        if (ascii_ ? !out_.Append("\r\n", 2) : !detail::AppendEncodedAnsi(u"\r\n", 2, out_)) return false;
+        if (out_.Size() >= kChunk) {
+            if (!write_(file_, out_.Data(), out_.Size())) return false;
+            out_.Clear();
+        }
+        return true;
+    }
+
+    const bool asUtf8_;
+    const bool ascii_;
+    detail::WriteChunk write_;
+    void* file_;
+    detail::ByteBuffer out_;
+};
+
+struct SaveJob {
+    EachLine each;
+    const void* context;
+    bool utf8;
+};
 
 // Runs inside the platform's replacement, which must see every failure as a return value to remove
 // its temporary file.
 bool ProduceLines(void* context, detail::WriteChunk write, void* file) {
+    const SaveJob& job = *static_cast<const SaveJob*>(context);
     try {
-        return ProduceLinesUnchecked(context, write, file);
+        LineEncoder encoder(job.utf8, write, file);
+        return job.each(job.context, &LineEncoder::Put, &encoder) && encoder.Finish();
     } catch (const std::bad_alloc&) {
         return false;
     }
 }
 
-bool SaveLinesUnchecked(const std::u16string& path, const std::u16string* lines, size_t count, bool utf8) {
-    SaveJob job{lines, count, utf8};
-    return detail::ReplaceFileWith(path, &ProduceLines, &job);
+struct LineArray {
+    const std::u16string* lines;
+    size_t count;
+};
+
+bool EachOfArray(const void* context, PutLine put, void* putContext) {
+    const LineArray& a = *static_cast<const LineArray*>(context);
+    for (size_t i = 0; i < a.count; ++i)
+        if (!put(putContext, a.lines[i])) return false;
+    return true;
 }
 
 }  // namespace
+
+// How the bytes of each encoding may be cut into pieces that decode on their own: after a line
+// feed that starts a character of its own.
+bool TextPieces::CutAfter(size_t i) const {
+    const auto at = [this](size_t k) { return static_cast<unsigned char>(bytes_[k]); };
+    switch (kind_) {
+    case Kind::Utf8: return at(i) == '\n';
+    // A byte below 80 after another one always starts a character: a lead byte is 80 or more.
+    case Kind::AnsiAscii: return at(i) == '\n' && (i == begin_ || at(i - 1) < 0x80);
+    case Kind::Utf16LE: return (i - begin_) % 2 == 1 && at(i - 1) == '\n' && at(i) == 0;
+    case Kind::Utf16BE: return (i - begin_) % 2 == 1 && at(i - 1) == 0 && at(i) == '\n';
+    case Kind::Whole: return false;
+    }
+    return false;
+}
+
+bool TextPieces::Open(const std::u16string& path) {
+    bytes_.clear();
+    pos_ = begin_ = end_ = 0;
+    enc_ = Encoding::Ansi;
+    if (!detail::ReadFileBytes(path, bytes_)) return false;
+    const char* p = bytes_.data();
+    const size_t n = bytes_.size();
+    const auto at = [p](size_t i) { return static_cast<unsigned char>(p[i]); };
+    end_ = n;
+    if (n >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
+        enc_ = Encoding::Utf8;
+        kind_ = Kind::Utf8;
+        begin_ = 3;
+    } else if (n >= 2 && ((at(0) == 0xFF && at(1) == 0xFE) || (at(0) == 0xFE && at(1) == 0xFF))) {
+        enc_ = at(0) == 0xFE ? Encoding::Utf16BE : Encoding::Utf16LE;
+        kind_ = enc_ == Encoding::Utf16BE ? Kind::Utf16BE : Kind::Utf16LE;
+        begin_ = 2;
+    } else {
+        kind_ = AnsiIsUtf8() ? Kind::Utf8 : detail::AnsiAsciiCompatible() ? Kind::AnsiAscii : Kind::Whole;
+    }
+    // Where a NUL byte cannot be part of a character, the text ends before the first one.
+    if (kind_ == Kind::Utf8 || kind_ == Kind::AnsiAscii) {
+        const void* z = std::memchr(p + begin_, 0, n - begin_);
+        if (z) end_ = static_cast<size_t>(static_cast<const char*>(z) - p);
+    }
+    pos_ = begin_;
+    return true;
+}
+
+std::string_view TextPieces::Bytes() const { return std::string_view(bytes_.data() + begin_, end_ - begin_); }
+
+bool TextPieces::Next(std::u16string_view& piece) {
+    if (pos_ >= end_) {
+        std::string().swap(bytes_);
+        pos_ = end_ = 0;
+        return false;
+    }
+    constexpr size_t kPiece = size_t{256} << 10;
+    size_t cut = end_;
+    if (kind_ != Kind::Whole && end_ - pos_ > kPiece) {
+        for (size_t i = pos_ + kPiece; i < end_; ++i) {
+            const void* lf = std::memchr(bytes_.data() + i, '\n', end_ - i);
+            if (!lf) break;
+            i = static_cast<size_t>(static_cast<const char*>(lf) - bytes_.data());
+            if (kind_ == Kind::Utf16LE && (i - begin_) % 2 == 0) ++i;
+            if (i < end_ && CutAfter(i)) {
+                cut = i + 1;
+                break;
+            }
+        }
+    }
+    const char* p = bytes_.data() + pos_;
+    const size_t n = cut - pos_;
+    text_.clear();
+    switch (kind_) {
+    case Kind::Utf8: AppendUtf8(p, n, text_); break;
+    case Kind::AnsiAscii:
+    case Kind::Whole: AppendAnsiDecoded(p, n, text_); break;
+    case Kind::Utf16LE:
+    case Kind::Utf16BE: AppendUtf16(p, n, kind_ == Kind::Utf16BE, text_); break;
+    }
+    pos_ = cut;
+    // Elsewhere the text ends at the first NUL it decodes to.
+    const size_t z =
+        kind_ == Kind::Utf8 || kind_ == Kind::AnsiAscii ? std::u16string::npos : text_.find(u'\0');
+    if (z != std::u16string::npos) {
+        text_.resize(z);
+        pos_ = end_;
+    }
+    piece = text_;
+    return true;
+}
 
 bool LoadText(const std::u16string& path, std::u16string& text, Encoding& enc) {
     text.clear();
     enc = Encoding::Ansi;
     try {
-        return LoadTextUnchecked(path, text, enc);
+        TextPieces pieces;
+        if (!pieces.Open(path)) return false;
+        enc = pieces.encoding();
+        std::u16string out;
+        Reserve(out, pieces.Bytes().size() + 1);
+        std::u16string_view piece;
+        while (pieces.Next(piece)) out.append(piece);
+        text = std::move(out);
+        return true;
     } catch (const std::bad_alloc&) {
         text.clear();
         return false;
@@ -305,9 +385,16 @@ bool LineSplitter::Next(std::u16string_view& line) {
 }
 
 bool SaveLines(const std::u16string& path, const std::u16string* lines, size_t count, bool utf8) {
-    if (path.empty() || (count && !lines)) return false;
+    if (count && !lines) return false;
+    const LineArray array{lines, count};
+    return SaveEachLine(path, &EachOfArray, &array, utf8);
+}
+
+bool SaveEachLine(const std::u16string& path, EachLine each, const void* context, bool utf8) {
+    if (path.empty() || !each) return false;
+    SaveJob job{each, context, utf8};
     try {
-        return SaveLinesUnchecked(path, lines, count, utf8);
+        return detail::ReplaceFileWith(path, &ProduceLines, &job);
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Growth.h"
 #include "SvgWriter.h"
 
 namespace {
@@ -124,7 +125,7 @@ private:
     template <class F>
     bool Visit(TJwwEntNo e, F&& f) const {
         auto at = [&](const auto& v, int32_t n) {
-            if (e.no < 0 || e.no >= n || static_cast<size_t>(e.no) >= v.size()) return false;
+            if (e.no < 0 || static_cast<size_t>(e.no) >= UsableCount(v, n)) return false;
             f(v[static_cast<size_t>(e.no)]);
             return true;
         };
@@ -389,7 +390,7 @@ private:
 long long Renderer::Run() {
     // Entities by layer group and layer, each layer's in the order list's order: a counting sort,
     // one index per entity, so the picture needs little beside the store.
-    const size_t n = std::min(static_cast<size_t>(std::max(d_.EntN, 0)), d_.EntNo.size());
+    const size_t n = UsableCount(d_.EntNo, d_.EntN);
     std::array<size_t, 257> start{};
     for (size_t i = 0; i < n; ++i) {
         const int32_t k = Key(d_.EntNo[i]);

@@ -1,11 +1,10 @@
 // jgdata: shows what a selection file holds, and writes a store back as a command file.
 //
-//   jgdata dump FILE                 the loaded store as one JSON object on standard output
+//   jgdata dump [--report] FILE      the loaded store as one JSON object on standard output
 //   jgdata rewrite IN OUT [options]  IN loaded, every entity queued by the bulk output, OUT written
-//
 //   jgdata render IN OUT.svg [opts]  IN loaded, every entity drawn into the picture OUT.svg
 //
-// Exit status 0 on success, 2 for bad arguments or a file that cannot be opened.
+// Exit status 0 on success, 2 for bad arguments or a file that cannot be opened or written.
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -30,10 +29,13 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage:\n"
-    "  jgdata dump FILE\n"
+    "  jgdata dump [--report] FILE\n"
     "      Loads the selection file FILE and prints the store as one JSON object: the drawing\n"
     "      settings, current attributes, indexed points, layer tables, the entity order (EntNo,\n"
     "      pairs of kind and index) and the records of each entity kind under their own names.\n"
+    "      --report         also prints on standard error the lines read, the lines that no\n"
+    "                       record took and were ignored, and the first such line's number\n"
+    "                       (0 when none)\n"
     "  jgdata rewrite IN OUT [--polylines] [--lgrp N] [--lay N] [--col N] [--ltp N] [--wid N]\n"
     "                        [--textcol N] [--mbs N] [--scol N]\n"
     "      Loads IN, queues every entity as commands with the attribute commands it needs, and\n"
@@ -50,7 +52,7 @@ constexpr char kUsage[] =
     "      into the SVG picture OUT.svg, fitted to the drawing, y pointing up, grouped by layer group\n"
     "      and layer. --width: 64-20000 pixels (default 1000); --background: white (default).\n"
     "  jgdata --help\n"
-    "Exit status: 0 on success, 2 for bad arguments or a file that cannot be opened.\n";
+    "Exit status: 0 on success, 2 for bad arguments or a file that cannot be opened or written.\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "jgdata: %s\n", message.c_str());
@@ -60,9 +62,22 @@ int Fail(const std::string& message) {
 std::string Utf8(std::u16string_view s) { return platform::ToUtf8(s); }
 
 int Dump(const std::vector<std::u16string>& args) {
-    if (args.size() != 2) return Fail("dump takes one file; see --help");
+    std::vector<std::u16string> files;
+    bool report = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == u"--report")
+            report = true;
+        else
+            files.push_back(args[i]);
+    }
+    if (files.size() != 1) return Fail("dump takes one file; see --help");
     TJGdata d;
-    if (!d.OpenTempFile(args[1])) return Fail("cannot open " + Utf8(args[1]));
+    TJwwLoadReport loaded;
+    if (!d.OpenTempFile(files[0], &loaded)) return Fail("cannot open " + Utf8(files[0]));
+    if (report)
+        std::fprintf(stderr, "lines read: %lld\nlines ignored: %lld\nfirst ignored line: %lld\n",
+                     static_cast<long long>(loaded.lines), static_cast<long long>(loaded.ignored),
+                     static_cast<long long>(loaded.firstIgnored));
     JsonOut out(stdout);
     WriteStoreJson(d, out);
     if (!out.Flush()) return Fail("cannot write the output");
@@ -105,9 +120,7 @@ int Rewrite(const std::vector<std::u16string>& args) {
         d.S_EntAllp(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
     else
         d.S_EntAll(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
-    d.SaveTempFile(files[1]);
-    // The writer reports nothing; no file of that name afterwards means it could not be written.
-    if (!FileExistsQuiet(files[1])) return Fail("cannot write " + Utf8(files[1]));
+    if (!d.WriteCommandFile(files[1])) return Fail("cannot write " + Utf8(files[1]));
     return 0;
 }
 

@@ -35,7 +35,6 @@ gui_log "== look of the dialog"
 dir=$(gui_case look "$SELECTION")
 gui_launch "$dir" "$GUI_COLD_TIMEOUT" || gui_die "the dialog did not appear"
 gui_focus "$GUI_WIN"
-sleep 0.3
 read -r x y w h < <(gui_client_geometry "$GUI_WIN")
 gui_check "client area 295 x 172 (got ${w}x$h)" [ "$w" = 295 -a "$h" = 172 ]
 hints=$(xprop -id "$GUI_WIN" WM_NORMAL_HINTS)
@@ -48,8 +47,8 @@ gui_check "minimise and close, no maximise, no resizing (functions $functions)" 
     [ $((functions & 0x12)) = 0 -a $((functions & 0x28)) = 40 ]
 gui_check "no maximise button (decorations $decorations)" [ $((decorations & 0x40)) = 0 ]
 gui_check "own taskbar button" bash -c "! xprop -id $GUI_WIN _NET_WM_STATE | grep -q SKIP_TASKBAR"
-shot=$GUI_TMP/client.png
-import -window "$GUI_WIN" "$shot"
+shot=$GUI_TMP/client.ppm
+gui_check "the dialog finishes painting" gui_settled_shot "$GUI_WIN" "$shot"
 gui_check "background RGB 192,220,192" [ "$(pixel "$shot" 150,80)" = 'srgb(192,220,192)' ]
 gui_check "background beside the buttons" [ "$(colours "$shot" 50x25+240+140)" = 1 ]
 gui_check "status line empty while waiting" [ "$(colours "$shot" 289x14+3+115)" = 1 ]
@@ -100,8 +99,9 @@ unchanged "$dir"
 
 gui_log "== Tab moves to Cancel, Enter then cancels"
 dir=$(gui_case tab "$SELECTION")
-gui_launch "$dir" "$GUI_WARM_TIMEOUT" && gui_focus "$GUI_WIN" && xdotool key Tab && sleep 0.3 &&
-    xdotool key Return
+# No wait between the keys: the dialog's one thread takes them in order, so Enter finds the focus
+# (and the default) moved to Cancel.
+gui_launch "$dir" "$GUI_WARM_TIMEOUT" && gui_focus "$GUI_WIN" && xdotool key Tab Return
 gui_wait_exit 10
 unchanged "$dir"
 
@@ -121,11 +121,10 @@ message_box() {
         xdotool key Return
         if box=$(gui_wait_window 10 "$GUI_WIN"); then
             gui_log "message box $box"
-            sleep 0.3
-            gui_check "the program waits for the message box" kill -0 "$GUI_PID"
             gui_check "message box owned by the dialog" \
                 [ "$(xprop -id "$box" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*')" = "$(printf '0x%x' "$GUI_WIN")" ]
             gui_focus "$box"
+            gui_check "the program waits for the message box" kill -0 "$GUI_PID"
             xdotool key Return
         else
             gui_check "message box shown" false

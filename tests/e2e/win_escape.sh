@@ -26,14 +26,20 @@ gui_launch "$dir" 120 || gui_die "the dialog did not appear"
 gui_focus "$GUI_WIN"
 returned=$(date +%s.%N)
 xdotool key Return
-sleep 0.3
-import -window "$GUI_WIN" "$GUI_TMP/running.png"
+# The status line is drawn once the run has begun; pictures are taken until it shows or the run ends.
+status_drawn=0
+while kill -0 "$GUI_PID" 2>/dev/null; do
+    if import -window "$GUI_WIN" "ppm:$GUI_TMP/running.ppm" 2>/dev/null &&
+        [ "$(convert "$GUI_TMP/running.ppm" -crop 289x14+3+115 +repage -format '%k' info:)" -gt 1 ]; then
+        status_drawn=1
+        break
+    fi
+done
 gui_wait_exit 120
 run_time=$(awk -v a="$returned" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
 gui_log "the run took ${run_time}s"
 gui_check "exit code 0" [ "$GUI_RC" = 0 ]
-gui_check "status line drawn during the run" \
-    [ "$(convert "$GUI_TMP/running.png" -crop 289x14+3+115 +repage -format '%k' info:)" -gt 1 ]
+gui_check "status line drawn during the run" [ "$status_drawn" = 1 ]
 gui_check "the whole selection written" \
     [ "$(head -n 5 "$dir/JWC_TEMP.TXT" | tr -d '\r' | paste -sd ' ')" = "hd lg0 ly2 lc1 lt1" ]
 gui_check "converted lines written" [ "$(grep -c '^[0-9]* 0 [0-9]* 10' "$dir/JWC_TEMP.TXT")" = "$entities" ]
@@ -43,10 +49,10 @@ dir=$(gui_case held "$selection")
 gui_launch "$dir" 120 || gui_die "the dialog did not appear"
 gui_focus "$GUI_WIN"
 xdotool key Return
-# Esc goes down right after Return and stays down: the keys reach the program in order, so the run
-# has started, and Esc is down at the bulk output's first test at the latest. (Pressing it later,
-# timed from the whole run above, is not reliable: the run's length varies with the machine's load.)
-sleep 0.1
+# Esc goes down right after Return and stays down: the keys reach the program in order, so Return
+# starts the run however soon Esc follows, and Esc is down at the bulk output's first test at the
+# latest. (Pressing it later, timed from the whole run above, is not reliable: the run's length
+# varies with the machine's load.)
 xdotool keydown Escape
 pressed=$SECONDS
 gui_wait_exit 120

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # m264.exe under Wine: the window position file. The dialog opens at 50,50 without m264.dat and at
-# the stored position with one; cancelling leaves the file alone; after a conversion with the window
+# the stored position with one, moved onto the screen when that lies beyond it; cancelling leaves
+# the file alone; after a conversion with the window
 # moved, m264.dat holds the new outer position and the next start opens there.
 #
 # X reports the client area; the program stores the outer window. Wine keeps its own frame around
@@ -42,6 +43,20 @@ fi
 gui_wait_exit 10
 gui_check "cancel leaves m264.dat as it was" cmp -s "$GUI_TMP/120-80.dat" "$dir/m264.dat"
 
+gui_log "== m264.dat with 5000 and 4000, beyond the 1024 x 768 screen: moved just inside it"
+gui_dat_bytes 5000 4000 >"$GUI_TMP/far.dat"
+dir=$(gui_case far "$SELECTION" "$GUI_TMP/far.dat")
+if gui_launch "$dir" "$GUI_WARM_TIMEOUT" && gui_focus "$GUI_WIN"; then
+    read -r x y w h < <(gui_client_geometry "$GUI_WIN")
+    read -r sw sh < <(xdotool getdisplaygeometry)
+    gui_check "fully visible: client area ${w}x$h at $x,$y on ${sw}x$sh" \
+        [ "$x" -ge 0 -a "$y" -ge 0 -a $((x + w)) -le "$sw" -a $((y + h)) -le "$sh" ]
+    gui_check "in the bottom-right corner" [ $((x + w)) -ge $((sw - 10)) -a $((y + h)) -ge $((sh - 10)) ]
+    xdotool key Escape
+fi
+gui_wait_exit 10
+gui_check "the stored position stays as it was" cmp -s "$GUI_TMP/far.dat" "$dir/m264.dat"
+
 gui_log "== m264.dat with the single line 120, no byte-order mark"
 printf '120\r\n' >"$GUI_TMP/120.dat"
 dir=$(gui_case one-line "$SELECTION" "$GUI_TMP/120.dat")
@@ -54,8 +69,9 @@ gui_wait_exit 10
 gui_log "== moved, then converted: m264.dat holds the new position"
 dir=$(gui_case moved "$SELECTION")
 if gui_launch "$dir" "$GUI_WARM_TIMEOUT" && gui_focus "$GUI_WIN"; then
+    # --sync returns once X has moved the window; Wine learns of it from the same event stream,
+    # ahead of the key below, so the program has its new position before it saves it.
     xdotool windowmove --sync "$GUI_WIN" 300 250
-    sleep 0.3
     client_at 300 250
     gui_focus "$GUI_WIN"
     xdotool key Return

@@ -66,7 +66,8 @@ public:
         Repaint r{labelM, -1, {}, -1, ReadBytes(watchedFile)};
         if (form && form->JG) {
             r.memN = form->JG->t_MemN;
-            r.mem.assign(form->JG->t_Mem.begin(), form->JG->t_Mem.begin() + form->JG->t_MemN);
+            for (int32_t i = 0; i < form->JG->t_MemN; ++i)
+                r.mem.emplace_back(form->JG->t_Mem[static_cast<size_t>(i)]);
             r.sld2N = form->JG->EntSld2N;
         }
         repaints.push_back(r);
@@ -82,6 +83,9 @@ public:
         top = v;
         events.push_back(u"top");
     }
+    int32_t Width() const override { return 0; }
+    int32_t Height() const override { return 0; }
+    TScreenInfo Screen() const override { return {}; }
     void Close() override {
         events.push_back(u"close");
         if (form) form->FormClose();

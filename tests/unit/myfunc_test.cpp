@@ -374,6 +374,33 @@ TEST(FloatOf, LongFieldsReadLikeShortOnes) {
 
 // Random decimals of up to 50 digits across the whole range, and exact midpoints between doubles
 // with the texts just above and below them: each must read as the nearest double, ties to even.
+// Plain decimals of up to 17 digits, the coordinates of most drawings and the border of the short
+// form that FloatOf reads on its own: each gives the nearest double, and its sign.
+TEST(FloatOf, GivesTheNearestDoubleToShortPlainDecimals) {
+    Random rnd;
+    for (int n = 0; n < 20000; ++n) {
+        const int count = rnd.In(1, 17);
+        std::string digits;
+        for (int i = 0; i < count; ++i) digits += static_cast<char>('0' + rnd.In(0, 9));
+        const int fracDigits = rnd.In(0, count);
+        const bool neg = rnd.In(0, 1) == 1;
+        std::string text = neg ? "-" : "";
+        text += digits.substr(0, static_cast<size_t>(count - fracDigits));
+        if (fracDigits > 0 || rnd.In(0, 1)) {
+            text += '.';
+            text += digits.substr(static_cast<size_t>(count - fracDigits));
+        }
+        SCOPED_TRACE(text);
+        const double got = FloatOf(Widen(text));
+        EXPECT_EQ(std::signbit(got), neg);
+        if (digits.find_first_not_of('0') == std::string::npos) {
+            EXPECT_EQ(got, 0.0);
+        } else {
+            EXPECT_TRUE(IsNearest(digits, -fracDigits, got)) << got;
+        }
+    }
+}
+
 TEST(FloatOf, GivesTheNearestDoubleToRandomDecimals) {
     Random rnd;
     for (int n = 0; n < 3000; ++n) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -233,6 +234,75 @@ TEST_F(Platform, BadCp932BytesBecomeReplacementCharacters) {
         {"\x93\xfa\x83 \x96\x7b", u"日\xFFFD 本"},  // the bad byte costs only itself
     };
     for (const auto& [bytes, text] : cases) EXPECT_EQ(Load(bytes), text);
+}
+
+// The byte 80 is a character of its own in CP932 on both targets; A0 and FD-FF decode on neither.
+TEST_F(Platform, Cp932Byte80ReadsAsU0080AndWritesBack) {
+    RequireCp932();
+    const std::pair<std::string, std::u16string> cases[] = {
+        {"a\x80"
+         "b",
+         u"a\u0080b"},
+        {"\x80\x93\xfa", u"\u0080日"},
+        {"\xA0\xFD\xFE\xFF", u"\xFFFD\xFFFD\xFFFD\xFFFD"},
+    };
+    for (const auto& [bytes, text] : cases) {
+        EXPECT_EQ(Load(bytes), text);
+        EXPECT_EQ(platform::DecodeAnsi(bytes), text);
+    }
+    EXPECT_EQ(platform::EncodeAnsi(u"a\u0080日"), "a\x80\x93\xfa");
+    const std::u16string path = dir(u"out.txt");
+    const std::u16string line = u"ch 0 0 1 0 \"\u0080";
+    ASSERT_TRUE(platform::SaveLines(path, &line, 1, false));
+    EXPECT_EQ(ReadBytes(path), "ch 0 0 1 0 \"\x80\r\n");
+}
+
+// A text of several pieces in each encoding, with every kind of line end and a NUL near its end:
+// each piece but the last ends at a line feed, and together they give the text up to the NUL.
+TEST_F(Platform, TextPiecesEndAtLineEndsAndMakeTheWholeText) {
+    RequireCp932();
+    std::u16string want;
+    std::string cp932;
+    static const char* const kEnds[] = {"\r\n", "\n", "\r"};
+    for (int i = 0; i < 60000; ++i) {
+        const std::string n = std::to_string(i);
+        const std::u16string n16(n.begin(), n.end());
+        const char* end = kEnds[i % 3];
+        cp932 += "ch " + n + " \"\x90\xfc" + n + "\x83\x5c" + end;
+        want += u"ch " + n16 + u" \"線" + n16 + u"ソ" + std::u16string(end, end + std::strlen(end));
+    }
+    auto utf16 = [&want](bool big) {
+        std::string b = big ? "\xFE\xFF" : "\xFF\xFE";
+        for (char16_t c : want + u'\0' + u"tail") {
+            const char hi = static_cast<char>(c >> 8), lo = static_cast<char>(c & 0xFF);
+            b += big ? std::string{hi, lo} : std::string{lo, hi};
+        }
+        return b;
+    };
+    const std::pair<const char*, std::string> files[] = {
+        {"CP932", cp932 + '\0' + "tail"},
+        {"UTF-8", "\xEF\xBB\xBF" + platform::ToUtf8(want) + '\0' + "tail"},
+        {"UTF-16LE", utf16(false)},
+        {"UTF-16BE", utf16(true)},
+    };
+    for (const auto& [what, bytes] : files) {
+        SCOPED_TRACE(what);
+        const std::u16string path = dir(u"pieces.txt");
+        ASSERT_TRUE(WriteBytes(path, bytes));
+        platform::TextPieces pieces;
+        ASSERT_TRUE(pieces.Open(path));
+        std::u16string got;
+        std::u16string_view piece;
+        int count = 0;
+        while (pieces.Next(piece)) {
+            if (count++ > 0) {
+                EXPECT_EQ(got.back(), u'\n');
+            }
+            got += piece;
+        }
+        EXPECT_GT(count, 2);
+        EXPECT_EQ(got, want);
+    }
 }
 
 TEST_F(Platform, LoadTextFailsForMissingFilesAndFolders) {

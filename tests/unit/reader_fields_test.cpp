@@ -117,14 +117,14 @@ TEST(ReaderSplit, JoinedFieldOfAPreviousLineDoesNotLeak) {
     EXPECT_EQ(f.Count(), 1);
 }
 
-struct RowCase {
+struct KindCase {
     std::u16string_view line;
-    RecordKind row;
+    RecordKind kind;
 };
 
-TEST(ReaderDispatch, RowSelectedByNameAndFieldCount) {
-    const RowCase cases[] = {
-        // "file=" anywhere in field 0 wins over every other row.
+TEST(ReaderDispatch, RecordKindSelectedByNameAndFieldCount) {
+    const KindCase cases[] = {
+        // "file=" anywhere in field 0 wins over every other record.
         {u"file=C:\\a.drawing", RecordKind::File},
         {u"xyfile=abc", RecordKind::File},
         {u"lgfile=a", RecordKind::File},
@@ -219,10 +219,10 @@ TEST(ReaderDispatch, RowSelectedByNameAndFieldCount) {
         {u"1 2 3 4 5", RecordKind::None},
         {u"", RecordKind::None},
     };
-    for (const RowCase& c : cases) {
+    for (const KindCase& c : cases) {
         LineFields f;
         f.Split(c.line);
-        EXPECT_EQ(ClassifyRecord(f[0], f.Count()), c.row) << std::string(c.line.begin(), c.line.end());
+        EXPECT_EQ(ClassifyRecord(f[0], f.Count()), c.kind) << std::string(c.line.begin(), c.line.end());
     }
 }
 

@@ -152,7 +152,7 @@ TEST(Store, DataInitEmptiesEverythingButTheColourTable) {
     d.Zusun = true;
     d.CurCol = 9;
     for (int i = 0; i < 3; ++i) AddEntity(d, ykCircle, d.EntCirc, d.EntCircN);
-    GrowSlot(d.t_Mem, d.t_MemN) = u"hd";
+    d.SendMem(u"hd");
     d.t_PLine.resize(2);
     d.t_PLineN = 2;
     A::w_FlgCol(d) = false;
@@ -189,7 +189,7 @@ TEST(Store, DataFreeReleasesTablesAndKeepsCounts) {
 
 TEST(Store, StopEmptiesTheCommandBuffer) {
     TJGdata d;
-    for (int i = 0; i < 1200; ++i) GrowSlot(d.t_Mem, d.t_MemN) = u"x";
+    for (int i = 0; i < 1200; ++i) d.SendMem(u"x");
     EXPECT_EQ(d.t_Mem.size(), 2000u);
     d.StopJwwGaibu();
     EXPECT_EQ(d.t_MemN, 0);

@@ -1,6 +1,8 @@
 // The command buffer, the write state and the line form of every attribute command.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <string>
 #include <vector>
 
@@ -28,6 +30,34 @@ TEST(CommandBuffer, GrowsInBlocksOfAThousand) {
     EXPECT_EQ(d.t_Mem[0], u"x0");
     EXPECT_EQ(d.t_Mem[2000], u"x0");
     EXPECT_EQ(d.t_Mem[1999], u"x9");
+}
+
+// Lines of many lengths over many blocks, one longer than any block, and a count set back by a
+// caller: each slot reads as the model of the old vector of strings says, up to the count.
+TEST(CommandBuffer, ReadsLikeTheVectorItReplaces) {
+    TJGdata d;
+    std::vector<std::u16string> model;
+    auto send = [&](std::u16string s) {
+        if (model.size() < static_cast<size_t>(d.t_MemN) + 1) model.resize(static_cast<size_t>(d.t_MemN) + 1);
+        model[static_cast<size_t>(d.t_MemN)] = s;
+        d.SendMem(std::move(s));
+    };
+    for (int i = 0; i < 20000; ++i)
+        send(std::u16string(static_cast<size_t>(i % 97), static_cast<char16_t>(u'a' + i % 26)));
+    send(std::u16string(size_t{5} << 20, u'L'));
+    d.t_MemN = 15000;
+    for (int i = 0; i < 3000; ++i) send(u"線" + std::u16string(static_cast<size_t>(i % 13), u'x'));
+    d.t_MemN = 18500;  // past the lines queued: the slots in between are empty
+    send(u"last");
+    ASSERT_EQ(d.t_MemN, 18501);
+    for (int32_t i = 0; i < d.t_MemN; ++i) {
+        const std::u16string_view want =
+            i >= 18000 && i < 18500 ? std::u16string_view() : model[static_cast<size_t>(i)];
+        ASSERT_EQ(d.t_Mem[static_cast<size_t>(i)], want) << "slot " << i;
+    }
+    EXPECT_EQ(d.t_Mem.size(), 19000u);
+    EXPECT_TRUE(d.t_Mem[18501].empty());
+    EXPECT_THROW(static_cast<void>(d.t_Mem.at(19000)), std::out_of_range);
 }
 
 TEST(CommandBuffer, SendMemQueuesTheTextUnchanged) {

@@ -72,6 +72,26 @@ TEST_F(ResultFile, OnlyTheCountedLines) {
     EXPECT_EQ(ReadBytes(file_).value_or("").size(), kBom.size() + 6 + 998 * 2);
 }
 
+// WriteCommandFile tells what SaveTempFile hides: a write that fails part-way, or a folder that is
+// not there, gives false and leaves the old file, while SaveTempFile gives false either way.
+TEST_F(ResultFile, WriteCommandFileSaysWhetherTheFileWasWritten) {
+    TJGdata d;
+    d.MojiCode = true;
+    for (int i = 0; i < 3000; ++i) d.SendMem(u"ci 1 2 3");
+    ASSERT_TRUE(d.WriteCommandFile(file_.u16string()));
+    const std::string written = ReadBytes(file_).value_or("");
+    EXPECT_EQ(written.size(), kBom.size() + 3000 * 10);
+    d.SendMem(u"pt 1 1");
+    platform::SetWriteFailureAfter(100);
+    EXPECT_FALSE(d.WriteCommandFile(file_.u16string()));
+    EXPECT_FALSE(Save(d));
+    EXPECT_EQ(ReadBytes(file_).value_or(""), written);
+    platform::SetWriteFailureAfter(-1);
+    EXPECT_FALSE(d.WriteCommandFile((dir_.path() / "missing" / "JWC_TEMP.TXT").u16string()));
+    EXPECT_FALSE(Save(d));
+    EXPECT_EQ(ReadBytes(file_).value_or(""), written + "pt 1 1\r\n");
+}
+
 TEST_F(ResultFile, JapaneseTextAsUtf8) {
     TJGdata d;
     d.MojiCode = true;

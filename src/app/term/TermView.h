@@ -30,6 +30,10 @@ public:
     int32_t Top() const override { return top_; }
     void SetLeft(int32_t left) override { left_ = left; }
     void SetTop(int32_t top) override { top_ = top; }
+    // No window and no monitors: the stored values pass through unscaled and unmoved.
+    int32_t Width() const override { return 0; }
+    int32_t Height() const override { return 0; }
+    TScreenInfo Screen() const override { return {}; }
     void Close() override;
 
 private:

@@ -1,23 +1,77 @@
 #include "Form1Window.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "Platform.h"
 #include "resource.h"
 
 namespace {
 
-// Client-area layout in pixels, as designed; the window is never scaled.
+// The designed layout in pixels at 96 DPI; the window scales it by its monitor's DPI.
 constexpr int kClientWidth = 295;
 constexpr int kClientHeight = 172;
+constexpr int kPanel1Height = 131;
+constexpr int kEdge = 1;  // the panels' bevel
+constexpr int kLabelHeight = 16;
 constexpr COLORREF kBackground = RGB(192, 220, 192);
 constexpr int kFontHeight = 13;
+struct Box {
+    int left, top, width, height;
+};
+constexpr Box kLabel1{8, 8, 241, kLabelHeight};
+constexpr Box kLabel2{24, 32, 210, kLabelHeight};
+constexpr Box kLabel3{24, 56, 185, kLabelHeight};
+constexpr Box kLabelA1{8, 96, 131, kLabelHeight};
+constexpr Box kButton1{4, 4, 85, 35};
+constexpr Box kButton2{100, 4, 130, 35};
 constexpr DWORD kFormStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kFormExStyle = WS_EX_APPWINDOW;
 constexpr wchar_t kPanelClass[] = L"M264Panel";
 
 const wchar_t* Wide(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }
 const wchar_t* Wide(const char16_t* s) { return reinterpret_cast<const wchar_t*>(s); }
+
+// The DPI calls of Windows 10 are looked up at run time, so that the program still starts on
+// older systems (and under Wine versions without them), where the system DPI is the only one.
+template <typename Fn>
+Fn User32(const char* name) {
+    const FARPROC proc = GetProcAddress(GetModuleHandleW(L"user32.dll"), name);
+    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(proc));
+}
+
+UINT SystemDpi() {
+    static const auto getDpiForSystem = User32<decltype(&GetDpiForSystem)>("GetDpiForSystem");
+    if (getDpiForSystem) return getDpiForSystem();
+    HDC dc = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
+UINT WindowDpi(HWND hwnd) {
+    static const auto getDpiForWindow = User32<decltype(&GetDpiForWindow)>("GetDpiForWindow");
+    const UINT dpi = getDpiForWindow ? getDpiForWindow(hwnd) : 0;
+    return dpi != 0 ? dpi : SystemDpi();
+}
+
+RECT OuterRect(int clientWidth, int clientHeight, UINT dpi) {
+    static const auto adjustForDpi = User32<decltype(&AdjustWindowRectExForDpi)>("AdjustWindowRectExForDpi");
+    RECT rc{0, 0, clientWidth, clientHeight};
+    if (!adjustForDpi || !adjustForDpi(&rc, kFormStyle, FALSE, kFormExStyle, dpi))
+        AdjustWindowRectEx(&rc, kFormStyle, FALSE, kFormExStyle);
+    return rc;
+}
+
+BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(monitor, &info)) {
+        reinterpret_cast<std::vector<TScreenRect>*>(list)->push_back(
+            {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom});
+    }
+    return TRUE;
+}
 
 // An empty dialog template: the dialog manager gives keyboard navigation and default/cancel
 // buttons, while every control is created in pixels so that no dialog-unit rounding moves it.
@@ -48,9 +102,6 @@ bool Form1Window::Create(int showCommand) {
     if (!RegisterClassExW(&panel)) return false;
 
     background_ = CreateSolidBrush(kBackground);
-    font_ = CreateFontW(-kFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                        L"Tahoma");
 
     EmptyDialog tmpl{};
     tmpl.dlg.style = kFormStyle;
@@ -60,6 +111,12 @@ bool Form1Window::Create(int showCommand) {
     if (!hwnd_) return false;
 
     form_.FormShow();
+    // Placed on a monitor of another scale while still hidden: lay out again for that one.
+    const UINT dpi = WindowDpi(hwnd_);
+    if (dpi != dpi_) {
+        dpi_ = dpi;
+        Layout(nullptr);
+    }
     ShowWindow(hwnd_, showCommand);
     SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button1_), TRUE);
     UpdateWindow(hwnd_);
@@ -80,34 +137,70 @@ int Form1Window::Run() {
 
 void Form1Window::CreateControls() {
     const DWORD panelStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
-    panel1_ = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, L"", panelStyle, 0, 0, 295, 131, hwnd_,
-                              nullptr, instance_, this);
-    CreateLabel(Wide(kLabel1Text), 8, 8, 241, 16, false);
-    CreateLabel(Wide(kLabel2Text), 24, 32, 210, 16, false);
-    CreateLabel(Wide(kLabel3Text), 24, 56, 185, 16, false);
-    labelA1_ = CreateLabel(Wide(kCountPrefix), 8, 96, 131, 16, false);
-    labelM_ = CreateLabel(L"LabelM", 1, 114, 293, 16, true);
+    panel1_ = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, L"", panelStyle, 0, 0, 0, 0, hwnd_, nullptr,
+                              instance_, this);
+    label1_ = CreateLabel(Wide(kLabel1Text), panel1_, false);
+    label2_ = CreateLabel(Wide(kLabel2Text), panel1_, false);
+    label3_ = CreateLabel(Wide(kLabel3Text), panel1_, false);
+    labelA1_ = CreateLabel(Wide(kCountPrefix), panel1_, false);
+    labelM_ = CreateLabel(L"LabelM", panel1_, true);
 
     // Creation order is tab order: OK, then Cancel.
-    HWND panel2 = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, L"", panelStyle, 0, 131, 295, 41, hwnd_,
-                                  nullptr, instance_, this);
+    panel2_ = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, L"", panelStyle, 0, 0, 0, 0, hwnd_, nullptr,
+                              instance_, this);
     button1_ = CreateWindowExW(0, L"BUTTON", Wide(kButton1Text),
-                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 4, 4, 85, 35,
-                               panel2, reinterpret_cast<HMENU>(IDOK), instance_, nullptr);
-    HWND button2 =
+                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 0, 0, 0, 0,
+                               panel2_, reinterpret_cast<HMENU>(IDOK), instance_, nullptr);
+    button2_ =
         CreateWindowExW(0, L"BUTTON", Wide(kButton2Text), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                        100, 4, 130, 35, panel2, reinterpret_cast<HMENU>(IDCANCEL), instance_, nullptr);
-    SendMessageW(button1_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    SendMessageW(button2, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+                        0, 0, 0, 0, panel2_, reinterpret_cast<HMENU>(IDCANCEL), instance_, nullptr);
 }
 
-HWND Form1Window::CreateLabel(const wchar_t* text, int left, int top, int width, int height, bool centred) {
+HWND Form1Window::CreateLabel(const wchar_t* text, HWND parent, bool centred) {
     const DWORD style = WS_CHILD | WS_VISIBLE | SS_NOPREFIX | (centred ? SS_CENTER : SS_LEFTNOWORDWRAP);
-    HWND label = CreateWindowExW(0, L"STATIC", text, style, left, top, width, height, panel1_, nullptr,
-                                 instance_, nullptr);
-    SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    if (!centred) FitLabel(label, left, top, width, height);
-    return label;
+    return CreateWindowExW(0, L"STATIC", text, style, 0, 0, 0, 0, parent, nullptr, instance_, nullptr);
+}
+
+int Form1Window::Scale(int pixels96) const { return MulDiv(pixels96, static_cast<int>(dpi_), 96); }
+
+// Every rectangle is the designed one scaled on its own, so proportions hold at any DPI; the
+// docked status line and the bottom panel follow from the scaled client area.
+void Form1Window::Layout(const RECT* bounds) {
+    HFONT old = font_;
+    font_ = CreateFontW(-Scale(kFontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                        L"Tahoma");
+    for (HWND control : {label1_, label2_, label3_, labelA1_, labelM_, button1_, button2_})
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    if (old) DeleteObject(old);
+
+    const int width = Scale(kClientWidth);
+    const int height = Scale(kClientHeight);
+    if (bounds) {
+        SetWindowPos(hwnd_, nullptr, bounds->left, bounds->top, bounds->right - bounds->left,
+                     bounds->bottom - bounds->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+        const RECT outer = OuterRect(width, height, dpi_);
+        SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    const int panel1Height = Scale(kPanel1Height);
+    const int edge = Scale(kEdge);
+    const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    SetWindowPos(panel1_, nullptr, 0, 0, width, panel1Height, flags);
+    SetWindowPos(panel2_, nullptr, 0, panel1Height, width, height - panel1Height, flags);
+    FitLabel(label1_, Scale(kLabel1.left), Scale(kLabel1.top), Scale(kLabel1.width), Scale(kLabel1.height));
+    FitLabel(label2_, Scale(kLabel2.left), Scale(kLabel2.top), Scale(kLabel2.width), Scale(kLabel2.height));
+    FitLabel(label3_, Scale(kLabel3.left), Scale(kLabel3.top), Scale(kLabel3.width), Scale(kLabel3.height));
+    FitLabel(labelA1_, Scale(kLabelA1.left), Scale(kLabelA1.top), Scale(kLabelA1.width),
+             Scale(kLabelA1.height));
+    const int labelHeight = Scale(kLabelHeight);
+    SetWindowPos(labelM_, nullptr, edge, panel1Height - edge - labelHeight, width - 2 * edge, labelHeight,
+                 flags);
+    for (const auto& [button, box] : {std::pair{button1_, kButton1}, std::pair{button2_, kButton2}})
+        SetWindowPos(button, nullptr, Scale(box.left), Scale(box.top), Scale(box.width), Scale(box.height),
+                     flags);
+    InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 // A label is never narrower than its text (fonts differ between systems), so no text is cut.
@@ -127,7 +220,8 @@ void Form1Window::FitLabel(HWND label, int left, int top, int width, int height)
 
 void Form1Window::SetLabelA1(const std::u16string& text) {
     SetWindowTextW(labelA1_, Wide(text));
-    FitLabel(labelA1_, 8, 96, 131, 16);
+    FitLabel(labelA1_, Scale(kLabelA1.left), Scale(kLabelA1.top), Scale(kLabelA1.width),
+             Scale(kLabelA1.height));
 }
 
 void Form1Window::SetLabelM(const std::u16string& text) { SetWindowTextW(labelM_, Wide(text)); }
@@ -152,6 +246,25 @@ int32_t Form1Window::Top() const {
     return rc.top;
 }
 
+int32_t Form1Window::Width() const {
+    RECT rc{};
+    GetWindowRect(hwnd_, &rc);
+    return rc.right - rc.left;
+}
+
+int32_t Form1Window::Height() const {
+    RECT rc{};
+    GetWindowRect(hwnd_, &rc);
+    return rc.bottom - rc.top;
+}
+
+TScreenInfo Form1Window::Screen() const {
+    TScreenInfo screen;
+    screen.systemDpi = static_cast<int32_t>(SystemDpi());
+    EnumDisplayMonitors(nullptr, nullptr, AddWorkArea, reinterpret_cast<LPARAM>(&screen.workAreas));
+    return screen;
+}
+
 void Form1Window::SetLeft(int32_t left) { MoveTo(left, Top()); }
 void Form1Window::SetTop(int32_t top) { MoveTo(Left(), top); }
 
@@ -166,10 +279,10 @@ INT_PTR CALLBACK Form1Window::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
     auto* self = reinterpret_cast<Form1Window*>(GetWindowLongPtrW(hwnd, DWLP_USER));
     if (!self) return FALSE;
     if (msg == WM_INITDIALOG) self->hwnd_ = hwnd;
-    return self->HandleDialog(msg, wParam);
+    return self->HandleDialog(msg, wParam, lParam);
 }
 
-INT_PTR Form1Window::HandleDialog(UINT msg, WPARAM wParam) {
+INT_PTR Form1Window::HandleDialog(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_INITDIALOG: {
         SetWindowTextW(hwnd_, Wide(kAppTitle));
@@ -181,13 +294,21 @@ INT_PTR Form1Window::HandleDialog(UINT msg, WPARAM wParam) {
                                           GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
         SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(iconBig_));
         SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(iconSmall_));
-        RECT rc{0, 0, kClientWidth, kClientHeight};
-        AdjustWindowRectEx(&rc, kFormStyle, FALSE, kFormExStyle);
-        SetWindowPos(hwnd_, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // The layout below follows WM_DPICHANGED itself; the dialog manager's own rescaling of
+        // dialogs would scale it a second time.
+        static const auto setDpiBehavior =
+            User32<decltype(&SetDialogDpiChangeBehavior)>("SetDialogDpiChangeBehavior");
+        if (setDpiBehavior) setDpiBehavior(hwnd_, DDC_DISABLE_ALL, DDC_DISABLE_ALL);
+        dpi_ = WindowDpi(hwnd_);
         CreateControls();
+        Layout(nullptr);
         return FALSE;  // focus is given to Button1 once the window is shown
     }
+    case WM_DPICHANGED:
+        // Dragged onto a monitor of another scale: the system suggests the new outer rectangle.
+        dpi_ = LOWORD(wParam);
+        Layout(reinterpret_cast<const RECT*>(lParam));
+        return TRUE;
     case WM_CTLCOLORDLG: return reinterpret_cast<INT_PTR>(background_);
     case WM_COMMAND:
         // Enter and Esc arrive from the dialog manager; clicks and accelerators through Panel2.
@@ -217,7 +338,7 @@ INT_PTR Form1Window::HandleDialog(UINT msg, WPARAM wParam) {
     }
 }
 
-// Panels paint the form's colour with a one-pixel raised bevel and pass their children's
+// Panels paint the form's colour with a raised bevel one designed pixel wide and pass their children's
 // notifications on to the dialog.
 LRESULT CALLBACK Form1Window::PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
@@ -232,7 +353,10 @@ LRESULT CALLBACK Form1Window::PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
         RECT rc;
         GetClientRect(hwnd, &rc);
         FillRect(dc, &rc, self->background_);
-        DrawEdge(dc, &rc, BDR_RAISEDINNER, BF_RECT);
+        for (int i = 0; i < self->Scale(kEdge); ++i) {
+            DrawEdge(dc, &rc, BDR_RAISEDINNER, BF_RECT);
+            InflateRect(&rc, -1, -1);
+        }
         return 1;
     }
     case WM_CTLCOLORSTATIC:

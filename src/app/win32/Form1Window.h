@@ -27,22 +27,30 @@ public:
     int32_t Top() const override;
     void SetLeft(int32_t left) override;
     void SetTop(int32_t top) override;
+    int32_t Width() const override;
+    int32_t Height() const override;
+    TScreenInfo Screen() const override;
     void Close() override;
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    INT_PTR HandleDialog(UINT msg, WPARAM wParam);
+    INT_PTR HandleDialog(UINT msg, WPARAM wParam, LPARAM lParam);
     void CreateControls();
-    HWND CreateLabel(const wchar_t* text, int left, int top, int width, int height, bool centred);
+    HWND CreateLabel(const wchar_t* text, HWND parent, bool centred);
+    // Sets the font and every rectangle for dpi_; the window takes its size from `bounds` when
+    // given, else keeps its top-left corner.
+    void Layout(const RECT* bounds);
     void FitLabel(HWND label, int left, int top, int width, int height);
+    int Scale(int pixels96) const;
     void MoveTo(int left, int top);
 
     HINSTANCE instance_;
     HWND hwnd_ = nullptr;
-    HWND panel1_ = nullptr;
-    HWND labelA1_ = nullptr, labelM_ = nullptr;
-    HWND button1_ = nullptr;
+    HWND panel1_ = nullptr, panel2_ = nullptr;
+    HWND label1_ = nullptr, label2_ = nullptr, label3_ = nullptr, labelA1_ = nullptr, labelM_ = nullptr;
+    HWND button1_ = nullptr, button2_ = nullptr;
+    UINT dpi_ = 96;
     HFONT font_ = nullptr;
     HBRUSH background_ = nullptr;
     HICON iconBig_ = nullptr, iconSmall_ = nullptr;

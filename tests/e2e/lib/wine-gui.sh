@@ -169,6 +169,8 @@ gui_setup() {
     gui_start_display
     gui_prefix
     gui_server
+    # A run stopped half-way may have left another scale behind.
+    gui_set_dpi 96
 }
 
 # Restarts the wineserver: a held Esc stays down for Wine until a window gets X focus again.
@@ -214,18 +216,40 @@ gui_wait_window() {
     return 1
 }
 
-# Activates a window and waits until it is the active one; Wine then needs a moment of its own to
-# take the activation, or a key sent at once can be lost on a busy machine.
+# Activates a window and waits until Wine has taken the activation. openbox marks the window
+# active first and then offers it the focus (WM_TAKE_FOCUS); Wine activates the window and only
+# then puts the X input focus on it. Keys sent before that can be lost, keys sent after reach it.
 gui_focus() {
     local w=$1 end
     timeout 5 xdotool windowactivate --sync "$w" >/dev/null 2>&1 ||
         timeout 5 xdotool windowfocus --sync "$w" >/dev/null 2>&1
     end=$((SECONDS + 5))
-    while [ "$(xdotool getactivewindow 2>/dev/null)" != "$w" ]; do
+    while [ "$(xdotool getactivewindow 2>/dev/null)" != "$w" ] ||
+          [ "$(xdotool getwindowfocus 2>/dev/null)" != "$w" ]; do
         [ $SECONDS -lt $end ] || return 1
         sleep 0.05
     done
-    sleep 0.3
+}
+
+# Takes pictures of a window's client area into $2 (PPM, which carries no time stamp) until two
+# in a row are the same: the window has finished painting.
+gui_settled_shot() {
+    local w=$1 shot=$2 end
+    end=$((SECONDS + 5))
+    import -window "$w" "ppm:$shot" 2>/dev/null
+    while [ $SECONDS -lt $end ]; do
+        import -window "$w" "ppm:$shot.next" 2>/dev/null
+        if cmp -s "$shot" "$shot.next"; then rm -f "$shot.next"; return 0; fi
+        mv "$shot.next" "$shot"
+    done
+    return 1
+}
+
+# The display scale of the next programs started in the prefix (96 = 100 %). Wine reads it when a
+# program starts, so the running wineserver may stay.
+gui_set_dpi() {
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 ||
+        gui_die "cannot set LogPixels to $1"
 }
 
 # Waits for the program to end and sets GUI_RC; a program still running after the timeout is
