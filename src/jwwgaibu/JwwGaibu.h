@@ -252,9 +252,6 @@ void TJwwLines::ForEach(size_t n, F&& f) const {
     for (; line < n; ++line) f(std::u16string_view());
 }
 
-// Gives tests and fuzz targets the private operations; no production code uses it.
-struct TJGdataAccess;
-
 class TJGdata {
 public:
     TJGdata();           // an empty store with the defaults of DataInit, ready to load or build
