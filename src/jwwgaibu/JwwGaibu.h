@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Every record below compares member by member with == (doubles exactly).
@@ -198,15 +199,41 @@ struct TJwwLoadReport {
     int64_t firstIgnored = 0;  // line number of the first ignored line, from 1; 0 when none
 };
 
+// One line read back from the command buffer: a copy of its text, so it stays valid when the buffer
+// changes. It converts to std::u16string, and to std::u16string_view only while the line itself
+// lives: a view of a temporary line does not compile.
+class TJwwLine {
+public:
+    TJwwLine() = default;
+    explicit TJwwLine(std::u16string text) : text_(std::move(text)) {}
+
+    operator std::u16string() const& { return text_; }
+    operator std::u16string() && { return std::move(text_); }
+    operator std::u16string_view() const& { return text_; }
+    operator std::u16string_view() const&& = delete;
+
+    const std::u16string& str() const& { return text_; }
+    std::u16string str() && { return std::move(text_); }
+    size_t size() const { return text_.size(); }
+    bool empty() const { return text_.empty(); }
+
+    friend bool operator==(const TJwwLine& a, std::u16string_view b) { return a.text_ == b; }
+    friend bool operator==(const TJwwLine& a, const TJwwLine& b) { return a.text_ == b.text_; }
+
+private:
+    std::u16string text_;
+};
+
 // The command buffer: lines of text stored end to end in large blocks, so that queuing a line
-// allocates nothing of its own. It reads like an array of texts: lines[i] is a view of slot i,
-// valid until the buffer next changes. The slots follow the store's growth rule (1000, 2000 ...),
-// and a slot past the last line queued reads as an empty text.
+// allocates nothing of its own. A line whose units are all below 80 (nearly every command line) is
+// kept as one byte per unit, any other as UTF-16. It reads like an array of texts: lines[i] is a
+// copy of slot i. The slots follow the store's growth rule (1000, 2000 ...), and a slot past the
+// last line queued reads as an empty text.
 class TJwwLines {
 public:
     // Slot i; a slot outside the buffer reads as an empty text (at() then throws std::out_of_range).
-    std::u16string_view operator[](size_t i) const;
-    std::u16string_view at(size_t i) const;
+    TJwwLine operator[](size_t i) const;
+    TJwwLine at(size_t i) const;
     size_t size() const { return Rounded(ends_.size()); }
     bool empty() const { return ends_.empty(); }
     size_t lines() const { return ends_.size(); }  // slots written, the last one included
@@ -217,24 +244,37 @@ public:
     void reserve(size_t lines);
     void clear();  // empties the buffer and gives its memory back
 
-    // Calls f(std::u16string_view) for slots 0 to n-1 in order; faster than indexing each slot.
+    // Calls f for slots 0 to n-1 in order, without copying: f(std::string_view) for a line stored
+    // as bytes (each byte one unit below 80), f(std::u16string_view) for any other. The views are
+    // valid until the buffer next changes.
     template <class F>
     void ForEach(size_t n, F&& f) const;
 
 private:
+    // Blocks hold bytes; a UTF-16 line starts at an even offset. The storage is char16_t so that
+    // such a line is aligned.
     struct Block {
         std::unique_ptr<char16_t[]> units;
-        size_t capacity = 0;
-        size_t used = 0;
-        size_t first = 0;  // index of the block's first line
+        size_t capacity = 0;  // bytes
+        size_t used = 0;      // bytes
+        size_t first = 0;     // index of the block's first line
+        const char* Bytes() const { return reinterpret_cast<const char*>(units.get()); }
     };
+    // Each entry of ends_: the byte offset where the line ends within its block, with kWide set for
+    // a UTF-16 line.
+    static constexpr uint32_t kWide = uint32_t{1} << 31;
     static size_t Rounded(size_t n) { return (n + 999) / 1000 * 1000; }
+    static size_t EndOf(uint32_t e) { return e & ~kWide; }
+    // A UTF-16 line starts on the next even offset after the line before it.
+    static size_t StartOf(size_t previousEnd, bool wide) {
+        return wide ? (previousEnd + 1) & ~size_t{1} : previousEnd;
+    }
     size_t BlockOf(size_t line) const;
     void Truncate(size_t lines);
     void Append(std::u16string_view text);
 
     std::vector<Block> blocks_;
-    std::vector<uint32_t> ends_;  // end of each line, as an offset within its block
+    std::vector<uint32_t> ends_;
 };
 
 template <class F>
@@ -242,14 +282,21 @@ void TJwwLines::ForEach(size_t n, F&& f) const {
     size_t line = 0;
     for (size_t k = 0; k < blocks_.size() && line < n; ++k) {
         const size_t end = std::min(n, k + 1 < blocks_.size() ? blocks_[k + 1].first : ends_.size());
-        const char16_t* base = blocks_[k].units.get();
-        size_t start = 0;
+        const char* base = blocks_[k].Bytes();
+        size_t previous = 0;
         for (; line < end; ++line) {
-            f(std::u16string_view(base + start, ends_[line] - start));
-            start = ends_[line];
+            const uint32_t e = ends_[line];
+            const size_t stop = EndOf(e);
+            if (e & kWide) {
+                const size_t start = StartOf(previous, true);
+                f(std::u16string_view(blocks_[k].units.get() + start / 2, (stop - start) / 2));
+            } else {
+                f(std::string_view(base + previous, stop - previous));
+            }
+            previous = stop;
         }
     }
-    for (; line < n; ++line) f(std::u16string_view());
+    for (; line < n; ++line) f(std::string_view());
 }
 
 class TJGdata {

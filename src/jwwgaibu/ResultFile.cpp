@@ -14,12 +14,12 @@ struct Queued {
     size_t n;
 };
 
-// The counted lines straight from the buffer's blocks; a count past the lines written adds empty
-// ones up to the buffer's length.
-bool EachQueued(const void* context, platform::PutLine put, void* putContext) {
+// The counted lines straight from the buffer's blocks, ASCII lines as their bytes; a count past the
+// lines written adds empty ones up to the buffer's length.
+bool EachQueued(const void* context, const platform::LineSink& sink) {
     const Queued& q = *static_cast<const Queued*>(context);
     bool ok = true;
-    q.d->t_Mem.ForEach(q.n, [&](std::u16string_view line) { ok = ok && put(putContext, line); });
+    q.d->t_Mem.ForEach(q.n, [&](auto line) { ok = ok && sink.Put(line); });
     return ok;
 }
 

@@ -43,19 +43,25 @@ namespace {
 
 // Blocks start small for the many stores that queue a few lines, and grow to a size the system
 // can back with large pages.
-constexpr size_t kFirstBlock = 4096;
-constexpr size_t kLargestBlock = size_t{4} << 20;
+constexpr size_t kFirstBlock = 8192;
+constexpr size_t kLargestBlock = size_t{8} << 20;
 
 }  // namespace
 
-std::u16string_view TJwwLines::operator[](size_t i) const {
+TJwwLine TJwwLines::operator[](size_t i) const {
     if (i >= ends_.size()) return {};
     const Block& b = blocks_[BlockOf(i)];
-    const size_t start = i == b.first ? 0 : ends_[i - 1];
-    return std::u16string_view(b.units.get() + start, ends_[i] - start);
+    const size_t previous = i == b.first ? 0 : EndOf(ends_[i - 1]);
+    const size_t stop = EndOf(ends_[i]);
+    if (ends_[i] & kWide) {
+        const size_t start = StartOf(previous, true);
+        return TJwwLine(std::u16string(b.units.get() + start / 2, (stop - start) / 2));
+    }
+    const char* p = b.Bytes();
+    return TJwwLine(std::u16string(p + previous, p + stop));
 }
 
-std::u16string_view TJwwLines::at(size_t i) const {
+TJwwLine TJwwLines::at(size_t i) const {
     if (i >= size()) throw std::out_of_range("TJwwLines::at");
     return (*this)[i];
 }
@@ -69,27 +75,38 @@ size_t TJwwLines::BlockOf(size_t line) const {
 void TJwwLines::Truncate(size_t lines) {
     ends_.resize(lines);
     while (!blocks_.empty() && blocks_.back().first > lines) blocks_.pop_back();
-    if (!blocks_.empty()) blocks_.back().used = lines > blocks_.back().first ? ends_[lines - 1] : 0;
+    if (!blocks_.empty()) blocks_.back().used = lines > blocks_.back().first ? EndOf(ends_[lines - 1]) : 0;
 }
 
 void TJwwLines::Append(std::u16string_view text) {
-    if (text.size() > UINT32_MAX) throw std::bad_alloc();
+    const bool wide = std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80; });
+    // Room for the alignment of a UTF-16 line too; the offsets must stay below kWide.
+    const size_t need = wide ? 2 * text.size() + 1 : text.size();
+    if (text.size() >= kWide / 4) throw std::bad_alloc();
     ends_.reserve(ends_.size() + 1);  // the one step that can throw once the text is in
-    if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < text.size()) {
+    if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < need) {
         const size_t grown =
             blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().capacity, kLargestBlock);
         Block b;
-        b.capacity = std::max(grown, text.size());
-        // Left uninitialised: every unit is written before it is read.
-        b.units.reset(new char16_t[b.capacity]);
-        platform::PrepareLargeBuffer(b.units.get(), b.capacity * sizeof(char16_t));
+        b.capacity = std::max(grown, need + 1) & ~size_t{1};
+        // Left uninitialised: every byte is written before it is read.
+        b.units.reset(new char16_t[b.capacity / 2]);
+        platform::PrepareLargeBuffer(b.units.get(), b.capacity);
         b.first = ends_.size();
         blocks_.push_back(std::move(b));
     }
     Block& b = blocks_.back();
-    std::copy(text.begin(), text.end(), b.units.get() + b.used);
-    b.used += text.size();
-    ends_.push_back(static_cast<uint32_t>(b.used));
+    if (wide) {
+        const size_t start = StartOf(b.used, true);
+        std::copy(text.begin(), text.end(), b.units.get() + start / 2);
+        b.used = start + 2 * text.size();
+        ends_.push_back(static_cast<uint32_t>(b.used) | kWide);
+    } else {
+        char* d = reinterpret_cast<char*>(b.units.get()) + b.used;
+        for (const char16_t c : text) *d++ = static_cast<char>(c);
+        b.used += text.size();
+        ends_.push_back(static_cast<uint32_t>(b.used));
+    }
 }
 
 void TJwwLines::Set(size_t i, std::u16string_view text) {

@@ -70,10 +70,18 @@ void AllowLargePages(void* p, size_t bytes);
 // becoming one "?". The file is replaced atomically: on any failure the old file stays as it was and
 // no temporary file remains.
 bool SaveLines(const std::u16string& path, const std::u16string* lines, size_t count, bool utf8);
-// The same for lines that a caller hands over in order: each(context, put) calls put(putContext,
-// line) once per line, and returns false to abandon the file.
-using PutLine = bool (*)(void* putContext, std::u16string_view line);
-using EachLine = bool (*)(const void* context, PutLine put, void* putContext);
+// The same for lines that a caller hands over in order: each(context, sink) calls sink.Put(line)
+// once per line, and returns false to abandon the file. A line whose units are all below 80 may
+// come as a std::string_view of one byte per unit: the same text, copied without conversion where
+// the encoding keeps ASCII as it is.
+struct LineSink {
+    bool (*put)(void* context, std::u16string_view line);
+    bool (*putAscii)(void* context, std::string_view line);
+    void* context;
+    bool Put(std::u16string_view line) const { return put(context, line); }
+    bool Put(std::string_view line) const { return putAscii(context, line); }
+};
+using EachLine = bool (*)(const void* context, const LineSink& sink);
 bool SaveEachLine(const std::u16string& path, EachLine each, const void* context, bool utf8);
 // Removes the temporary file that a SaveLines to path left when the process was killed before its
 // rename; nothing else would remove it.

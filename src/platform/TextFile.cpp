@@ -207,8 +207,11 @@ public:
         if (asUtf8_) out_.Append("\xEF\xBB\xBF", 3);
     }
 
-    static bool Put(void* self, std::u16string_view line) {
-        return static_cast<LineEncoder*>(self)->Put(line);
+    LineSink Sink() {
+        return {
+            [](void* self, std::u16string_view line) { return static_cast<LineEncoder*>(self)->Put(line); },
+            [](void* self, std::string_view line) { return static_cast<LineEncoder*>(self)->PutAscii(line); },
+            this};
     }
 
     bool Finish() { return !out_.Failed() && (out_.Size() == 0 || write_(file_, out_.Data(), out_.Size())); }
@@ -219,10 +222,24 @@ private:
     bool Put(std::u16string_view line) {
         if (!AppendAnsiEncoded(line, asUtf8_, ascii_, out_)) return false;
         if (ascii_ ? !out_.Append("\r\n", 2) : !detail::AppendEncodedAnsi(u"\r\n", 2, out_)) return false;
-        if (out_.Size() >= kChunk) {
-            if (!write_(file_, out_.Data(), out_.Size())) return false;
-            out_.Clear();
-        }
+        return Flush();
+    }
+
+    // ASCII bytes go out as they are, unless the code page spells ASCII otherwise.
+    bool PutAscii(std::string_view line) {
+        if (!ascii_) return Put(std::u16string(line.begin(), line.end()));
+        char* d = out_.Room(line.size() + 2);
+        if (!d) return false;
+        std::memcpy(d, line.data(), line.size());
+        std::memcpy(d + line.size(), "\r\n", 2);
+        out_.Used(line.size() + 2);
+        return Flush();
+    }
+
+    bool Flush() {
+        if (out_.Size() < kChunk) return true;
+        if (!write_(file_, out_.Data(), out_.Size())) return false;
+        out_.Clear();
         return true;
     }
 
@@ -245,7 +262,7 @@ bool ProduceLines(void* context, detail::WriteChunk write, void* file) {
     const SaveJob& job = *static_cast<const SaveJob*>(context);
     try {
         LineEncoder encoder(job.utf8, write, file);
-        return job.each(job.context, &LineEncoder::Put, &encoder) && encoder.Finish();
+        return job.each(job.context, encoder.Sink()) && encoder.Finish();
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -256,10 +273,10 @@ struct LineArray {
     size_t count;
 };
 
-bool EachOfArray(const void* context, PutLine put, void* putContext) {
+bool EachOfArray(const void* context, const LineSink& sink) {
     const LineArray& a = *static_cast<const LineArray*>(context);
     for (size_t i = 0; i < a.count; ++i)
-        if (!put(putContext, a.lines[i])) return false;
+        if (!sink.Put(std::u16string_view(a.lines[i]))) return false;
     return true;
 }
 

@@ -21,7 +21,8 @@ inline void Feed(TJGdata& d, std::initializer_list<std::u16string_view> lines) {
 // The command lines queued so far, as UTF-8.
 inline std::vector<std::string> Queued(const TJGdata& d) {
     std::vector<std::string> out;
-    for (int32_t i = 0; i < d.t_MemN; ++i) out.push_back(platform::ToUtf8(d.t_Mem[static_cast<size_t>(i)]));
+    for (int32_t i = 0; i < d.t_MemN; ++i)
+        out.push_back(platform::ToUtf8(d.t_Mem[static_cast<size_t>(i)].str()));
     return out;
 }
 
