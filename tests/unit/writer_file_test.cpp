@@ -1,6 +1,7 @@
 // The result file: its byte form in both encodings, and what a failed write leaves behind.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -117,6 +118,50 @@ TEST_F(ResultFile, JapaneseTextInTheAnsiCodePage) {
         EXPECT_EQ(bytes, "ch 0 0 1 0 \"\x90\xFC\x83\x5C\x83\x8A\x83\x62\x83\x68\r\n");
     }
 }
+
+// ASCII lines go out as their bytes, the others through the encoder: the file reads the same as
+// if every line had been encoded, in both encodings.
+TEST_F(ResultFile, AsciiAndOtherLinesMixed) {
+    const std::u16string texts[] = {u"hd",     u"ch 0 0 1 0 \"線",      u"",
+                                    u"\u007f", u"cn\"$<ＭＳ ゴシック>", u"lg0"};
+    for (bool utf8 : {false, true}) {
+        TJGdata d;
+        d.MojiCode = utf8;
+        std::u16string whole;
+        for (const std::u16string& t : texts) {
+            d.SendMem(t);
+            whole += t + u"\r\n";
+        }
+        Save(d);
+        const bool asUtf8 = utf8 || platform::AnsiIsUtf8();
+        EXPECT_EQ(ReadBytes(file_).value_or(""),
+                  asUtf8 ? kBom + platform::ToUtf8(whole) : platform::EncodeAnsi(whole))
+            << utf8;
+    }
+}
+
+#ifndef _WIN32
+// An ANSI code page that spells ASCII otherwise (EBCDIC here) gets its own bytes for ASCII lines too.
+TEST_F(ResultFile, AsciiLinesInACodePageThatSpellsAsciiOtherwise) {
+    const char* old = std::getenv("M264_ANSI_CODEPAGE");
+    const std::string saved = old ? old : "";
+    setenv("M264_ANSI_CODEPAGE", "IBM037", 1);
+    const std::string hd = platform::EncodeAnsi(u"hd\r\n");
+    if (hd.empty() || hd == "hd\r\n") {
+        old ? setenv("M264_ANSI_CODEPAGE", saved.c_str(), 1) : unsetenv("M264_ANSI_CODEPAGE");
+        GTEST_SKIP() << "no EBCDIC converter here";
+    }
+    TJGdata d;
+    d.SendMem(u"hd");
+    d.SendMem(u"lg0");
+    Save(d);
+    const std::string bytes = ReadBytes(file_).value_or("");
+    const std::string want = platform::EncodeAnsi(u"hd\r\nlg0\r\n");
+    old ? setenv("M264_ANSI_CODEPAGE", saved.c_str(), 1) : unsetenv("M264_ANSI_CODEPAGE");
+    EXPECT_EQ(bytes, want);
+    EXPECT_EQ(bytes.substr(0, 2), "\x88\x84");
+}
+#endif
 
 // No best fit: a character the code page lacks becomes one "?", a surrogate pair too.
 TEST_F(ResultFile, UnmappableCharactersBecomeQuestionMarks) {
