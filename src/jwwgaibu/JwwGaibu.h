@@ -225,7 +225,7 @@ private:
 };
 
 // The command buffer: lines of text stored end to end in large blocks, so that queuing a line
-// allocates nothing of its own. A line whose units are all below 80 (nearly every command line) is
+// allocates nothing of its own. A line whose units are all below U+0080 (nearly every command line) is
 // kept as one byte per unit, any other as UTF-16. It reads like an array of texts: lines[i] is a
 // copy of slot i. The slots follow the store's growth rule (1000, 2000 ...), and a slot past the
 // last line queued reads as an empty text.
@@ -245,7 +245,7 @@ public:
     void clear();  // empties the buffer and gives its memory back
 
     // Calls f for slots 0 to n-1 in order, without copying: f(std::string_view) for a line stored
-    // as bytes (each byte one unit below 80), f(std::u16string_view) for any other. The views are
+    // as bytes (each byte one unit below U+0080), f(std::u16string_view) for any other. The views are
     // valid until the buffer next changes.
     template <class F>
     void ForEach(size_t n, F&& f) const;

@@ -71,7 +71,7 @@ void AllowLargePages(void* p, size_t bytes);
 // no temporary file remains.
 bool SaveLines(const std::u16string& path, const std::u16string* lines, size_t count, bool utf8);
 // The same for lines that a caller hands over in order: each(context, sink) calls sink.Put(line)
-// once per line, and returns false to abandon the file. A line whose units are all below 80 may
+// once per line, and returns false to abandon the file. A line whose units are all below U+0080 may
 // come as a std::string_view of one byte per unit: the same text, copied without conversion where
 // the encoding keeps ASCII as it is.
 struct LineSink {

@@ -159,7 +159,7 @@ void AppendAnsiDecoded(const char* p, size_t n, std::u16string& out) {
         while (j < n && IsAscii(at(j))) ++j;
         if (j > i) AppendAscii(p + i, j - i, out);
         if (j == n) break;
-        // A byte below 80 after another one always starts a character: a lead byte is 80 or more.
+        // A byte below 0x80 after another one always starts a character: a lead byte is 0x80 or more.
         size_t k = j + 1;
         while (k < n && !(IsAscii(at(k - 1)) && IsAscii(at(k)))) ++k;
         detail::AppendDecodedAnsi(p + j, k - j, out);
@@ -288,7 +288,7 @@ bool TextPieces::CutAfter(size_t i) const {
     const auto at = [this](size_t k) { return static_cast<unsigned char>(bytes_[k]); };
     switch (kind_) {
     case Kind::Utf8: return at(i) == '\n';
-    // A byte below 80 after another one always starts a character: a lead byte is 80 or more.
+    // A byte below 0x80 after another one always starts a character: a lead byte is 0x80 or more.
     case Kind::AnsiAscii: return at(i) == '\n' && (i == begin_ || at(i - 1) < 0x80);
     case Kind::Utf16LE: return (i - begin_) % 2 == 1 && at(i - 1) == '\n' && at(i) == 0;
     case Kind::Utf16BE: return (i - begin_) % 2 == 1 && at(i - 1) == 0 && at(i) == '\n';
