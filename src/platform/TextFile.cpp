@@ -230,7 +230,8 @@ private:
         if (!ascii_) return Put(std::u16string(line.begin(), line.end()));
         char* d = out_.Room(line.size() + 2);
         if (!d) return false;
-        std::memcpy(d, line.data(), line.size());
+        // An empty slot's view may hold no pointer at all, which memcpy must never see.
+        if (!line.empty()) std::memcpy(d, line.data(), line.size());
         std::memcpy(d + line.size(), "\r\n", 2);
         out_.Used(line.size() + 2);
         return Flush();
