@@ -1,7 +1,7 @@
 // The converter's one transformation: line solids become lines.
 #include "Unit1.h"
 
-#include "Platform.h"
+#include "Growth.h"
 
 void ConvertLineSolids(TJGdata& jg) {
     const int32_t n = jg.EntSld2N;
@@ -11,12 +11,10 @@ void ConvertLineSolids(TJGdata& jg) {
     // Both arrays end up exactly as long as their counts; an append after this still finds room,
     // since the growth rule also grows a length that is short of the count.
     jg.EntLineN = l0 + n;
-    if (jg.EntLine.capacity() < static_cast<size_t>(jg.EntLineN)) {
-        jg.EntLine.reserve(static_cast<size_t>(jg.EntLineN));
-        platform::AllowLargePages(jg.EntLine.data(), jg.EntLine.capacity() * sizeof(TJwwEntLine));
-    }
+    ReserveLarge(jg.EntLine, static_cast<size_t>(jg.EntLineN));
     jg.EntLine.resize(static_cast<size_t>(jg.EntLineN));
     jg.EntN = e0 + n;
+    ReserveLarge(jg.EntNo, static_cast<size_t>(jg.EntN));
     jg.EntNo.resize(static_cast<size_t>(jg.EntN));
 
     for (int32_t i = 0; i < n; ++i) {

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "Platform.h"
 
 // Appends one slot: the count goes up first, and the length moves in blocks of 1000
 // (1000, 2000, 3000 ...) so that callers see the lengths they expect. A length that some code set
@@ -17,6 +19,19 @@ T& GrowSlot(std::vector<T>& v, int32_t& n) {
     const size_t need = static_cast<size_t>(n);
     if (n % 1000 == 1 || need > v.size()) v.resize((need + 999) / 1000 * 1000);
     return v[need - 1];
+}
+
+// Room for at least n entries without moving again. A large array moves into a block that takes
+// large pages before the entries are copied in: faulting a fresh block in small pages costs more
+// than the copy itself.
+template <class T>
+void ReserveLarge(std::vector<T>& v, size_t n) {
+    if (n <= v.capacity()) return;
+    std::vector<T> moved;
+    moved.reserve(n);
+    platform::AllowLargePages(moved.data(), moved.capacity() * sizeof(T));
+    moved.insert(moved.end(), std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
+    v.swap(moved);
 }
 
 // The entries of an array that its count lets a reader use: the count, but none when it is below
