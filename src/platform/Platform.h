@@ -36,13 +36,31 @@ public:
     // the bytes. May throw std::bad_alloc.
     bool Next(std::u16string_view& piece);
 
+    // One line of the text, in one of two forms that hold the same characters.
+    struct Line {
+        bool ascii;  // bytes holds the line, one byte per code unit, all below 0x80
+        std::string_view bytes;
+        std::u16string_view text;  // the decoded line, when ascii is false
+    };
+    // Walks the text line by line, as LineSplitter splits it, instead of piece by piece (the two do
+    // not mix). A line of ASCII bytes comes undecoded where the encoding keeps them as they are and
+    // no character before it can take in its bytes; any other line comes decoded. Valid until the
+    // next call; false once the text is through. May throw std::bad_alloc.
+    bool NextLine(Line& line);
+
 private:
     enum class Kind { Utf8, AnsiAscii, Utf16LE, Utf16BE, Whole };
     bool CutAfter(size_t i) const;
+    size_t NextCut() const;
+    void Decode(const char* p, size_t n);
+    bool NextAsciiLine(Line& line);
 
     std::string bytes_;
     std::u16string text_;
     size_t begin_ = 0, pos_ = 0, end_ = 0;
+    size_t pieceEnd_ = 0;          // NextLine: where the piece of raw bytes in hand ends
+    bool afterSafeEnd_ = true;     // NextLine: no character before pos_ can take in its bytes
+    std::u16string_view decoded_;  // NextLine: decoded lines not yet handed out
     Encoding enc_ = Encoding::Ansi;
     Kind kind_ = Kind::Whole;
 };
@@ -52,7 +70,9 @@ private:
 class LineSplitter {
 public:
     explicit LineSplitter(std::u16string_view text) : rest_(text) {}
-    bool Next(std::u16string_view& line);
+    bool Next(std::u16string_view& line) { return Take(rest_, line); }
+    // The first line of rest, which then starts after it; false when rest is empty.
+    static bool Take(std::u16string_view& rest, std::u16string_view& line);
 
 private:
     std::u16string_view rest_;

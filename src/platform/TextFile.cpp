@@ -300,7 +300,9 @@ bool TextPieces::CutAfter(size_t i) const {
 
 bool TextPieces::Open(const std::u16string& path) {
     bytes_.clear();
-    pos_ = begin_ = end_ = 0;
+    pos_ = begin_ = end_ = pieceEnd_ = 0;
+    afterSafeEnd_ = true;
+    decoded_ = {};
     enc_ = Encoding::Ansi;
     if (!detail::ReadFileBytes(path, bytes_)) return false;
     const char* p = bytes_.data();
@@ -329,28 +331,23 @@ bool TextPieces::Open(const std::u16string& path) {
 
 std::string_view TextPieces::Bytes() const { return std::string_view(bytes_.data() + begin_, end_ - begin_); }
 
-bool TextPieces::Next(std::u16string_view& piece) {
-    if (pos_ >= end_) {
-        std::string().swap(bytes_);
-        pos_ = end_ = 0;
-        return false;
-    }
+// Where the piece that starts at pos_ ends: a few hundred kilobytes on, just after a line feed where
+// the bytes may be cut, or at the text's end.
+size_t TextPieces::NextCut() const {
     constexpr size_t kPiece = size_t{256} << 10;
-    size_t cut = end_;
-    if (kind_ != Kind::Whole && end_ - pos_ > kPiece) {
-        for (size_t i = pos_ + kPiece; i < end_; ++i) {
-            const void* lf = std::memchr(bytes_.data() + i, '\n', end_ - i);
-            if (!lf) break;
-            i = static_cast<size_t>(static_cast<const char*>(lf) - bytes_.data());
-            if (kind_ == Kind::Utf16LE && (i - begin_) % 2 == 0) ++i;
-            if (i < end_ && CutAfter(i)) {
-                cut = i + 1;
-                break;
-            }
-        }
+    if (kind_ == Kind::Whole || end_ - pos_ <= kPiece) return end_;
+    for (size_t i = pos_ + kPiece; i < end_; ++i) {
+        const void* lf = std::memchr(bytes_.data() + i, '\n', end_ - i);
+        if (!lf) break;
+        i = static_cast<size_t>(static_cast<const char*>(lf) - bytes_.data());
+        if (kind_ == Kind::Utf16LE && (i - begin_) % 2 == 0) ++i;
+        if (i < end_ && CutAfter(i)) return i + 1;
     }
-    const char* p = bytes_.data() + pos_;
-    const size_t n = cut - pos_;
+    return end_;
+}
+
+// Decodes bytes that start and end where CutAfter allows into text_.
+void TextPieces::Decode(const char* p, size_t n) {
     text_.clear();
     switch (kind_) {
     case Kind::Utf8: AppendUtf8(p, n, text_); break;
@@ -359,6 +356,16 @@ bool TextPieces::Next(std::u16string_view& piece) {
     case Kind::Utf16LE:
     case Kind::Utf16BE: AppendUtf16(p, n, kind_ == Kind::Utf16BE, text_); break;
     }
+}
+
+bool TextPieces::Next(std::u16string_view& piece) {
+    if (pos_ >= end_) {
+        std::string().swap(bytes_);
+        pos_ = end_ = 0;
+        return false;
+    }
+    const size_t cut = NextCut();
+    Decode(bytes_.data() + pos_, cut - pos_);
     pos_ = cut;
     // Elsewhere the text ends at the first NUL it decodes to.
     const size_t z =
@@ -369,6 +376,94 @@ bool TextPieces::Next(std::u16string_view& piece) {
     }
     piece = text_;
     return true;
+}
+
+namespace {
+
+// The length of the line at p, up to its CR or LF or the end n, and whether all of it is below 0x80.
+// Eight bytes at a time while none of them is either.
+size_t LineLength(const unsigned char* p, size_t n, bool& ascii) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        const uint64_t lf = w ^ (kOnes * '\n'), cr = w ^ (kOnes * '\r');
+        if ((w | ((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHigh) break;
+    }
+    ascii = true;
+    for (; i < n; ++i) {
+        if (p[i] == '\r' || p[i] == '\n') break;
+        if (p[i] >= 0x80) ascii = false;
+    }
+    return i;
+}
+
+// The bytes of a line end at p (CR LF, LF or CR), or 0 at the end n.
+size_t LineEndLength(const unsigned char* p, size_t n) {
+    if (n == 0) return 0;
+    return p[0] == '\r' && n > 1 && p[1] == '\n' ? 2 : 1;
+}
+
+}  // namespace
+
+// Lines of ASCII bytes straight from a piece of raw bytes. The decoder takes a run of non-ASCII
+// bytes together with the single ASCII byte after each of them, and may make that byte part of a
+// character; so a line may skip decoding only when the byte before its line end, when there is one
+// in the piece, is ASCII too. Other lines are decoded in runs that start and end at such safe line
+// starts, which decode exactly as the whole piece would.
+bool TextPieces::NextAsciiLine(Line& line) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data());
+    const size_t start = pos_;
+    bool ascii;
+    size_t len = LineLength(p + start, pieceEnd_ - start, ascii);
+    size_t endLen = LineEndLength(p + start + len, pieceEnd_ - start - len);
+    if (ascii && afterSafeEnd_) {
+        pos_ = start + len + endLen;
+        line.ascii = true;
+        line.bytes = std::string_view(bytes_.data() + start, len);
+        return true;
+    }
+    size_t next = start;
+    for (;;) {
+        // A line end decodes as itself unless it is a lone byte right after a non-ASCII one.
+        afterSafeEnd_ = endLen == 2 || len == 0 || p[next + len - 1] < 0x80;
+        next += len + endLen;
+        if (next >= pieceEnd_) break;
+        len = LineLength(p + next, pieceEnd_ - next, ascii);
+        endLen = LineEndLength(p + next + len, pieceEnd_ - next - len);
+        if (ascii && afterSafeEnd_) break;
+    }
+    Decode(bytes_.data() + start, next - start);
+    pos_ = next;
+    decoded_ = text_;
+    return false;
+}
+
+bool TextPieces::NextLine(Line& line) {
+    for (;;) {
+        if (LineSplitter::Take(decoded_, line.text)) {
+            line.ascii = false;
+            return true;
+        }
+        if (kind_ != Kind::Utf8 && kind_ != Kind::AnsiAscii) {
+            std::u16string_view piece;
+            if (!Next(piece)) return false;
+            decoded_ = piece;
+            continue;
+        }
+        if (pos_ >= pieceEnd_) {
+            if (pos_ >= end_) {
+                std::string().swap(bytes_);
+                pos_ = end_ = pieceEnd_ = 0;
+                return false;
+            }
+            // Each piece starts where a cut is safe, so its first line needs nothing before it.
+            pieceEnd_ = NextCut();
+            afterSafeEnd_ = true;
+        }
+        if (NextAsciiLine(line)) return true;
+    }
 }
 
 bool LoadText(const std::u16string& path, std::u16string& text, Encoding& enc) {
@@ -390,15 +485,15 @@ bool LoadText(const std::u16string& path, std::u16string& text, Encoding& enc) {
     }
 }
 
-bool LineSplitter::Next(std::u16string_view& line) {
-    if (rest_.empty()) return false;
-    const char16_t* p = rest_.data();
-    const char16_t* e = p + rest_.size();
+bool LineSplitter::Take(std::u16string_view& rest, std::u16string_view& line) {
+    if (rest.empty()) return false;
+    const char16_t* p = rest.data();
+    const char16_t* e = p + rest.size();
     const char16_t* q = p;
     while (q != e && (*q > u'\r' || (*q != u'\r' && *q != u'\n'))) ++q;
     line = std::u16string_view(p, static_cast<size_t>(q - p));
     if (q != e) q += (*q == u'\r' && q + 1 != e && q[1] == u'\n') ? 2 : 1;
-    rest_ = std::u16string_view(q, static_cast<size_t>(e - q));
+    rest = std::u16string_view(q, static_cast<size_t>(e - q));
     return true;
 }
 

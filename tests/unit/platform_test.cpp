@@ -305,6 +305,54 @@ TEST_F(Platform, TextPiecesEndAtLineEndsAndMakeTheWholeText) {
     }
 }
 
+// Walking line by line hands out exactly the lines of the whole decoded text, ASCII lines as their
+// bytes where that is safe: after a lead byte, a lone line end may decode as part of a character.
+TEST_F(Platform, TextPiecesWalkTheLinesOfTheWholeText) {
+    RequireCp932();
+    std::string many;
+    for (int i = 0; i < 30000; ++i) many += "1 2 3 " + std::to_string(i) + (i % 7 ? "\r\n" : "\x90\xfc\n");
+    const std::pair<const char*, std::string> files[] = {
+        {"CP932, lead bytes before each kind of line end",
+         "a\x81\nb\r\n\x82\r\nc\rd\n\n\r\n\x83\x5c\\\r\n\x81\rABC\nlast"},
+        {"CP932, empty lines only", "\n\r\n\r\r\n"},
+        {"CP932, many pieces", many + "\x81"},
+        {"CP932, NUL ends the text", "1 2 3 4\n5 6\x007 8\n"s},
+        {"UTF-8, bad bytes before line ends",
+         "\xEF\xBB\xBFx\xE7\n123\r\n\xE7\xB7\r456\n\xE7\xB7\x9A\n789\r\nabc"},
+        {"UTF-16LE",
+         "\xFF\xFE"
+         "1\0 \0\n\0\x9A\x7D\r\0\n\0"s},
+    };
+    for (const auto& [what, bytes] : files) {
+        SCOPED_TRACE(what);
+        const std::u16string path = dir(u"lines.txt");
+        ASSERT_TRUE(WriteBytes(path, bytes));
+        std::u16string whole;
+        Encoding enc;
+        ASSERT_TRUE(platform::LoadText(path, whole, enc));
+        std::vector<std::u16string> want, got;
+        platform::LineSplitter split(whole);
+        for (std::u16string_view line; split.Next(line);) want.emplace_back(line);
+
+        platform::TextPieces pieces;
+        ASSERT_TRUE(pieces.Open(path));
+        platform::TextPieces::Line line;
+        int asBytes = 0;
+        while (pieces.NextLine(line)) {
+            if (line.ascii) {
+                ++asBytes;
+                got.emplace_back(line.bytes.begin(), line.bytes.end());
+            } else {
+                got.emplace_back(line.text);
+            }
+        }
+        EXPECT_EQ(got, want);
+        if (enc != Encoding::Utf16LE) {
+            EXPECT_GT(asBytes, 0);
+        }
+    }
+}
+
 TEST_F(Platform, LoadTextFailsForMissingFilesAndFolders) {
     std::u16string text = u"x";
     Encoding enc = Encoding::Utf8;
