@@ -1,6 +1,8 @@
 // Arbitrary bytes into the selection-file reader: once as a file through OpenTempFile (byte-order
 // marks, code pages, line ends), once as UTF-16 code units straight into ReadTempLine. After each
-// load the store's invariants must hold.
+// load the store's invariants must hold. Both shortcuts for ASCII must change nothing: the file's
+// lines walked one by one are the lines of its whole decoded text, and a line read as bytes fills
+// the store as the same line read decoded.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +11,7 @@
 
 #include "JwwGaibu.h"
 #include "Platform.h"
+#include "SameStore.h"
 #include "Scratch.h"
 #include "TJGdataAccess.h"
 
@@ -53,6 +56,31 @@ void CheckStore(const TJGdata& d) {
         std::abort();
 }
 
+// The lines NextLine hands out against LineSplitter over the text LoadText gives.
+void CheckLineWalk(const std::u16string& path) {
+    std::u16string whole;
+    platform::Encoding enc;
+    if (!platform::LoadText(path, whole, enc)) return;
+    platform::TextPieces pieces;
+    if (!pieces.Open(path)) std::abort();
+    platform::LineSplitter want(whole);
+    platform::TextPieces::Line got;
+    std::u16string_view line;
+    while (pieces.NextLine(got)) {
+        if (!want.Next(line)) std::abort();
+        const std::u16string text =
+            got.ascii ? std::u16string(got.bytes.begin(), got.bytes.end()) : std::u16string(got.text);
+        if (text != line) std::abort();
+    }
+    if (want.Next(line)) std::abort();
+}
+
+bool IsAscii(std::u16string_view line) {
+    for (const char16_t c : line)
+        if (c >= 0x80) return false;
+    return true;
+}
+
 std::filesystem::path g_path;
 
 }  // namespace
@@ -73,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TJGdata d;
         d.OpenTempFile(g_path.u16string());
         CheckStore(d);
+        CheckLineWalk(g_path.u16string());
     }
     std::error_code ec;
     std::filesystem::remove(g_path, ec);
@@ -80,10 +109,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::u16string units(size / 2, u'\0');
     for (size_t i = 0; i < units.size(); ++i)
         units[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
-    TJGdata d;
+    TJGdata d, asBytes;
     platform::LineSplitter lines(units);
     std::u16string_view line;
-    while (lines.Next(line)) TJGdataAccess::ReadTempLine(d, line);
+    while (lines.Next(line)) {
+        TJGdataAccess::ReadTempLine(d, line);
+        if (IsAscii(line))
+            TJGdataAccess::ReadTempLine(asBytes, std::string(line.begin(), line.end()));
+        else
+            TJGdataAccess::ReadTempLine(asBytes, line);
+    }
     CheckStore(d);
+    if (!StoreDifference(d, asBytes).empty()) std::abort();
     return 0;
 }

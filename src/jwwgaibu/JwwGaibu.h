@@ -542,8 +542,12 @@ private:
     int32_t ToJwwCol(int32_t col) const;
     int32_t ToJwwLtp(int32_t ltp) const;
 
-    // Reader.cpp: one line of the selection file; r_Unmatched counts the lines no record took.
+    // Reader.cpp: one line of the selection file, decoded or, when it is all ASCII, as its bytes;
+    // r_Unmatched counts the lines no record took.
     void ReadTempLine(std::u16string_view s);
+    void ReadTempLine(std::string_view s);
+    template <class Ch>
+    void ReadLine(std::basic_string_view<Ch> s);
     int64_t r_Unmatched = 0;
 
     // BulkOutput.cpp. The replacements of S_EntAll and S_EntAllp by name: a1 to a8, in order.

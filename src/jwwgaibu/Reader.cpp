@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "Growth.h"
 #include "JwwGaibu.h"
@@ -15,13 +16,31 @@
 namespace {
 
 // Value of a hexadecimal digit; anything else, or no character at all, gives 0.
-int32_t HexDigitAt(std::u16string_view s, size_t i) {
+template <class Ch>
+int32_t HexDigitAt(std::basic_string_view<Ch> s, size_t i) {
     if (i >= s.size()) return 0;
-    const char16_t c = s[i];
+    const char16_t c = Unit(s[i]);
     if (c >= u'0' && c <= u'9') return c - u'0';
     if (c >= u'a' && c <= u'f') return c - u'a' + 10;
     if (c >= u'A' && c <= u'F') return c - u'A' + 10;
     return 0;
+}
+
+// A field into a text of the store: bytes of an ASCII line widen one to one.
+template <class Ch>
+void Append(std::u16string& to, std::basic_string_view<Ch> field) {
+    if constexpr (std::is_same_v<Ch, char16_t>) {
+        to.append(field);
+    } else {
+        const size_t old = to.size();
+        to.resize(old + field.size());
+        for (size_t i = 0; i < field.size(); ++i) to[old + i] = Unit(field[i]);
+    }
+}
+template <class Ch>
+void Assign(std::u16string& to, std::basic_string_view<Ch> field) {
+    to.clear();
+    Append(to, field);
 }
 
 struct Pt {
@@ -55,26 +74,28 @@ SolidShape ReduceSolid(const Pt* p, int given) {
 }
 
 // Indexed-point number text and suffix code of an "hp" field 0; a later suffix overrides.
-std::u16string_view IndexedPointNumber(std::u16string_view f0, int32_t& sta) {
+template <class Ch>
+std::basic_string_view<Ch> IndexedPointNumber(std::basic_string_view<Ch> f0, int32_t& sta) {
     const size_t start = names::kIndexedPoint.size();
-    std::u16string_view num = f0.substr(start);
+    std::basic_string_view<Ch> num = f0.substr(start);
     sta = 0;
     for (int32_t k = 0; k < 4; ++k) {
-        const size_t p = f0.find(names::kPointSuffix[k]);
-        if (p == std::u16string_view::npos) continue;
-        num = p >= start ? f0.substr(start, p - start) : std::u16string_view();
+        const size_t p = Find(f0, names::kPointSuffix[k]);
+        if (p == f0.npos) continue;
+        num = p >= start ? f0.substr(start, p - start) : std::basic_string_view<Ch>();
         sta = k + 1;
     }
     return num;
 }
 
 // Number text of an "hhp" field 0, which has no "-" suffix.
-std::u16string_view IndexedPointRef(std::u16string_view f0) {
+template <class Ch>
+std::basic_string_view<Ch> IndexedPointRef(std::basic_string_view<Ch> f0) {
     const size_t start = names::kIndexedPointRef.size();
     size_t len = f0.size();
     for (int32_t k = 1; k < 4; ++k) {
-        const size_t p = f0.find(names::kPointSuffix[k]);
-        if (p != std::u16string_view::npos && p >= start) len = p - start;
+        const size_t p = Find(f0, names::kPointSuffix[k]);
+        if (p != f0.npos && p >= start) len = p - start;
     }
     return f0.substr(start, len);
 }
@@ -84,9 +105,7 @@ template <class T>
 void Reserve(std::vector<T>& v, int32_t count, size_t n) {
     if (n == 0) return;
     const size_t want = (static_cast<size_t>(count < 0 ? 0 : count) + n + 999) / 1000 * 1000;
-    if (want <= v.capacity()) return;
-    v.reserve(want);
-    platform::AllowLargePages(v.data(), v.capacity() * sizeof(T));
+    ReserveLarge(v, want);
 }
 
 // A large selection would otherwise copy each array about once as it doubles, and touch twice the
@@ -141,11 +160,15 @@ void ReserveFor(TJGdata& d, std::string_view bytes) try {
 
 }  // namespace
 
-void TJGdata::ReadTempLine(std::u16string_view s) {
-    LineFields f;
+void TJGdata::ReadTempLine(std::u16string_view s) { ReadLine(s); }
+void TJGdata::ReadTempLine(std::string_view s) { ReadLine(s); }
+
+template <class Ch>
+void TJGdata::ReadLine(std::basic_string_view<Ch> s) {
+    BasicLineFields<Ch> f;
     f.Split(s);
     const int32_t n = f.Count();
-    const std::u16string_view f0 = f[0];
+    const std::basic_string_view<Ch> f0 = f[0];
     if (n == 1 && f0.empty()) return;
 
     auto num = [&f](int32_t k) { return FloatOf(f[k]); };
@@ -166,15 +189,16 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         t.x2 = num(3);
         t.y2 = num(4);
         t.fo = w_Font;
-        t.st.assign(f[5]);
+        Assign(t.st, f[5]);
     };
 
     // The name follows the record name; the fields after it join with one blank each.
     auto layerName = [&] {
-        std::u16string name(f0.substr(names::kGroupName.size()));
+        std::u16string name;
+        Append(name, f0.substr(names::kGroupName.size()));
         for (int32_t k = 1; k < n; ++k) {
             name += u' ';
-            name += f[k];
+            Append(name, f[k]);
         }
         return name;
     };
@@ -184,7 +208,7 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
 
     // ---- Header records ----
     case RecordKind::File:
-        ZumenFile.assign(f0.substr(names::kFile.size()));  // that many characters, wherever "file=" stands
+        Assign(ZumenFile, f0.substr(names::kFile.size()));  // that many characters, wherever "file=" stands
         return;
     case RecordKind::Hk: Jikukaku = num(1); return;
     case RecordKind::Hs:
@@ -285,8 +309,8 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         return;
     }
     case RecordKind::Font:
-        if (CurFont.empty()) CurFont.assign(f0.substr(names::kFont.size()));
-        w_Font.assign(f0.substr(names::kFont.size()));
+        if (CurFont.empty()) Assign(CurFont, f0.substr(names::kFont.size()));
+        Assign(w_Font, f0.substr(names::kFont.size()));
         w_CrvFl = false;
         return;
     case RecordKind::Cn: {
@@ -313,7 +337,7 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         return;
     }
     case RecordKind::Cc: {
-        const char16_t c = f0.size() > 2 ? f0[2] : u'0';
+        const char16_t c = f0.size() > 2 ? Unit(f0[2]) : u'0';
         w_Mbs = rules::BasePoint(c - u'0');
         w_CrvFl = false;
         return;
@@ -375,7 +399,7 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         return;
     }
     case RecordKind::Text:
-        if (w_DimFl && f0 == names::kDimensionText) {
+        if (w_DimFl && Is(f0, names::kDimensionText)) {
             TJwwEntDim& e = AddEntity(*this, ykDim, EntDim, EntDimN);
             e.lin = EntSunLine;
             e.lin.CrvNo = 0;
@@ -412,7 +436,7 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
         TJwwEntBlk& e = AddEntity(*this, ykBlock, EntBlk, EntBlkN);
         e.px = num(1);
         e.py = num(2);
-        e.nam.assign(f[3]);
+        Assign(e.nam, f[3]);
         endEntity();
         return;
     }
@@ -443,7 +467,7 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
     }
     case RecordKind::SolidC:
     case RecordKind::SolidE: {
-        const bool c = f0 == names::kSolidC;
+        const bool c = Is(f0, names::kSolidC);
         TJwwEntSldC& e =
             c ? AddEntity(*this, ykSolidC, EntSldC, EntSldCN) : AddEntity(*this, ykSolidE, EntSldE, EntSldEN);
         e.Color = w_SlCol;
@@ -455,7 +479,7 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
     }
     case RecordKind::SolidO:
     case RecordKind::SolidG: {
-        const bool o = f0 == names::kSolidO;
+        const bool o = Is(f0, names::kSolidO);
         TJwwEntSldD& e =
             o ? AddEntity(*this, ykSolidO, EntSldO, EntSldON) : AddEntity(*this, ykSolidG, EntSldG, EntSldGN);
         e.Color = w_SlCol;
@@ -484,7 +508,8 @@ void TJGdata::ReadTempLine(std::u16string_view s) {
 
 bool TJGdata::OpenTempFile(const std::u16string& fn) { return OpenTempFile(fn, nullptr); }
 
-// The file is decoded and read a piece at a time, so its whole text is never held beside the store.
+// The file is read a line at a time, ASCII lines as their bytes, so its whole text is never held
+// decoded beside the store.
 bool TJGdata::OpenTempFile(const std::u16string& fn, TJwwLoadReport* report) {
     MojiCode = false;
     TJwwLoadReport seen;
@@ -498,16 +523,15 @@ bool TJGdata::OpenTempFile(const std::u16string& fn, TJwwLoadReport* report) {
         if (!pieces.Open(fn)) return false;
         MojiCode = pieces.encoding() == platform::Encoding::Utf8;
         ReserveFor(*this, pieces.Bytes());
-        std::u16string_view piece;
-        while (pieces.Next(piece)) {
-            platform::LineSplitter lines(piece);
-            std::u16string_view line;
-            while (lines.Next(line)) {
-                const int64_t before = r_Unmatched;
-                ReadTempLine(line);
-                ++seen.lines;
-                if (r_Unmatched != before && seen.ignored++ == 0) seen.firstIgnored = seen.lines;
-            }
+        platform::TextPieces::Line line;
+        while (pieces.NextLine(line)) {
+            const int64_t before = r_Unmatched;
+            if (line.ascii)
+                ReadTempLine(line.bytes);
+            else
+                ReadTempLine(line.text);
+            ++seen.lines;
+            if (r_Unmatched != before && seen.ignored++ == 0) seen.firstIgnored = seen.lines;
         }
         tell();
         return true;

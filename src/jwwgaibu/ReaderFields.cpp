@@ -10,20 +10,18 @@ constexpr uint64_t kSpecial = 1ull << u' ' | 1ull << u'\t' | 1ull << u'"' | 1ull
 bool IsSpecial(char16_t c) { return c < 64 && (kSpecial >> c & 1); }
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
-bool Is(std::u16string_view f0, std::u16string_view name) { return f0 == name; }
-bool Begins(std::u16string_view f0, std::u16string_view name) { return f0.substr(0, name.size()) == name; }
-
 }  // namespace
 
-void LineFields::Split(std::u16string_view s) {
+template <class Ch>
+void BasicLineFields<Ch>::Split(View s) {
     const size_t n = s.size();
     size_t i = 0;
     for (int32_t cur = 0;; ++cur) {
-        while (i < n && IsBlank(s[i])) ++i;  // leading blanks and runs of blanks separate once
+        while (i < n && IsBlank(Unit(s[i]))) ++i;  // leading blanks and runs of blanks separate once
         const size_t start = i;
-        while (i < n && !IsSpecial(s[i])) ++i;
-        const std::u16string_view field = s.substr(start, i - start);
-        if (i == n || IsBlank(s[i])) {
+        while (i < n && !IsSpecial(Unit(s[i]))) ++i;
+        const View field = s.substr(start, i - start);
+        if (i == n || IsBlank(Unit(s[i]))) {
             Set(cur, field);
             // At the end of the line, or the 400th field closed: the rest of the line is dropped.
             if (i == n || cur == kMax - 1) {
@@ -32,7 +30,7 @@ void LineFields::Split(std::u16string_view s) {
             }
             continue;
         }
-        if (s[i] == u'=') {
+        if (Unit(s[i]) == u'=') {
             Set(cur, s.substr(start));
         } else if (field.empty()) {
             Set(cur, s.substr(i + 1));
@@ -46,26 +44,29 @@ void LineFields::Split(std::u16string_view s) {
     }
 }
 
-int32_t TextRecordNo(std::u16string_view f0) {
-    if (f0.size() != 2 || f0[0] != u'c') return -1;
+template <class Ch>
+int32_t TextRecordNo(std::basic_string_view<Ch> f0) {
+    if (f0.size() != 2 || Unit(f0[0]) != u'c') return -1;
     for (int32_t k = 0; k < 10; ++k)
-        if (f0 == names::kText[k]) return k;
+        if (Is(f0, names::kText[k])) return k;
     return -1;
 }
 
-int32_t FlagNo(std::u16string_view f0) {
+template <class Ch>
+int32_t FlagNo(std::basic_string_view<Ch> f0) {
     for (int32_t k = 0; k < 5; ++k)
-        if (f0 == names::kFlag[k]) return k;
+        if (Is(f0, names::kFlag[k])) return k;
     return -1;
 }
 
 // The records are tried in their fixed order. Grouping them by the first character of their names
 // keeps that order, since no two records of different first characters can take the same field 0;
 // a record whose field count does not fit falls through to the four-field line at the end.
-RecordKind ClassifyRecord(std::u16string_view f0, int32_t n) {
-    if (f0.find(names::kFile) != std::u16string_view::npos) return RecordKind::File;
+template <class Ch>
+RecordKind ClassifyRecord(std::basic_string_view<Ch> f0, int32_t n) {
+    if (Find(f0, names::kFile) != f0.npos) return RecordKind::File;
     if (f0.empty()) return n == 4 ? RecordKind::Line : RecordKind::None;
-    switch (f0[0]) {
+    switch (Unit(f0[0])) {
     case u'h':
         if (Is(f0, names::kAxisAngle) && n >= 2) return RecordKind::Hk;
         if (Is(f0, names::kGroupScales) && n >= 17) return RecordKind::Hs;
@@ -130,3 +131,12 @@ RecordKind ClassifyRecord(std::u16string_view f0, int32_t n) {
     }
     return n == 4 ? RecordKind::Line : RecordKind::None;
 }
+
+template class BasicLineFields<char16_t>;
+template class BasicLineFields<char>;
+template RecordKind ClassifyRecord(std::u16string_view, int32_t);
+template RecordKind ClassifyRecord(std::string_view, int32_t);
+template int32_t TextRecordNo(std::u16string_view);
+template int32_t TextRecordNo(std::string_view);
+template int32_t FlagNo(std::u16string_view);
+template int32_t FlagNo(std::string_view);

@@ -7,36 +7,44 @@
 #include <string>
 #include <string_view>
 
+// A code unit of either width as its UTF-16 value: the reader takes a line that is all ASCII as
+// its bytes, one per unit, and any other line as UTF-16.
+constexpr char16_t Unit(char c) { return static_cast<unsigned char>(c); }
+constexpr char16_t Unit(char16_t c) { return c; }
+
 // The fields of one line, as slices of the line. Splitting costs no allocation, except for a
 // field that a quotation mark cuts in two ("cn" glued to "$font"), which is joined in a buffer of
 // its own. The fields stay valid while the line and this object live.
-class LineFields {
+template <class Ch>
+class BasicLineFields {
 public:
+    using View = std::basic_string_view<Ch>;
     static constexpr int32_t kMax = 400;
 
     // Blanks and tabs separate fields; the first quotation mark (dropped) or "=" (kept) ends the
     // splitting, so the rest of the line belongs to the field in hand. A blank or tab that would
     // close a non-empty 400th field drops the rest of the line.
-    void Split(std::u16string_view line);
+    void Split(View line);
 
     int32_t Count() const { return n_; }
     // Field k; a field beyond the count is empty.
-    std::u16string_view operator[](int32_t k) const {
-        return k >= 0 && k < n_ && k < kMax ? std::u16string_view(p_[k], len_[k]) : std::u16string_view();
-    }
+    View operator[](int32_t k) const { return k >= 0 && k < n_ && k < kMax ? View(p_[k], len_[k]) : View(); }
 
 private:
-    void Set(int32_t k, std::u16string_view v) {
+    void Set(int32_t k, View v) {
         p_[k] = v.data();
         len_[k] = v.size();
     }
 
     // Left uninitialised on purpose: only the first n_ entries are ever read.
-    const char16_t* p_[kMax];
+    const Ch* p_[kMax];
     size_t len_[kMax];
     int32_t n_ = 0;
-    std::u16string joined_;
+    std::basic_string<Ch> joined_;
 };
+
+using LineFields = BasicLineFields<char16_t>;
+using AsciiLineFields = BasicLineFields<char>;
 
 // The kinds of record a line can select, in the order they are tried.
 enum class RecordKind : uint8_t {
@@ -86,10 +94,36 @@ enum class RecordKind : uint8_t {
 };
 
 // The first record kind whose name test and field-count test hold for field 0 and the field count n.
-RecordKind ClassifyRecord(std::u16string_view f0, int32_t n);
+template <class Ch>
+RecordKind ClassifyRecord(std::basic_string_view<Ch> f0, int32_t n);
+inline RecordKind ClassifyRecord(std::u16string_view f0, int32_t n) {
+    return ClassifyRecord<char16_t>(f0, n);
+}
 
 // 0-9 for the text record names (names::kText); -1 otherwise.
-int32_t TextRecordNo(std::u16string_view f0);
+template <class Ch>
+int32_t TextRecordNo(std::basic_string_view<Ch> f0);
+inline int32_t TextRecordNo(std::u16string_view f0) { return TextRecordNo<char16_t>(f0); }
 
 // 0-4 for the flag records "z1" to "z5" (names::kFlag); -1 otherwise.
-int32_t FlagNo(std::u16string_view f0);
+template <class Ch>
+int32_t FlagNo(std::basic_string_view<Ch> f0);
+
+// Field 0 against a name, and where a name stands in it.
+template <class Ch>
+bool Is(std::basic_string_view<Ch> f0, std::u16string_view name) {
+    if (f0.size() != name.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (Unit(f0[i]) != name[i]) return false;
+    return true;
+}
+template <class Ch>
+bool Begins(std::basic_string_view<Ch> f0, std::u16string_view name) {
+    return f0.size() >= name.size() && Is(f0.substr(0, name.size()), name);
+}
+template <class Ch>
+size_t Find(std::basic_string_view<Ch> f0, std::u16string_view name) {
+    for (size_t i = 0; i + name.size() <= f0.size(); ++i)
+        if (Is(f0.substr(i, name.size()), name)) return i;
+    return std::basic_string_view<Ch>::npos;
+}

@@ -9,6 +9,7 @@
 
 struct TJGdataAccess {
     static void ReadTempLine(TJGdata& d, std::u16string_view s) { d.ReadTempLine(s); }
+    static void ReadTempLine(TJGdata& d, std::string_view s) { d.ReadTempLine(s); }
     static int32_t ToJwwCol(const TJGdata& d, int32_t col) { return d.ToJwwCol(col); }
     static int32_t ToJwwLtp(const TJGdata& d, int32_t ltp) { return d.ToJwwLtp(ltp); }
     static void S_EntOne(TJGdata& d, TJwwEntNo e, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,

@@ -5,16 +5,36 @@
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "Platform.h"
 #include "ReaderFields.h"
+#include "SameStore.h"
 #include "TJGdataAccess.h"
 
 namespace {
 
+bool IsAscii(std::u16string_view line) {
+    for (const char16_t c : line)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+// The bytes the loader hands the reader for an ASCII line.
+std::string Bytes(std::u16string_view line) { return std::string(line.begin(), line.end()); }
+
+// The fields of a line; an ASCII line split as its bytes must give the same ones.
 std::vector<std::u16string> SplitAll(std::u16string_view line) {
     LineFields f;
     f.Split(line);
     std::vector<std::u16string> out;
     for (int32_t k = 0; k < f.Count(); ++k) out.emplace_back(f[k]);
+    if (IsAscii(line)) {
+        const std::string bytes = Bytes(line);
+        AsciiLineFields b;
+        b.Split(bytes);
+        std::vector<std::u16string> widened;
+        for (int32_t k = 0; k < b.Count(); ++k) widened.emplace_back(b[k].begin(), b[k].end());
+        EXPECT_EQ(widened, out) << "as bytes: " << bytes;
+    }
     return out;
 }
 
@@ -223,6 +243,11 @@ TEST(ReaderDispatch, RecordKindSelectedByNameAndFieldCount) {
         LineFields f;
         f.Split(c.line);
         EXPECT_EQ(ClassifyRecord(f[0], f.Count()), c.kind) << std::string(c.line.begin(), c.line.end());
+        if (!IsAscii(c.line)) continue;
+        const std::string bytes = Bytes(c.line);
+        AsciiLineFields b;
+        b.Split(bytes);
+        EXPECT_EQ(ClassifyRecord<char>(b[0], b.Count()), c.kind) << "as bytes: " << bytes;
     }
 }
 
@@ -286,6 +311,88 @@ TEST(ReaderDispatch, LinesThatChangeNothing) {
         EXPECT_TRUE(TJGdataAccess::w_FlgLGrp(d));
         EXPECT_EQ(TJGdataAccess::w_Attr(d), 0);
     }
+}
+
+// The loader hands ASCII lines to the reader as bytes: every record, read either way in the same
+// order, must leave the same store, working state included (it shows in the records after it).
+TEST(ReaderDispatch, AsciiLinesReadAsBytesFillTheSameStore) {
+    std::vector<std::u16string> lines = {u"file=C:\\drawings\\plan 1.drawing",
+                                         u"hk 90",
+                                         u"hs 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16",
+                                         u"hzs 841 594",
+                                         u"hcw 1 2 3 4 5 6 7 8 9 10",
+                                         u"hch 1 2 3 4 5 6 7 8 9 10",
+                                         u"hcd 0 0 0 0 0 0 0 0 0 0.5",
+                                         u"hcc 1 2 3 4 5 6 7 8 9 10",
+                                         u"bz",
+                                         u"hn -1.5 -2 3e2 4",
+                                         u"hrgb 1 2 3 4 5 6 7 8 $FF",
+                                         u"lg3 2",
+                                         u"lgn group  name\tx",
+                                         u"lyB 1",
+                                         u"lyn layer name",
+                                         u"lc10 16711680",
+                                         u"lt3",
+                                         u"lw2",
+                                         u"cn\"$Font Name",
+                                         u"cn0 3 4 0.5 2",
+                                         u"cc2",
+                                         u"z1",
+                                         u"z3",
+                                         u"pn4",
+                                         u"hp1-1 10 20",
+                                         u"hp2 1 2",
+                                         u"hhp1-2",
+                                         u"pl",
+                                         u"1 2 3 4",
+                                         u"5 6 7 8",
+                                         u"#",
+                                         u"ci 1 2 3",
+                                         u"ci 1 2 3 0 90 1 0",
+                                         u"ch 1 2 3 4 \"text = with  blanks",
+                                         u"c2 1 2 3 4 \"",
+                                         u"msg",
+                                         u"1 1 5 1",
+                                         u"cz 1 2 3 4 \"100",
+                                         u"pt 1 2",
+                                         u"pt 1 2 3 45 2",
+                                         u"BL 1 2 block",
+                                         u"sl 0 0 1 1",
+                                         u"sl 0 0 1 0 1 1",
+                                         u"sl 0 0 1 0 1 1 0 1",
+                                         u"sl 0 0 0 0 1 1 1 1",
+                                         u"sc 1 2 3 4 5 6 7 1",
+                                         u"se 1 2 3 4 5 6 7 0",
+                                         u"so 1 2 3 4 5 6 7 8",
+                                         u"sg 1 2 3 4 5 6 7 8",
+                                         u"x=1 2",
+                                         u"unknown",
+                                         u"ci 1 2 3 ",
+                                         u"",
+                                         u"  \t",
+                                         u"0x10 -$1F +.5 5.",
+                                         u"1e400 -1e-400 0001.2500 -0"};
+    std::u16string fixture;
+    platform::Encoding enc;
+    ASSERT_TRUE(
+        platform::LoadText(platform::FromUtf8(M264_TEST_DATA_DIR "/writer/roundtrip.txt"), fixture, enc));
+    platform::LineSplitter split(fixture);
+    for (std::u16string_view line; split.Next(line);) lines.emplace_back(line);
+
+    TJGdata decoded, bytes;
+    int ascii = 0;
+    for (const std::u16string& line : lines) {
+        TJGdataAccess::ReadTempLine(decoded, line);
+        if (IsAscii(line)) {
+            TJGdataAccess::ReadTempLine(bytes, Bytes(line));
+            ++ascii;
+        } else {
+            TJGdataAccess::ReadTempLine(bytes, line);
+        }
+        ASSERT_EQ(StoreDifference(decoded, bytes), "") << "after " << platform::ToUtf8(line);
+    }
+    EXPECT_GT(ascii, 60);
+    EXPECT_GT(decoded.EntN, 20);
 }
 
 }  // namespace
