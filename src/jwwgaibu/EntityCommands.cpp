@@ -18,15 +18,16 @@ using rules::IsBlankText;
 using rules::ZeroRadius;
 
 // The command name, a blank unless the name is empty (a line), and the numbers, built in one
-// scratch text per thread: the line is queued as a copy of its exact length, so a buffer of a
-// million lines carries no slack and the scratch text's room is reused from line to line.
-std::u16string& Numbers(std::u16string_view name, std::initializer_list<double> values) {
-    thread_local std::u16string s;
-    s.assign(name);
-    if (!name.empty()) s += u' ';
+// scratch line per thread whose room is reused from line to line. Names and numbers are ASCII, so
+// the line is built and queued as bytes.
+std::string& Numbers(std::u16string_view name, std::initializer_list<double> values) {
+    thread_local std::string s;
+    s.clear();
+    for (const char16_t c : name) s += static_cast<char>(c);
+    if (!name.empty()) s += ' ';
     bool first = true;
     for (double v : values) {
-        if (!first) s += u' ';
+        if (!first) s += ' ';
         first = false;
         AppendFloatText(s, v);
     }
@@ -34,16 +35,18 @@ std::u16string& Numbers(std::u16string_view name, std::initializer_list<double> 
 }
 
 // Text lines end in a blank, a quotation mark and the text, unclosed: the text runs to the line end.
-void AppendQuoted(std::u16string& s, std::u16string_view m) {
+std::u16string Quoted(std::string_view numbers, std::u16string_view m) {
+    std::u16string s(numbers.begin(), numbers.end());
     s += u" \"";
     s += m;
+    return s;
 }
 
 }  // namespace
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
     if (CoincideOnWrite(x1, y1, x2, y2)) return;
-    SendMem(Numbers(names::kLine, {x1, y1, x2, y2}));
+    QueueAscii(Numbers(names::kLine, {x1, y1, x2, y2}));
 }
 
 void TJGdata::S_PLineStart() { SendMem(std::u16string(names::kCurveStart)); }
@@ -79,31 +82,29 @@ void TJGdata::S_PLine() {
     S_PLineEnd();
 }
 
-void TJGdata::S_Ten(double x, double y) { SendMem(Numbers(names::kPoint, {x, y})); }
+void TJGdata::S_Ten(double x, double y) { QueueAscii(Numbers(names::kPoint, {x, y})); }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
-    std::u16string& s = Numbers(names::kPoint, {x, y, rules::MarkFactor(bai), ang});
-    s += u' ';
+    std::string& s = Numbers(names::kPoint, {x, y, rules::MarkFactor(bai), ang});
+    s += ' ';
     AppendIntText(s, rules::MarkCode(cod));
-    SendMem(s);
+    QueueAscii(s);
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
     if (ZeroRadius(r)) return;
-    SendMem(Numbers(names::kCircle, {x, y, r}));
+    QueueAscii(Numbers(names::kCircle, {x, y, r}));
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
     if (rules::DegenerateCurve(r, h)) return;
-    SendMem(Numbers(names::kCircle, {x, y, r, sa, ea, h, ka}));
+    QueueAscii(Numbers(names::kCircle, {x, y, r, sa, ea, h, ka}));
 }
 
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m) {
     if (rules::NoDirection(x2, y2)) return;
     if (IsBlankText(m)) return;
-    std::u16string& s = Numbers(names::kText[rules::TextNo(no)], {x1, y1, x2, y2});
-    AppendQuoted(s, m);
-    SendMem(s);
+    SendMem(Quoted(Numbers(names::kText[rules::TextNo(no)], {x1, y1, x2, y2}), m));
 }
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
@@ -116,20 +117,18 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
         m = length;
     }
     SendMem(std::u16string(names::kDimension));
-    SendMem(Numbers(names::kLine, {lx1, ly1, lx2, ly2}));
-    std::u16string& s = Numbers(names::kDimensionText, {tx1, ty1, tx2, ty2});
-    AppendQuoted(s, m);
-    SendMem(s);
+    QueueAscii(Numbers(names::kLine, {lx1, ly1, lx2, ly2}));
+    SendMem(Quoted(Numbers(names::kDimensionText, {tx1, ty1, tx2, ty2}), m));
 }
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
     if (CoincideOnWrite(x1, y1, x2, y2)) return;
-    SendMem(Numbers(names::kSolid, {x1, y1, x2, y2}));
+    QueueAscii(Numbers(names::kSolid, {x1, y1, x2, y2}));
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
     if (rules::DegenerateTriangle(x1, y1, x2, y2, x3, y3)) return;
-    SendMem(Numbers(names::kSolid, {x1, y1, x2, y2, x3, y3}));
+    QueueAscii(Numbers(names::kSolid, {x1, y1, x2, y2, x3, y3}));
 }
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
@@ -138,13 +137,13 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
     const rules::Solid4Corners c = rules::ReduceSolid4(x, y);
     if (c.n == 0) return;
     if (c.n == 3) return S_Solid3(x[c.k[0]], y[c.k[0]], x[c.k[1]], y[c.k[1]], x[c.k[2]], y[c.k[2]]);
-    SendMem(Numbers(names::kSolid, {x1, y1, x2, y2, x3, y3, x4, y4}));
+    QueueAscii(Numbers(names::kSolid, {x1, y1, x2, y2, x3, y3, x4, y4}));
 }
 
 namespace {
 
-std::u16string& CurvedSolid(std::u16string_view name, double x, double y, double r, double h, double ka,
-                            double sa, double da) {
+std::string& CurvedSolid(std::u16string_view name, double x, double y, double r, double h, double ka,
+                         double sa, double da) {
     return Numbers(name, {x, y, r, h, ka, sa, da});
 }
 
@@ -153,33 +152,33 @@ std::u16string& CurvedSolid(std::u16string_view name, double x, double y, double
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
     if (rules::DegenerateCurve(r, h)) return;
     if (!rules::SolidCCode(cod)) return;
-    std::u16string& s = CurvedSolid(names::kSolidC, x, y, r, h, ka, sa, da);
-    s += u' ';
+    std::string& s = CurvedSolid(names::kSolidC, x, y, r, h, ka, sa, da);
+    s += ' ';
     AppendIntText(s, cod);
-    SendMem(s);
+    QueueAscii(s);
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
     if (rules::DegenerateCurve(r, h)) return;
     if (!rules::SolidECode(cod)) return;
-    std::u16string& s = CurvedSolid(names::kSolidE, x, y, r, h, ka, sa, da);
-    s += u' ';
+    std::string& s = CurvedSolid(names::kSolidE, x, y, r, h, ka, sa, da);
+    s += ' ';
     AppendIntText(s, cod);
-    SendMem(s);
+    QueueAscii(s);
 }
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
     if (rules::DegenerateRing(r, h, ri)) return;
-    std::u16string& s = CurvedSolid(names::kSolidO, x, y, r, h, ka, sa, da);
-    s += u' ';
+    std::string& s = CurvedSolid(names::kSolidO, x, y, r, h, ka, sa, da);
+    s += ' ';
     AppendFloatText(s, ri);
-    SendMem(s);
+    QueueAscii(s);
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
     if (rules::DegenerateRing(r, h, ri)) return;
-    std::u16string& s = CurvedSolid(names::kSolidG, x, y, r, h, ka, sa, da);
-    s += u' ';
+    std::string& s = CurvedSolid(names::kSolidG, x, y, r, h, ka, sa, da);
+    s += ' ';
     AppendFloatText(s, ri);
-    SendMem(s);
+    QueueAscii(s);
 }

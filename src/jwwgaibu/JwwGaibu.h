@@ -272,6 +272,11 @@ private:
     size_t BlockOf(size_t line) const;
     void Truncate(size_t lines);
     void Append(std::u16string_view text);
+    // The command writer's own lines, already known to be ASCII: queued as they are.
+    friend class TJGdata;
+    void SetAscii(size_t i, std::string_view bytes);
+    void AppendAscii(std::string_view bytes);
+    char* Room(size_t bytes);
 
     std::vector<Block> blocks_;
     std::vector<uint32_t> ends_;
@@ -541,6 +546,9 @@ private:
     // Store.cpp
     int32_t ToJwwCol(int32_t col) const;
     int32_t ToJwwLtp(int32_t ltp) const;
+
+    // Writer.cpp: queues a command line that is all ASCII, as SendMem does.
+    void QueueAscii(std::string_view line);
 
     // Reader.cpp: one line of the selection file, decoded or, when it is all ASCII, as its bytes;
     // r_Unmatched counts the lines no record took.

@@ -3,6 +3,8 @@
 // written since S_Init.
 #include "JwwGaibu.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "Growth.h"
@@ -78,11 +80,9 @@ void TJwwLines::Truncate(size_t lines) {
     if (!blocks_.empty()) blocks_.back().used = lines > blocks_.back().first ? EndOf(ends_[lines - 1]) : 0;
 }
 
-void TJwwLines::Append(std::u16string_view text) {
-    const bool wide = std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80; });
-    // Room for the alignment of a UTF-16 line too; the offsets must stay below kWide.
-    const size_t need = wide ? 2 * text.size() + 1 : text.size();
-    if (text.size() >= kWide / 4) throw std::bad_alloc();
+// Room for a line of this many bytes at the end of the last block, starting a new block when it
+// lacks the room; the caller then records where the line ends.
+char* TJwwLines::Room(size_t need) {
     ends_.reserve(ends_.size() + 1);  // the one step that can throw once the text is in
     if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < need) {
         const size_t grown =
@@ -96,17 +96,41 @@ void TJwwLines::Append(std::u16string_view text) {
         blocks_.push_back(std::move(b));
     }
     Block& b = blocks_.back();
+    return reinterpret_cast<char*>(b.units.get()) + b.used;
+}
+
+void TJwwLines::Append(std::u16string_view text) {
+    const bool wide = std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80; });
+    // Room for the alignment of a UTF-16 line too; the offsets must stay below kWide.
+    const size_t need = wide ? 2 * text.size() + 1 : text.size();
+    if (text.size() >= kWide / 4) throw std::bad_alloc();
+    char* d = Room(need);
+    Block& b = blocks_.back();
     if (wide) {
         const size_t start = StartOf(b.used, true);
         std::copy(text.begin(), text.end(), b.units.get() + start / 2);
         b.used = start + 2 * text.size();
         ends_.push_back(static_cast<uint32_t>(b.used) | kWide);
     } else {
-        char* d = reinterpret_cast<char*>(b.units.get()) + b.used;
         for (const char16_t c : text) *d++ = static_cast<char>(c);
         b.used += text.size();
         ends_.push_back(static_cast<uint32_t>(b.used));
     }
+}
+
+void TJwwLines::AppendAscii(std::string_view bytes) {
+    if (bytes.size() >= kWide / 4) throw std::bad_alloc();
+    char* d = Room(bytes.size());
+    if (!bytes.empty()) std::memcpy(d, bytes.data(), bytes.size());
+    Block& b = blocks_.back();
+    b.used += bytes.size();
+    ends_.push_back(static_cast<uint32_t>(b.used));
+}
+
+void TJwwLines::SetAscii(size_t i, std::string_view bytes) {
+    if (i < ends_.size()) Truncate(i);
+    while (ends_.size() < i) Append({});
+    AppendAscii(bytes);
 }
 
 void TJwwLines::Set(size_t i, std::u16string_view text) {
@@ -130,6 +154,12 @@ void TJGdata::SendMem(std::u16string s) {
     // A count that a caller set below zero would otherwise aim the new line outside the buffer.
     if (t_MemN < 0) t_MemN = 0;
     t_Mem.Set(static_cast<size_t>(t_MemN), s);
+    ++t_MemN;
+}
+
+void TJGdata::QueueAscii(std::string_view line) {
+    if (t_MemN < 0) t_MemN = 0;
+    t_Mem.SetAscii(static_cast<size_t>(t_MemN), line);
     ++t_MemN;
 }
 
