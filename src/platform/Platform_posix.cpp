@@ -42,8 +42,8 @@ public:
     static AnsiCodec& Current() {
         thread_local AnsiCodec codec;
         const char* env = std::getenv("M264_ANSI_CODEPAGE");
-        const std::string name = env && *env ? env : "CP932";
-        if (!codec.opened_ || name != codec.name_) codec.Open(name);
+        const char* name = env && *env ? env : "CP932";
+        if (!codec.opened_ || codec.name_ != name) codec.Open(name);
         return codec;
     }
 
