@@ -1,6 +1,9 @@
 // Line splitting and record selection of the selection-file reader.
 #include "ReaderFields.h"
 
+#include <bit>
+#include <cstring>
+
 #include "RecordNames.h"
 
 namespace {
@@ -9,6 +12,30 @@ namespace {
 constexpr uint64_t kSpecial = 1ull << u' ' | 1ull << u'\t' | 1ull << u'"' | 1ull << u'=';
 bool IsSpecial(char16_t c) { return c < 64 && (kSpecial >> c & 1); }
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+// Where the field that starts at i ends: at the first special character, or at n. Bytes go eight at
+// a time, each compared with the four at once; a match can only be misreported above a true one,
+// so the lowest marked byte is the first special character.
+size_t FieldEnd(std::string_view s, size_t i) {
+    static_assert(std::endian::native == std::endian::little, "the first byte must be the lowest");
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    const auto zeroByte = [](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+    const size_t n = s.size();
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        const uint64_t hit = zeroByte(w ^ (kOnes * ' ')) | zeroByte(w ^ (kOnes * '\t')) |
+                             zeroByte(w ^ (kOnes * '"')) | zeroByte(w ^ (kOnes * '='));
+        if (hit) return i + static_cast<size_t>(std::countr_zero(hit)) / 8;
+    }
+    while (i < n && !IsSpecial(Unit(s[i]))) ++i;
+    return i;
+}
+
+size_t FieldEnd(std::u16string_view s, size_t i) {
+    while (i < s.size() && !IsSpecial(s[i])) ++i;
+    return i;
+}
 
 }  // namespace
 
@@ -19,7 +46,7 @@ void BasicLineFields<Ch>::Split(View s) {
     for (int32_t cur = 0;; ++cur) {
         while (i < n && IsBlank(Unit(s[i]))) ++i;  // leading blanks and runs of blanks separate once
         const size_t start = i;
-        while (i < n && !IsSpecial(Unit(s[i]))) ++i;
+        i = FieldEnd(s, i);
         const View field = s.substr(start, i - start);
         if (i == n || IsBlank(Unit(s[i]))) {
             Set(cur, field);
