@@ -381,22 +381,22 @@ bool TextPieces::Next(std::u16string_view& piece) {
 namespace {
 
 // The length of the line at p, up to its CR or LF or the end n, and whether all of it is below 0x80.
-// Eight bytes at a time while none of them is either.
 size_t LineLength(const unsigned char* p, size_t n, bool& ascii) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    size_t len = n;
+    if (const void* lf = std::memchr(p, '\n', n))
+        len = static_cast<size_t>(static_cast<const unsigned char*>(lf) - p);
+    if (const void* cr = std::memchr(p, '\r', len))
+        len = static_cast<size_t>(static_cast<const unsigned char*>(cr) - p);
+    uint64_t any = 0;
     size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
+    for (; i + 8 <= len; i += 8) {
         uint64_t w;
         std::memcpy(&w, p + i, 8);
-        const uint64_t lf = w ^ (kOnes * '\n'), cr = w ^ (kOnes * '\r');
-        if ((w | ((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHigh) break;
+        any |= w;
     }
-    ascii = true;
-    for (; i < n; ++i) {
-        if (p[i] == '\r' || p[i] == '\n') break;
-        if (p[i] >= 0x80) ascii = false;
-    }
-    return i;
+    for (; i < len; ++i) any |= uint64_t{p[i]};
+    ascii = (any & 0x8080808080808080ull) == 0;
+    return len;
 }
 
 // The bytes of a line end at p (CR LF, LF or CR), or 0 at the end n.
@@ -434,7 +434,14 @@ bool TextPieces::NextAsciiLine(Line& line) {
         endLen = LineEndLength(p + next + len, pieceEnd_ - next - len);
         if (ascii && afterSafeEnd_) break;
     }
-    Decode(bytes_.data() + start, next - start);
+    if (kind_ == Kind::AnsiAscii) {
+        // Lines such as these mostly hold text: one call to the system for the whole run costs less
+        // than one for each stretch of non-ASCII bytes, and decodes the same.
+        text_.clear();
+        detail::AppendDecodedAnsi(bytes_.data() + start, next - start, text_);
+    } else {
+        Decode(bytes_.data() + start, next - start);
+    }
     pos_ = next;
     decoded_ = text_;
     return false;
