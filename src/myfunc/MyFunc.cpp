@@ -1,6 +1,8 @@
 #include "MyFunc.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -13,8 +15,9 @@
 
 namespace {
 
-// Long enough for any FloatText result: "-0.000" + 15 digits, or "-d." + 14 digits + "E-308".
-constexpr size_t kNumberTextMax = 32;
+// Long enough for any FloatText result ("-0.000" + 15 digits, or "-d." + 14 digits + "E-308") and
+// for the fixed-length copies of PutShortDecimal, which write up to 33 units.
+constexpr size_t kNumberTextMax = 48;
 
 // Fields longer than this are still valid numbers (leading zeros, long fractions); they are copied
 // to the heap instead of the stack buffer.
@@ -251,6 +254,22 @@ void PutEightDigits(uint32_t v, char* d) {
     std::memcpy(d + 6, &kDigitPairs[2 * (lo % 100)], 2);
 }
 
+// Count of '0' digits that end the 16 digits at d, not all of which are '0'. The digit values, read
+// as two words, end in zero bytes: the top bytes of a word (the low ones on a big-endian machine).
+int TrailingZeroDigits(const char* d) {
+    constexpr uint64_t kZeroDigits = 0x3030303030303030ull;
+    auto zeroBytesAtEnd = [](uint64_t w) {
+        if constexpr (std::endian::native == std::endian::big) return std::countr_zero(w) / 8;
+        return std::countl_zero(w) / 8;
+    };
+    uint64_t first, second;
+    std::memcpy(&first, d, 8);
+    std::memcpy(&second, d + 8, 8);
+    first -= kZeroDigits;  // no borrows: every byte is a digit, at least '0'
+    second -= kZeroDigits;
+    return second != 0 ? zeroBytesAtEnd(second) : 8 + zeroBytesAtEnd(first);
+}
+
 // Writes ax (from 1e-4 up to below 1e15) when it is the double nearest to a decimal m / 10^k of at
 // most 15 digits, as typed coordinates and every number read from a file are: its exact value then
 // lies within half a binary unit of that decimal, far less than half a unit of the 15th digit, so
@@ -269,25 +288,27 @@ CharT* PutShortDecimal(double ax, CharT* o) {
     const int k = 15 - e;
     const auto m = static_cast<uint64_t>(ax * kPow10[k] + 0.5);
     if (m >= 1000000000000000ull || static_cast<double>(m) / kPow10[k] != ax) return nullptr;
-    // The 16 digits of m with leading zeros: d[0] is '0' as m < 10^15. For e ≥ 1, ax ≥ 10^(e-1)
-    // makes m ≥ 10^14, so d[1] is the first significant digit and d[1..e] the integer part.
-    char d[16];
+    // The 16 digits of m with leading zeros, then zeros: d[0] is '0' as m < 10^15. For e ≥ 1,
+    // ax ≥ 10^(e-1) makes m ≥ 10^14, so d[1] is the first significant digit and d[1..e] the
+    // integer part.
+    char d[32] = {};
     PutEightDigits(static_cast<uint32_t>(m / 100000000), d);
     PutEightDigits(static_cast<uint32_t>(m % 100000000), d + 8);
-    const int fraction = e >= 1 ? e + 1 : 1;  // where the fraction's digits start in d
-    int end = 16;
-    while (end > fraction && d[end - 1] == '0') --end;  // trailing zeros of the fraction
+    const int fraction = e >= 1 ? e + 1 : 1;                         // where the fraction's digits start in d
+    const int end = std::max(16 - TrailingZeroDigits(d), fraction);  // without the trailing zeros
+    // Copies of fixed length that run past the end (o has room) rather than loops whose varying
+    // length costs mispredicted branches.
     if (e >= 1) {
-        for (int i = 1; i <= e; ++i) *o++ = static_cast<CharT>(d[i]);
-    } else {
-        *o++ = '0';
+        for (int i = 0; i < 16; ++i) o[i] = static_cast<CharT>(d[i + 1]);
+        o[e] = '.';
+        for (int i = 0; i < 16; ++i) o[e + 1 + i] = static_cast<CharT>(d[e + 1 + i]);
+        return o + (end > fraction ? end : e);
     }
-    if (end > fraction) {
-        *o++ = '.';
-        for (int i = e; i < 0; ++i) *o++ = '0';
-        for (int i = fraction; i < end; ++i) *o++ = static_cast<CharT>(d[i]);
-    }
-    return o;
+    o[0] = '0';
+    o[1] = '.';
+    o[2] = o[3] = o[4] = '0';  // the point is followed by -e zeros, at most three
+    for (int i = 0; i < 16; ++i) o[2 - e + i] = static_cast<CharT>(d[i + 1]);
+    return o + 1 - e + end;
 }
 
 template <class CharT>
