@@ -71,6 +71,20 @@ void BM_AppendFloatText(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// The byte form the writer uses for lines that are all ASCII.
+void BM_AppendFloatTextBytes(benchmark::State& state) {
+    const auto& v = Values(static_cast<int>(state.range(0)));
+    std::string out;
+    out.reserve(64);
+    size_t i = 0;
+    for (auto _ : state) {
+        out.clear();
+        AppendFloatText(out, v[i++ & 4095]);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BM_Snprintf15G(benchmark::State& state) {
     const auto& v = Values(static_cast<int>(state.range(0)));
     char buf[40];
@@ -122,6 +136,13 @@ void BM_FloatOf(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+void BM_FloatOfBytes(benchmark::State& state) {
+    const auto& f = FloatFields(static_cast<int>(state.range(0)));
+    size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(FloatOf(std::string_view(f.narrow[i++ & 4095])));
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BM_Strtod(benchmark::State& state) {
     const auto& f = FloatFields(static_cast<int>(state.range(0)));
     size_t i = 0;
@@ -136,6 +157,13 @@ void BM_IntOf(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+void BM_IntOfBytes(benchmark::State& state) {
+    const auto& f = IntFields();
+    size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(IntOf(std::string_view(f.narrow[i++ & 4095])));
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BM_Strtol(benchmark::State& state) {
     const auto& f = IntFields();
     size_t i = 0;
@@ -146,10 +174,13 @@ void BM_Strtol(benchmark::State& state) {
 // Argument 0: typed coordinates; 1: computed coordinates.
 BENCHMARK(BM_FloatText)->ArgName("computed")->Arg(0)->Arg(1);
 BENCHMARK(BM_AppendFloatText)->ArgName("computed")->Arg(0)->Arg(1);
+BENCHMARK(BM_AppendFloatTextBytes)->ArgName("computed")->Arg(0)->Arg(1);
 BENCHMARK(BM_Snprintf15G)->ArgName("computed")->Arg(0)->Arg(1);
 BENCHMARK(BM_FloatOf)->ArgName("computed")->Arg(0)->Arg(1);
+BENCHMARK(BM_FloatOfBytes)->ArgName("computed")->Arg(0)->Arg(1);
 BENCHMARK(BM_Strtod)->ArgName("computed")->Arg(0)->Arg(1);
 BENCHMARK(BM_IntOf);
+BENCHMARK(BM_IntOfBytes);
 BENCHMARK(BM_Strtol);
 
 }  // namespace

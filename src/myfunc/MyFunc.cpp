@@ -1,51 +1,66 @@
 #include "MyFunc.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 #include "Platform.h"
 
 namespace {
 
-// Long enough for any FloatText result: "-0.000" + 15 digits, or "-d." + 14 digits + "E-308".
-constexpr size_t kNumberTextMax = 32;
+// Long enough for any FloatText result ("-0.000" + 15 digits, or "-d." + 14 digits + "E-308") and
+// for the fixed-length copies of PutShortDecimal, which write up to 33 units.
+constexpr size_t kNumberTextMax = 48;
 
 // Fields longer than this are still valid numbers (leading zeros, long fractions); they are copied
 // to the heap instead of the stack buffer.
 constexpr size_t kFieldStackMax = 768;
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+// The rules below are templates over the code unit: char16_t for text, char for lines that are all
+// ASCII. Every comparison is with an ASCII character, so a byte of 0x80 or above (negative as a
+// char) matches none of them, as its code unit would not.
+template <class CharT>
+bool IsDigit(CharT c) {
+    return c >= '0' && c <= '9';
+}
 
-int HexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+template <class CharT>
+int HexDigit(CharT c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
-size_t SkipBlanks(std::u16string_view s) {
+template <class CharT>
+size_t SkipBlanks(std::basic_string_view<CharT> s) {
     size_t i = 0;
-    while (i < s.size() && s[i] == u' ') ++i;
+    while (i < s.size() && s[i] == ' ') ++i;
     return i;
 }
 
 // Length of the unsigned decimal number (digits, ".", fraction, exponent) at the start of s, or 0
 // when s does not start with one. At least one mantissa digit and, with an exponent, one exponent
 // digit are needed.
-size_t ScanDecimal(std::u16string_view s) {
+template <class CharT>
+size_t ScanDecimal(std::basic_string_view<CharT> s) {
     size_t i = 0, digits = 0;
     while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
-    if (i < s.size() && s[i] == u'.') {
+    if (i < s.size() && s[i] == '.') {
         ++i;
         while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
     }
     if (digits == 0) return 0;
-    if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         size_t j = i + 1;
-        if (j < s.size() && (s[j] == u'+' || s[j] == u'-')) ++j;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
         size_t start = j;
         while (j < s.size() && IsDigit(s[j])) ++j;
         if (j == start) return 0;
@@ -196,18 +211,19 @@ constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1
 // Short decimals such as "6000" or "-1500.25": at most 15 digits, no exponent. The digits then
 // make an integer m below 2^53 and 10^k is exact, so the one rounding of m / 10^k gives the
 // correctly rounded value, as the full parser would. False for anything else.
-bool ShortDecimal(std::u16string_view s, double& v) {
+template <class CharT>
+bool ShortDecimal(std::basic_string_view<CharT> s, double& v) {
     const size_t n = s.size();
     uint64_t m = 0;
     int digits = 0, k = 0;
     bool point = false;
     for (size_t i = 0; i < n; ++i) {
-        const char16_t c = s[i];
+        const CharT c = s[i];
         if (IsDigit(c)) {
             if (++digits > 15) return false;
-            m = m * 10 + static_cast<uint64_t>(c - u'0');
+            m = m * 10 + static_cast<uint64_t>(c - '0');
             k += point;
-        } else if (c == u'.' && !point) {
+        } else if (c == '.' && !point) {
             point = true;
         } else {
             return false;
@@ -218,12 +234,49 @@ bool ShortDecimal(std::u16string_view s, double& v) {
     return true;
 }
 
+// "00", "01", ... "99": two digits per lookup.
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+        t[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        t[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return t;
+}();
+
+// Writes v < 10^8 as exactly eight digits. The four pairs come from independent divisions rather
+// than one serial chain of divisions by ten.
+void PutEightDigits(uint32_t v, char* d) {
+    const uint32_t hi = v / 10000, lo = v % 10000;
+    std::memcpy(d, &kDigitPairs[2 * (hi / 100)], 2);
+    std::memcpy(d + 2, &kDigitPairs[2 * (hi % 100)], 2);
+    std::memcpy(d + 4, &kDigitPairs[2 * (lo / 100)], 2);
+    std::memcpy(d + 6, &kDigitPairs[2 * (lo % 100)], 2);
+}
+
+// Count of '0' digits that end the 16 digits at d, not all of which are '0'. The digit values, read
+// as two words, end in zero bytes: the top bytes of a word (the low ones on a big-endian machine).
+int TrailingZeroDigits(const char* d) {
+    constexpr uint64_t kZeroDigits = 0x3030303030303030ull;
+    auto zeroBytesAtEnd = [](uint64_t w) {
+        if constexpr (std::endian::native == std::endian::big) return std::countr_zero(w) / 8;
+        return std::countl_zero(w) / 8;
+    };
+    uint64_t first, second;
+    std::memcpy(&first, d, 8);
+    std::memcpy(&second, d + 8, 8);
+    first -= kZeroDigits;  // no borrows: every byte is a digit, at least '0'
+    second -= kZeroDigits;
+    return second != 0 ? zeroBytesAtEnd(second) : 8 + zeroBytesAtEnd(first);
+}
+
 // Writes ax (from 1e-4 up to below 1e15) when it is the double nearest to a decimal m / 10^k of at
 // most 15 digits, as typed coordinates and every number read from a file are: its exact value then
 // lies within half a binary unit of that decimal, far less than half a unit of the 15th digit, so
 // the decimal is its 15-digit form. One multiplication finds m, one division checks it (m and 10^k
 // are exact doubles, so the division rounds once). Null for any other value: the full path writes it.
-char16_t* PutShortDecimal(double ax, char16_t* o) {
+template <class CharT>
+CharT* PutShortDecimal(double ax, CharT* o) {
     if (!(ax >= 1e-4 && ax < 1e15)) return nullptr;
     int e = 1;  // digits before the point; 0 or less for a value below 1
     if (ax >= 1) {
@@ -235,86 +288,98 @@ char16_t* PutShortDecimal(double ax, char16_t* o) {
     const int k = 15 - e;
     const auto m = static_cast<uint64_t>(ax * kPow10[k] + 0.5);
     if (m >= 1000000000000000ull || static_cast<double>(m) / kPow10[k] != ax) return nullptr;
-    char digits[24];
-    int n = 0;
-    for (uint64_t v = m; n <= k || v != 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
-    int low = 0;
-    while (low < k && digits[low] == '0') ++low;  // trailing zeros of the fraction
-    for (int i = n - 1; i >= k; --i) *o++ = static_cast<char16_t>(digits[i]);
-    if (low < k) {
-        *o++ = u'.';
-        for (int i = k - 1; i >= low; --i) *o++ = static_cast<char16_t>(digits[i]);
+    // The 16 digits of m with leading zeros, then zeros: d[0] is '0' as m < 10^15. For e ≥ 1,
+    // ax ≥ 10^(e-1) makes m ≥ 10^14, so d[1] is the first significant digit and d[1..e] the
+    // integer part.
+    char d[32] = {};
+    PutEightDigits(static_cast<uint32_t>(m / 100000000), d);
+    PutEightDigits(static_cast<uint32_t>(m % 100000000), d + 8);
+    const int fraction = e >= 1 ? e + 1 : 1;                         // where the fraction's digits start in d
+    const int end = std::max(16 - TrailingZeroDigits(d), fraction);  // without the trailing zeros
+    // Copies of fixed length that run past the end (o has room) rather than loops whose varying
+    // length costs mispredicted branches.
+    if (e >= 1) {
+        for (int i = 0; i < 16; ++i) o[i] = static_cast<CharT>(d[i + 1]);
+        o[e] = '.';
+        for (int i = 0; i < 16; ++i) o[e + 1 + i] = static_cast<CharT>(d[e + 1 + i]);
+        return o + (end > fraction ? end : e);
     }
-    return o;
+    o[0] = '0';
+    o[1] = '.';
+    o[2] = o[3] = o[4] = '0';  // the point is followed by -e zeros, at most three
+    for (int i = 0; i < 16; ++i) o[2 - e + i] = static_cast<CharT>(d[i + 1]);
+    return o + 1 - e + end;
 }
 
-char16_t* PutChars(char16_t* o, const char* s) {
-    while (*s) *o++ = static_cast<char16_t>(*s++);
+template <class CharT>
+CharT* PutChars(CharT* o, const char* s) {
+    while (*s) *o++ = static_cast<CharT>(*s++);
     return o;
 }
 
 // Writes the general 15-digit form of x at o and returns the end. The decimal separator is always
 // "." so that every written number reads back.
-char16_t* FormatFloat(double x, char16_t* o) {
+template <class CharT>
+CharT* FormatFloat(double x, CharT* o) {
     if (std::isnan(x)) return PutChars(o, "NAN");
     if (std::isinf(x)) return PutChars(o, x < 0 ? "-INF" : "INF");
     if (x == 0) {
-        *o++ = u'0';
+        *o++ = '0';
         return o;
     }
-    if (x < 0) *o++ = u'-';
-    if (char16_t* end = PutShortDecimal(std::fabs(x), o)) return end;
+    if (x < 0) *o++ = '-';
+    if (CharT* end = PutShortDecimal(std::fabs(x), o)) return end;
     Digits g;
     RoundTo15(std::fabs(x), g);
     int e = g.exp10 + 1;  // digits before the point in plain notation
     if (e >= -3 && e <= 15) {
         if (e <= 0) {
-            *o++ = u'0';
-            *o++ = u'.';
-            for (int i = e; i < 0; ++i) *o++ = u'0';
-            for (int i = 0; i < g.n; ++i) *o++ = static_cast<char16_t>(g.d[i]);
+            *o++ = '0';
+            *o++ = '.';
+            for (int i = e; i < 0; ++i) *o++ = '0';
+            for (int i = 0; i < g.n; ++i) *o++ = static_cast<CharT>(g.d[i]);
         } else {
-            for (int i = 0; i < e; ++i) *o++ = i < g.n ? static_cast<char16_t>(g.d[i]) : u'0';
+            for (int i = 0; i < e; ++i) *o++ = static_cast<CharT>(i < g.n ? g.d[i] : '0');
             if (g.n > e) {
-                *o++ = u'.';
-                for (int i = e; i < g.n; ++i) *o++ = static_cast<char16_t>(g.d[i]);
+                *o++ = '.';
+                for (int i = e; i < g.n; ++i) *o++ = static_cast<CharT>(g.d[i]);
             }
         }
         return o;
     }
-    *o++ = static_cast<char16_t>(g.d[0]);
+    *o++ = static_cast<CharT>(g.d[0]);
     if (g.n > 1) {
-        *o++ = u'.';
-        for (int i = 1; i < g.n; ++i) *o++ = static_cast<char16_t>(g.d[i]);
+        *o++ = '.';
+        for (int i = 1; i < g.n; ++i) *o++ = static_cast<CharT>(g.d[i]);
     }
-    *o++ = u'E';
-    if (g.exp10 < 0) *o++ = u'-';
+    *o++ = 'E';
+    if (g.exp10 < 0) *o++ = '-';
     char buf[8];
     auto r = std::to_chars(buf, buf + sizeof buf, std::abs(g.exp10));
-    for (const char* p = buf; p != r.ptr; ++p) *o++ = static_cast<char16_t>(*p);
+    for (const char* p = buf; p != r.ptr; ++p) *o++ = static_cast<CharT>(*p);
     return o;
 }
 
-char16_t* FormatInt(int32_t n, char16_t* o) {
+template <class CharT>
+CharT* FormatInt(int32_t n, CharT* o) {
     char buf[16];
     auto r = std::to_chars(buf, buf + sizeof buf, n);
-    for (const char* p = buf; p != r.ptr; ++p) *o++ = static_cast<char16_t>(*p);
+    for (const char* p = buf; p != r.ptr; ++p) *o++ = static_cast<CharT>(*p);
     return o;
 }
 
-}  // namespace
-
-int32_t IntOf(std::u16string_view s) {
+template <class CharT>
+int32_t ReadInt(std::basic_string_view<CharT> s) {
     size_t i = SkipBlanks(s), n = s.size();
     bool neg = false;
-    if (i < n && (s[i] == u'+' || s[i] == u'-')) neg = s[i++] == u'-';
+    if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
     if (i == n) return 0;
 
     bool hex = false;
-    if (s[i] == u'$' || s[i] == u'x' || s[i] == u'X') {
+    if (s[i] == '$' || s[i] == 'x' || s[i] == 'X') {
         hex = true;
         i += 1;
-    } else if (s[i] == u'0' && i + 1 < n && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+    } else if (s[i] == '0' && i + 1 < n && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
         hex = true;
         i += 2;
     }
@@ -333,12 +398,45 @@ int32_t IntOf(std::u16string_view s) {
     uint64_t v = 0;
     for (; i < n; ++i) {
         if (!IsDigit(s[i])) return 0;
-        v = v * 10 + static_cast<uint64_t>(s[i] - u'0');
+        v = v * 10 + static_cast<uint64_t>(s[i] - '0');
         if (v > 2147483648ull) return 0;
     }
     if (!neg && v > 2147483647ull) return 0;
     return static_cast<int32_t>(neg ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v));
 }
+
+template <class CharT>
+double ReadFloat(std::basic_string_view<CharT> s) {
+    s.remove_prefix(SkipBlanks(s));
+    bool neg = false;
+    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+        neg = s[0] == '-';
+        s.remove_prefix(1);
+    }
+    double v;
+    if (ShortDecimal(s, v)) return neg ? -v : v;
+    if (s.empty() || ScanDecimal(s) != s.size()) return 0;
+    if constexpr (std::is_same_v<CharT, char>) {
+        return ParseDecimal(s.data(), s.data() + s.size(), neg);
+    } else {
+        // The grammar allows only ASCII, so narrowing each code unit is exact.
+        char stackBuf[kFieldStackMax];
+        std::string heapBuf;
+        char* p = stackBuf;
+        if (s.size() > sizeof stackBuf) {
+            heapBuf.resize(s.size());
+            p = heapBuf.data();
+        }
+        for (size_t i = 0; i < s.size(); ++i) p[i] = static_cast<char>(s[i]);
+        return ParseDecimal(p, p + s.size(), neg);
+    }
+}
+
+}  // namespace
+
+int32_t IntOf(std::u16string_view s) { return ReadInt(s); }
+
+int32_t IntOf(std::string_view s) { return ReadInt(s); }
 
 std::u16string IntText(int32_t n) {
     char16_t buf[kNumberTextMax];
@@ -350,28 +448,14 @@ void AppendIntText(std::u16string& out, int32_t n) {
     out.append(buf, FormatInt(n, buf));
 }
 
-double FloatOf(std::u16string_view s) {
-    s.remove_prefix(SkipBlanks(s));
-    bool neg = false;
-    if (!s.empty() && (s[0] == u'+' || s[0] == u'-')) {
-        neg = s[0] == u'-';
-        s.remove_prefix(1);
-    }
-    double v;
-    if (ShortDecimal(s, v)) return neg ? -v : v;
-    if (s.empty() || ScanDecimal(s) != s.size()) return 0;
-
-    // The grammar allows only ASCII, so narrowing each code unit is exact.
-    char stackBuf[kFieldStackMax];
-    std::string heapBuf;
-    char* p = stackBuf;
-    if (s.size() > sizeof stackBuf) {
-        heapBuf.resize(s.size());
-        p = heapBuf.data();
-    }
-    for (size_t i = 0; i < s.size(); ++i) p[i] = static_cast<char>(s[i]);
-    return ParseDecimal(p, p + s.size(), neg);
+void AppendIntText(std::string& out, int32_t n) {
+    char buf[kNumberTextMax];
+    out.append(buf, FormatInt(n, buf));
 }
+
+double FloatOf(std::u16string_view s) { return ReadFloat(s); }
+
+double FloatOf(std::string_view s) { return ReadFloat(s); }
 
 std::u16string FloatText(double x) {
     char16_t buf[kNumberTextMax];
@@ -380,6 +464,11 @@ std::u16string FloatText(double x) {
 
 void AppendFloatText(std::u16string& out, double x) {
     char16_t buf[kNumberTextMax];
+    out.append(buf, FormatFloat(x, buf));
+}
+
+void AppendFloatText(std::string& out, double x) {
+    char buf[kNumberTextMax];
     out.append(buf, FormatFloat(x, buf));
 }
 

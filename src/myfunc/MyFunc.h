@@ -15,9 +15,16 @@ std::u16string IntText(int32_t n);
 double FloatOf(std::u16string_view s);
 std::u16string FloatText(double x);
 
+// Byte forms for lines that are all ASCII: each byte reads as the code unit of its value.
+int32_t IntOf(std::string_view s);
+double FloatOf(std::string_view s);
+
 // Append forms of IntText/FloatText for the writer's hot path: no temporary text.
 void AppendIntText(std::u16string& out, int32_t n);
 void AppendFloatText(std::u16string& out, double x);
+// The same characters, one byte each (all ASCII), for lines kept as bytes.
+void AppendIntText(std::string& out, int32_t n);
+void AppendFloatText(std::string& out, double x);
 
 double PointDist(double x1, double y1, double x2, double y2);
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,9 +25,30 @@ std::string Narrow(std::u16string_view s) {
     return out;
 }
 
-std::u16string Widen(std::string_view s) { return std::u16string(s.begin(), s.end()); }
+std::u16string Widen(std::string_view s) {
+    std::u16string out;
+    for (unsigned char c : s) out += static_cast<char16_t>(c);
+    return out;
+}
+
+// The byte form of a text whose code units all lie below U+0100: each unit as the byte of its value.
+std::optional<std::string> Bytes(std::u16string_view s) {
+    std::string out;
+    for (char16_t c : s) {
+        if (c > 0xFF) return std::nullopt;
+        out += static_cast<char>(c);
+    }
+    return out;
+}
 
 bool SameDouble(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+// FloatOf of a text in both forms: the byte form must give the same double as the UTF-16 form.
+double FloatOfBoth(std::string_view text) {
+    const double wide = FloatOf(Widen(text));
+    EXPECT_TRUE(SameDouble(FloatOf(text), wide)) << text << " as bytes";
+    return wide;
+}
 
 // ---- Exact arithmetic for the references: non-negative integers in base 2^32. ----
 
@@ -247,11 +269,23 @@ TEST(IntOf, ReadsTheWholeTextOrGivesZero) {
         {u"$-1", 0},
         {u"0x0x1", 0},
         {u"$ 1", 0},
+        // Units from U+0080 to U+00FF, which the byte form sees as bytes of 0x80 and above.
+        {u"1\u00B2", 0},
+        {u"\u00A012", 0},
+        {u"\u00AD5", 0},
+        {u"$1\u00C6", 0},
+        {u"\u00B9", 0},
+        {u"-\u0080", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(IntOf(c.text), c.want) << Narrow(c.text);
+    for (const auto& c : cases) {
+        EXPECT_EQ(IntOf(c.text), c.want) << Narrow(c.text);
+        if (auto bytes = Bytes(c.text)) {
+            EXPECT_EQ(IntOf(*bytes), c.want) << Narrow(c.text) << " as bytes";
+        }
+    }
 }
 
-TEST(IntText, WritesPlainDecimalAndTheAppendFormAgrees) {
+TEST(IntText, WritesPlainDecimalAndTheAppendFormsAgree) {
     struct Case {
         int32_t n;
         std::u16string_view want;
@@ -268,6 +302,9 @@ TEST(IntText, WritesPlainDecimalAndTheAppendFormAgrees) {
         std::u16string out = u"lc";
         AppendIntText(out, c.n);
         EXPECT_EQ(out, u"lc" + std::u16string(c.want));
+        std::string bytes = "lc";
+        AppendIntText(bytes, c.n);
+        EXPECT_EQ(bytes, "lc" + Narrow(c.want));
         EXPECT_EQ(IntOf(IntText(c.n)), c.n);
     }
 }
@@ -347,10 +384,20 @@ TEST(FloatOf, ReadsTheExactGrammarOnly) {
         {u"-1e-99999999999999999999", -0.0},
         {u"0e99999999999999999999", 0},
         {u"2.2250738585072014e-308", 2.2250738585072014e-308},
+        // Units from U+0080 to U+00FF, which the byte form sees as bytes of 0x80 and above.
+        {u"1\u00B2", 0},
+        {u"\u00A02", 0},
+        {u"1.5\u00E9", 0},
+        {u"\u00B9.5", 0},
+        {u"1e\u00AD5", 0},
+        {u"\u0080", 0},
     };
     for (const auto& c : cases) {
         double got = FloatOf(c.text);
         EXPECT_TRUE(SameDouble(got, c.want)) << Narrow(c.text) << " gave " << got << ", want " << c.want;
+        if (auto bytes = Bytes(c.text)) {
+            EXPECT_TRUE(SameDouble(FloatOf(*bytes), c.want)) << Narrow(c.text) << " as bytes";
+        }
     }
 }
 
@@ -367,7 +414,7 @@ TEST(FloatOf, LongFieldsReadLikeShortOnes) {
         {"0." + zeros + "1x", 0},  {zeros, 0},
     };
     for (const auto& c : cases) {
-        double got = FloatOf(Widen(c.text));
+        double got = FloatOfBoth(c.text);
         EXPECT_TRUE(SameDouble(got, c.want)) << c.text.substr(0, 20) << "... gave " << got;
     }
 }
@@ -391,7 +438,7 @@ TEST(FloatOf, GivesTheNearestDoubleToShortPlainDecimals) {
             text += digits.substr(static_cast<size_t>(count - fracDigits));
         }
         SCOPED_TRACE(text);
-        const double got = FloatOf(Widen(text));
+        const double got = FloatOfBoth(text);
         EXPECT_EQ(std::signbit(got), neg);
         if (digits.find_first_not_of('0') == std::string::npos) {
             EXPECT_EQ(got, 0.0);
@@ -419,7 +466,7 @@ TEST(FloatOf, GivesTheNearestDoubleToRandomDecimals) {
                            (rnd.In(0, 1) ? "e" : "E") + std::to_string(exp);
         std::string digits = intPart + frac;
         int p = exp - fracDigits;
-        double got = FloatOf(Widen(text));
+        double got = FloatOfBoth(text);
         SCOPED_TRACE(text);
         if (digits.find_first_not_of('0') == std::string::npos) {
             EXPECT_TRUE(SameDouble(got, neg ? -0.0 : 0.0));
@@ -456,10 +503,10 @@ TEST(FloatOf, GivesTheNearestDoubleToRandomDecimals) {
         std::string digits = mid.Decimal();
         SCOPED_TRACE(digits.substr(0, 40) + "e" + std::to_string(p));
         double even = m % 2 == 0 ? lo : hi;
-        EXPECT_TRUE(SameDouble(FloatOf(Widen(digits + "e" + std::to_string(p))), even));
-        EXPECT_TRUE(SameDouble(FloatOf(Widen(digits + "000000001e" + std::to_string(p - 9))), hi));
+        EXPECT_TRUE(SameDouble(FloatOfBoth(digits + "e" + std::to_string(p)), even));
+        EXPECT_TRUE(SameDouble(FloatOfBoth(digits + "000000001e" + std::to_string(p - 9)), hi));
         EXPECT_TRUE(
-            SameDouble(FloatOf(Widen(decrement(digits + "000000000") + "e" + std::to_string(p - 9))), lo));
+            SameDouble(FloatOfBoth(decrement(digits + "000000000") + "e" + std::to_string(p - 9)), lo));
     }
 }
 
@@ -537,12 +584,15 @@ TEST(FloatText, WritesTheGeneral15DigitForm) {
         std::u16string out = u"ci ";
         AppendFloatText(out, c.x);
         EXPECT_EQ(out, u"ci " + std::u16string(c.want));
+        std::string bytes = "ci ";
+        AppendFloatText(bytes, c.x);
+        EXPECT_EQ(bytes, "ci " + Narrow(c.want));
     }
 }
 
 // Random doubles: random bit patterns over the whole range, coordinate-like values and exact halves
-// at the 16th digit. The text must match the exact-decimal reference, the append form must agree,
-// and reading the text back must give the double nearest to its 15-digit value.
+// at the 16th digit. The text must match the exact-decimal reference, the append forms must agree,
+// and reading the text back (in both forms) must give the double nearest to its 15-digit value.
 TEST(FloatText, MatchesTheExactReferenceAndReadsBack) {
     Random rnd;
     auto check = [](double x) {
@@ -552,6 +602,9 @@ TEST(FloatText, MatchesTheExactReferenceAndReadsBack) {
         std::u16string appended = u"x";
         AppendFloatText(appended, x);
         EXPECT_EQ(appended, u"x" + text);
+        std::string bytes = "x";
+        AppendFloatText(bytes, x);
+        EXPECT_EQ(bytes, "x" + Narrow(text));
 
         std::string t = Narrow(text);
         if (t[0] == '-') t.erase(0, 1);
@@ -563,7 +616,7 @@ TEST(FloatText, MatchesTheExactReferenceAndReadsBack) {
             exp -= static_cast<int>(mant.size() - point - 1);
             mant.erase(point, 1);
         }
-        double back = FloatOf(text);
+        double back = FloatOfBoth(Narrow(text));
         if (x == 0) {
             EXPECT_EQ(back, 0.0);
         } else {
