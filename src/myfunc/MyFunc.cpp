@@ -294,8 +294,9 @@ CharT* PutShortDecimal(double ax, CharT* o) {
     char d[32] = {};
     PutEightDigits(static_cast<uint32_t>(m / 100000000), d);
     PutEightDigits(static_cast<uint32_t>(m % 100000000), d + 8);
-    const int fraction = e >= 1 ? e + 1 : 1;                         // where the fraction's digits start in d
-    const int end = std::max(16 - TrailingZeroDigits(d), fraction);  // without the trailing zeros
+    // The fraction's digits are d[fraction..end), its trailing zeros left out.
+    const int fraction = e >= 1 ? e + 1 : 1;
+    const int end = std::max(16 - TrailingZeroDigits(d), fraction);
     // Copies of fixed length that run past the end (o has room) rather than loops whose varying
     // length costs mispredicted branches.
     if (e >= 1) {
