@@ -28,7 +28,7 @@ template <class T>
 void ReserveLarge(std::vector<T>& v, size_t n) {
     if (n <= v.capacity()) return;
     std::vector<T> moved;
-    moved.reserve(n);
+    moved.reserve(platform::LargeBufferSize(n * sizeof(T)) / sizeof(T));
     platform::AllowLargePages(moved.data(), moved.capacity() * sizeof(T));
     moved.insert(moved.end(), std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
     v.swap(moved);

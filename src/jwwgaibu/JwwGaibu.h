@@ -254,7 +254,12 @@ private:
     // Blocks hold bytes; a UTF-16 line starts at an even offset. The storage is char16_t so that
     // such a line is aligned.
     struct Block {
-        std::unique_ptr<char16_t[]> units;
+        // The memory comes from the system's large-buffer allocator and goes back to it.
+        struct Release {
+            size_t bytes;
+            void operator()(char16_t* p) const;
+        };
+        std::unique_ptr<char16_t[], Release> units;
         size_t capacity = 0;  // bytes
         size_t used = 0;      // bytes
         size_t first = 0;     // index of the block's first line

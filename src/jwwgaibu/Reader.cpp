@@ -150,7 +150,11 @@ void ReserveFor(TJGdata& d, std::string_view bytes) try {
     Reserve(d.EntMark, d.EntMarkN, point);
     Reserve(d.EntDim, d.EntDimN, std::min(cs, msg));
     Reserve(d.EntBlk, d.EntBlkN, block);
+    // An "sl" line makes a solid of two, three or four corners: room for each is only address space
+    // until it is used.
     Reserve(d.EntSld2, d.EntSld2N, sl);
+    Reserve(d.EntSld3, d.EntSld3N, sl);
+    Reserve(d.EntSld4, d.EntSld4N, sl);
     Reserve(d.EntSldC, d.EntSldCN, sc);
     Reserve(d.EntSldE, d.EntSldEN, se);
     Reserve(d.EntSldO, d.EntSldON, so);

@@ -50,6 +50,8 @@ constexpr size_t kLargestBlock = size_t{8} << 20;
 
 }  // namespace
 
+void TJwwLines::Block::Release::operator()(char16_t* p) const { platform::FreeLargeBuffer(p, bytes); }
+
 TJwwLine TJwwLines::operator[](size_t i) const {
     if (i >= ends_.size()) return {};
     const Block& b = blocks_[BlockOf(i)];
@@ -88,10 +90,12 @@ char* TJwwLines::Room(size_t need) {
         const size_t grown =
             blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().capacity, kLargestBlock);
         Block b;
-        b.capacity = std::max(grown, need + 1) & ~size_t{1};
+        size_t bytes = std::max(grown, need + 1);
         // Left uninitialised: every byte is written before it is read.
-        b.units.reset(new char16_t[b.capacity / 2]);
-        platform::PrepareLargeBuffer(b.units.get(), b.capacity);
+        void* memory = platform::AllocateLargeBuffer(bytes);
+        if (!memory) throw std::bad_alloc();
+        b.units = std::unique_ptr<char16_t[], Block::Release>(static_cast<char16_t*>(memory), {bytes});
+        b.capacity = bytes & ~size_t{1};
         b.first = ends_.size();
         blocks_.push_back(std::move(b));
     }
@@ -141,7 +145,7 @@ void TJwwLines::Set(size_t i, std::u16string_view text) {
 
 void TJwwLines::reserve(size_t lines) {
     if (lines <= ends_.capacity()) return;
-    ends_.reserve(lines);
+    ends_.reserve(platform::LargeBufferSize(lines * sizeof(uint32_t)) / sizeof(uint32_t));
     platform::AllowLargePages(ends_.data(), ends_.capacity() * sizeof(uint32_t));
 }
 

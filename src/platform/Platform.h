@@ -84,6 +84,16 @@ private:
 void PrepareLargeBuffer(void* p, size_t bytes);
 // Only the large pages, for room reserved ahead that may stay partly unused: nothing is touched.
 void AllowLargePages(void* p, size_t bytes);
+// The size to ask the heap for, at least `bytes`, so that a large buffer can have large pages from
+// its first byte to its last: on Linux a heap block of whole 2 MB pages, which the system then
+// places on a 2 MB boundary. Small sizes, and every size elsewhere, come back as they are.
+size_t LargeBufferSize(size_t bytes);
+// Memory for a large buffer that is about to be filled, ready to be written: on Linux a mapping of
+// its own, of whole 2 MB pages on a 2 MB boundary with large pages asked for, whatever the heap has
+// done before; the heap for small sizes and elsewhere. bytes may grow to the size handed out. Null
+// when the memory cannot be had. FreeLargeBuffer takes it back, with the size handed out.
+void* AllocateLargeBuffer(size_t& bytes);
+void FreeLargeBuffer(void* p, size_t bytes);
 
 // Writes lines, each followed by CR LF, as UTF-8 with its byte-order mark (utf8) or in the ANSI code
 // page (where that is UTF-8 itself: UTF-8 with the mark), a character the code page cannot hold

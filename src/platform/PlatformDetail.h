@@ -19,12 +19,15 @@ namespace platform::detail {
 class ByteBuffer {
 public:
     explicit ByteBuffer(size_t capacity) { Grow(capacity); }
+    ~ByteBuffer() { FreeLargeBuffer(data_, cap_); }
+    ByteBuffer(const ByteBuffer&) = delete;
+    ByteBuffer& operator=(const ByteBuffer&) = delete;
 
     // At least n writable bytes after the used ones, or nullptr.
     char* Room(size_t n) {
         if (failed_) return nullptr;
         if (cap_ - size_ < n && !Grow(size_ + n > 2 * cap_ ? size_ + n : 2 * cap_)) return nullptr;
-        return data_.get() + size_;
+        return data_ + size_;
     }
     void Used(size_t n) { size_ += n; }
     void Truncate(size_t n) {
@@ -38,25 +41,25 @@ public:
         size_ += n;
         return true;
     }
-    const char* Data() const { return data_.get(); }
+    const char* Data() const { return data_; }
     size_t Size() const { return size_; }
     bool Failed() const { return failed_; }
 
 private:
     bool Grow(size_t cap) {
-        std::unique_ptr<char[]> p(new (std::nothrow) char[cap ? cap : 1]);
+        char* p = static_cast<char*>(AllocateLargeBuffer(cap));
         if (!p) {
             failed_ = true;
             return false;
         }
-        PrepareLargeBuffer(p.get(), cap);
-        if (size_) std::memcpy(p.get(), data_.get(), size_);
-        data_ = std::move(p);
+        if (size_) std::memcpy(p, data_, size_);
+        FreeLargeBuffer(data_, cap_);
+        data_ = p;
         cap_ = cap;
         return true;
     }
 
-    std::unique_ptr<char[]> data_;
+    char* data_ = nullptr;
     size_t size_ = 0;
     size_t cap_ = 0;
     bool failed_ = false;

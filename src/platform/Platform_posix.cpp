@@ -261,13 +261,16 @@ std::string Folder(const std::string& path) {
 
 namespace {
 
-// The whole pages inside a block, when it is large enough for large pages to matter.
-bool WholePages(void* p, size_t bytes, void*& start, size_t& length) {
-    constexpr size_t kHuge = size_t{2} << 20;
-    if (!p || bytes < 2 * kHuge) return false;
+constexpr size_t kLargePage = size_t{2} << 20;
+
+// The pages of a block, when it is large enough for large pages to matter. The first page may hold
+// a neighbour's bytes too: the advice changes how pages are backed, never what they hold, and a
+// range that left it out would split the mapping and keep the first large page small.
+bool BlockPages(void* p, size_t bytes, void*& start, size_t& length) {
+    if (!p || bytes < kLargePage) return false;
     const auto begin = reinterpret_cast<uintptr_t>(p);
-    const uintptr_t first = (begin + 4095) & ~uintptr_t{4095};
-    const uintptr_t last = (begin + bytes) & ~uintptr_t{4095};
+    const uintptr_t first = begin & ~uintptr_t{4095};
+    const uintptr_t last = (begin + bytes + 4095) & ~uintptr_t{4095};
     start = reinterpret_cast<void*>(first);
     length = last - first;
     return true;
@@ -275,20 +278,66 @@ bool WholePages(void* p, size_t bytes, void*& start, size_t& length) {
 
 }  // namespace
 
+// The kernel's number for a synchronous collapse into a large page (Linux 6.1), which older C
+// library headers lack; an older kernel refuses it, and nothing else changes.
+#ifndef MADV_COLLAPSE
+#define MADV_COLLAPSE 25
+#endif
+
 void AllowLargePages(void* p, size_t bytes) {
     void* start;
     size_t length;
-    if (WholePages(p, bytes, start, length)) madvise(start, length, MADV_HUGEPAGE);
+    if (!BlockPages(p, bytes, start, length)) return;
+    madvise(start, length, MADV_HUGEPAGE);
+    // A heap block on a 2 MB boundary already has its first page, where the heap wrote its header
+    // before the advice; left alone, its whole first 2 MB would stay in small pages.
+    if (reinterpret_cast<uintptr_t>(start) % kLargePage == 0) madvise(start, kLargePage, MADV_COLLAPSE);
 }
 
 void PrepareLargeBuffer(void* p, size_t bytes) {
     void* start;
     size_t length;
-    if (!WholePages(p, bytes, start, length)) return;
+    if (!BlockPages(p, bytes, start, length)) return;
     madvise(start, length, MADV_HUGEPAGE);
 #ifdef MADV_POPULATE_WRITE
     madvise(start, length, MADV_POPULATE_WRITE);
 #endif
+}
+
+// glibc maps a large block on its own, a header of two words before it and the whole rounded up to
+// pages; the kernel places a mapping of whole 2 MB pages on a 2 MB boundary. So a request 32 bytes
+// short of a multiple of 2 MB gets a block that large pages cover from end to end.
+void* AllocateLargeBuffer(size_t& bytes) {
+    if (bytes < kLargePage / 2 || bytes > SIZE_MAX / 2) return new (std::nothrow) char[bytes ? bytes : 1];
+    const size_t size = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+    // One large page more than needed, then the ends cut off, leaves a mapping on a 2 MB boundary.
+    void* m = mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) return nullptr;
+    const auto raw = reinterpret_cast<uintptr_t>(m);
+    const uintptr_t start = (raw + kLargePage - 1) & ~uintptr_t{kLargePage - 1};
+    if (start > raw) munmap(m, start - raw);
+    if (start + size < raw + size + kLargePage)
+        munmap(reinterpret_cast<void*>(start + size), raw + kLargePage - start);
+    void* p = reinterpret_cast<void*>(start);
+    madvise(p, size, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    madvise(p, size, MADV_POPULATE_WRITE);
+#endif
+    bytes = size;
+    return p;
+}
+
+void FreeLargeBuffer(void* p, size_t bytes) {
+    if (!p) return;
+    if (bytes < kLargePage / 2 || bytes > SIZE_MAX / 2)
+        delete[] static_cast<char*>(p);
+    else
+        munmap(p, bytes);
+}
+
+size_t LargeBufferSize(size_t bytes) {
+    if (bytes < kLargePage / 2 || bytes > SIZE_MAX - kLargePage) return bytes;
+    return (bytes + 32 + kLargePage - 1) / kLargePage * kLargePage - 32;
 }
 
 namespace detail {
@@ -308,7 +357,7 @@ bool ReadFileBytes(const std::u16string& path, std::string& bytes) {
         // One byte more than the size, so that the read that sees the end needs no growth.
         const size_t want =
             S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 65536;
-        bytes.reserve(want);
+        bytes.reserve(LargeBufferSize(want + 1) - 1);  // a string keeps room for its terminator
         PrepareLargeBuffer(bytes.data(), bytes.capacity());
         bytes.resize(want);
         for (;;) {

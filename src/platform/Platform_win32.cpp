@@ -134,6 +134,9 @@ bool ReplaceWithRetry(const std::wstring& from, const std::wstring& to) {
 // Large pages need a privilege on Windows that a user's program does not hold: nothing to ask.
 void PrepareLargeBuffer(void*, size_t) {}
 void AllowLargePages(void*, size_t) {}
+size_t LargeBufferSize(size_t bytes) { return bytes; }
+void* AllocateLargeBuffer(size_t& bytes) { return new (std::nothrow) char[bytes ? bytes : 1]; }
+void FreeLargeBuffer(void* p, size_t) { delete[] static_cast<char*>(p); }
 
 namespace detail {
 

@@ -190,7 +190,7 @@ bool AppendAnsiEncoded(std::u16string_view t, bool utf8, bool ascii, detail::Byt
 }
 
 void Reserve(std::u16string& text, size_t units) {
-    text.reserve(units);
+    text.reserve(LargeBufferSize((units + 1) * sizeof(char16_t)) / sizeof(char16_t) - 1);
     PrepareLargeBuffer(text.data(), text.capacity() * sizeof(char16_t));
 }
 

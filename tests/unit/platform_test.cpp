@@ -384,6 +384,38 @@ struct SplitCase {
     std::vector<std::u16string> lines;
 };
 
+// Large buffers come in whatever size the system hands out whole, never less than asked, and all of
+// it can be written and given back; sizes near the large-page thresholds included.
+TEST(LargeBuffers, HoldAtLeastTheSizeAskedAndAllOfItWrites) {
+    const size_t sizes[] = {0,
+                            1,
+                            4096,
+                            (size_t{1} << 20) - 1,
+                            size_t{1} << 20,
+                            (size_t{2} << 20) - 32,
+                            size_t{2} << 20,
+                            (size_t{5} << 20) + 3};
+    for (const size_t bytes : sizes) {
+        SCOPED_TRACE(bytes);
+        EXPECT_GE(platform::LargeBufferSize(bytes), bytes);
+        size_t got = bytes;
+        auto* p = static_cast<unsigned char*>(platform::AllocateLargeBuffer(got));
+        ASSERT_NE(p, nullptr);
+        EXPECT_GE(got, bytes);
+        if (got > 0) {
+            std::memset(p, 0xA5, got);
+            EXPECT_EQ(p[0], 0xA5);
+            EXPECT_EQ(p[got - 1], 0xA5);
+        }
+        platform::PrepareLargeBuffer(p, got);
+        platform::AllowLargePages(p, got);
+        if (got > 0) {
+            EXPECT_EQ(p[got / 2], 0xA5);  // the advice keeps what the memory holds
+        }
+        platform::FreeLargeBuffer(p, got);
+    }
+}
+
 TEST(LineSplitter, SplitsAtCrLfLoneLfAndLoneCr) {
     const SplitCase cases[] = {
         {u"", {}},
