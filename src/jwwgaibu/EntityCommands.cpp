@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 
 #include "Growth.h"
 #include "MyFunc.h"
@@ -17,26 +18,30 @@ using rules::CoincideOnWrite;
 using rules::IsBlankText;
 using rules::ZeroRadius;
 
-// The command name, a blank unless the name is empty (a line), and the numbers, built in one
-// scratch line per thread whose room is reused from line to line. Names and numbers are ASCII, so
-// the line is built and queued as bytes.
-std::string& Numbers(std::u16string_view name, std::initializer_list<double> values) {
-    thread_local std::string s;
-    s.clear();
-    for (const char16_t c : name) s += static_cast<char>(c);
-    if (!name.empty()) s += ' ';
-    bool first = true;
-    for (double v : values) {
-        if (!first) s += ' ';
+// Room for a command line of a name and this many numbers, each number with the blank before it.
+constexpr size_t LineRoom(std::u16string_view name, size_t numbers) {
+    return name.size() + numbers * (kNumberTextRoom + 1);
+}
+
+// Writes the command name, a blank unless the name is empty (a line), and the numbers. Names and
+// numbers are ASCII, so command lines are built as bytes, in place in the command buffer.
+char* PutNumbers(char* o, std::u16string_view name, std::initializer_list<double> values) {
+    for (const char16_t c : name) *o++ = static_cast<char>(c);
+    bool first = name.empty();
+    for (const double v : values) {
+        if (!first) *o++ = ' ';
         first = false;
-        AppendFloatText(s, v);
+        o = PutFloatText(o, v);
     }
-    return s;
+    return o;
 }
 
 // Text lines end in a blank, a quotation mark and the text, unclosed: the text runs to the line end.
-std::u16string Quoted(std::string_view numbers, std::u16string_view m) {
-    std::u16string s(numbers.begin(), numbers.end());
+std::u16string Quoted(std::u16string_view name, std::initializer_list<double> values, std::u16string_view m) {
+    std::string numbers(LineRoom(name, values.size()), '\0');
+    const char* const begin = numbers.data();
+    const char* const end = PutNumbers(numbers.data(), name, values);
+    std::u16string s(begin, end);
     s += u" \"";
     s += m;
     return s;
@@ -46,7 +51,7 @@ std::u16string Quoted(std::string_view numbers, std::u16string_view m) {
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
     if (CoincideOnWrite(x1, y1, x2, y2)) return;
-    QueueAscii(Numbers(names::kLine, {x1, y1, x2, y2}));
+    EndLine(PutNumbers(BeginLine(LineRoom(names::kLine, 4)), names::kLine, {x1, y1, x2, y2}));
 }
 
 void TJGdata::S_PLineStart() { SendMem(std::u16string(names::kCurveStart)); }
@@ -82,29 +87,31 @@ void TJGdata::S_PLine() {
     S_PLineEnd();
 }
 
-void TJGdata::S_Ten(double x, double y) { QueueAscii(Numbers(names::kPoint, {x, y})); }
+void TJGdata::S_Ten(double x, double y) {
+    EndLine(PutNumbers(BeginLine(LineRoom(names::kPoint, 2)), names::kPoint, {x, y}));
+}
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
-    std::string& s = Numbers(names::kPoint, {x, y, rules::MarkFactor(bai), ang});
-    s += ' ';
-    AppendIntText(s, rules::MarkCode(cod));
-    QueueAscii(s);
+    char* o =
+        PutNumbers(BeginLine(LineRoom(names::kPoint, 5)), names::kPoint, {x, y, rules::MarkFactor(bai), ang});
+    *o++ = ' ';
+    EndLine(PutIntText(o, rules::MarkCode(cod)));
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
     if (ZeroRadius(r)) return;
-    QueueAscii(Numbers(names::kCircle, {x, y, r}));
+    EndLine(PutNumbers(BeginLine(LineRoom(names::kCircle, 3)), names::kCircle, {x, y, r}));
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
     if (rules::DegenerateCurve(r, h)) return;
-    QueueAscii(Numbers(names::kCircle, {x, y, r, sa, ea, h, ka}));
+    EndLine(PutNumbers(BeginLine(LineRoom(names::kCircle, 7)), names::kCircle, {x, y, r, sa, ea, h, ka}));
 }
 
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m) {
     if (rules::NoDirection(x2, y2)) return;
     if (IsBlankText(m)) return;
-    SendMem(Quoted(Numbers(names::kText[rules::TextNo(no)], {x1, y1, x2, y2}), m));
+    SendMem(Quoted(names::kText[rules::TextNo(no)], {x1, y1, x2, y2}, m));
 }
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
@@ -117,18 +124,18 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
         m = length;
     }
     SendMem(std::u16string(names::kDimension));
-    QueueAscii(Numbers(names::kLine, {lx1, ly1, lx2, ly2}));
-    SendMem(Quoted(Numbers(names::kDimensionText, {tx1, ty1, tx2, ty2}), m));
+    EndLine(PutNumbers(BeginLine(LineRoom(names::kLine, 4)), names::kLine, {lx1, ly1, lx2, ly2}));
+    SendMem(Quoted(names::kDimensionText, {tx1, ty1, tx2, ty2}, m));
 }
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
     if (CoincideOnWrite(x1, y1, x2, y2)) return;
-    QueueAscii(Numbers(names::kSolid, {x1, y1, x2, y2}));
+    EndLine(PutNumbers(BeginLine(LineRoom(names::kSolid, 4)), names::kSolid, {x1, y1, x2, y2}));
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
     if (rules::DegenerateTriangle(x1, y1, x2, y2, x3, y3)) return;
-    QueueAscii(Numbers(names::kSolid, {x1, y1, x2, y2, x3, y3}));
+    EndLine(PutNumbers(BeginLine(LineRoom(names::kSolid, 6)), names::kSolid, {x1, y1, x2, y2, x3, y3}));
 }
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
@@ -137,14 +144,18 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
     const rules::Solid4Corners c = rules::ReduceSolid4(x, y);
     if (c.n == 0) return;
     if (c.n == 3) return S_Solid3(x[c.k[0]], y[c.k[0]], x[c.k[1]], y[c.k[1]], x[c.k[2]], y[c.k[2]]);
-    QueueAscii(Numbers(names::kSolid, {x1, y1, x2, y2, x3, y3, x4, y4}));
+    EndLine(
+        PutNumbers(BeginLine(LineRoom(names::kSolid, 8)), names::kSolid, {x1, y1, x2, y2, x3, y3, x4, y4}));
 }
 
 namespace {
 
-std::string& CurvedSolid(std::u16string_view name, double x, double y, double r, double h, double ka,
-                         double sa, double da) {
-    return Numbers(name, {x, y, r, h, ka, sa, da});
+// The seven numbers of a curved solid and the one after them, as the caller writes it.
+char* PutCurvedSolid(char* o, std::u16string_view name, double x, double y, double r, double h, double ka,
+                     double sa, double da) {
+    o = PutNumbers(o, name, {x, y, r, h, ka, sa, da});
+    *o++ = ' ';
+    return o;
 }
 
 }  // namespace
@@ -152,33 +163,25 @@ std::string& CurvedSolid(std::u16string_view name, double x, double y, double r,
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
     if (rules::DegenerateCurve(r, h)) return;
     if (!rules::SolidCCode(cod)) return;
-    std::string& s = CurvedSolid(names::kSolidC, x, y, r, h, ka, sa, da);
-    s += ' ';
-    AppendIntText(s, cod);
-    QueueAscii(s);
+    EndLine(PutIntText(
+        PutCurvedSolid(BeginLine(LineRoom(names::kSolidC, 8)), names::kSolidC, x, y, r, h, ka, sa, da), cod));
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
     if (rules::DegenerateCurve(r, h)) return;
     if (!rules::SolidECode(cod)) return;
-    std::string& s = CurvedSolid(names::kSolidE, x, y, r, h, ka, sa, da);
-    s += ' ';
-    AppendIntText(s, cod);
-    QueueAscii(s);
+    EndLine(PutIntText(
+        PutCurvedSolid(BeginLine(LineRoom(names::kSolidE, 8)), names::kSolidE, x, y, r, h, ka, sa, da), cod));
 }
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
     if (rules::DegenerateRing(r, h, ri)) return;
-    std::string& s = CurvedSolid(names::kSolidO, x, y, r, h, ka, sa, da);
-    s += ' ';
-    AppendFloatText(s, ri);
-    QueueAscii(s);
+    EndLine(PutFloatText(
+        PutCurvedSolid(BeginLine(LineRoom(names::kSolidO, 8)), names::kSolidO, x, y, r, h, ka, sa, da), ri));
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
     if (rules::DegenerateRing(r, h, ri)) return;
-    std::string& s = CurvedSolid(names::kSolidG, x, y, r, h, ka, sa, da);
-    s += ' ';
-    AppendFloatText(s, ri);
-    QueueAscii(s);
+    EndLine(PutFloatText(
+        PutCurvedSolid(BeginLine(LineRoom(names::kSolidG, 8)), names::kSolidG, x, y, r, h, ka, sa, da), ri));
 }

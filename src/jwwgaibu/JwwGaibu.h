@@ -277,10 +277,12 @@ private:
     size_t BlockOf(size_t line) const;
     void Truncate(size_t lines);
     void Append(std::u16string_view text);
-    // The command writer's own lines, already known to be ASCII: queued as they are.
+    // The command writer's own lines, known to be ASCII, built in place: BeginAscii drops the lines
+    // from i on and gives room for `most` bytes at the end, EndAscii makes slot i of the bytes up to
+    // `end`.
     friend class TJGdata;
-    void SetAscii(size_t i, std::string_view bytes);
-    void AppendAscii(std::string_view bytes);
+    char* BeginAscii(size_t i, size_t most);
+    void EndAscii(const char* end);
     char* Room(size_t bytes);
 
     std::vector<Block> blocks_;
@@ -552,8 +554,10 @@ private:
     int32_t ToJwwCol(int32_t col) const;
     int32_t ToJwwLtp(int32_t ltp) const;
 
-    // Writer.cpp: queues a command line that is all ASCII, as SendMem does.
-    void QueueAscii(std::string_view line);
+    // Writer.cpp: a command line that is all ASCII built in place and queued, as SendMem queues one:
+    // BeginLine gives room for `most` bytes, EndLine queues what was written up to `end`.
+    char* BeginLine(size_t most);
+    void EndLine(const char* end);
 
     // Reader.cpp: one line of the selection file, decoded or, when it is all ASCII, as its bytes;
     // r_Unmatched counts the lines no record took.

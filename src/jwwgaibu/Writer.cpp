@@ -122,19 +122,17 @@ void TJwwLines::Append(std::u16string_view text) {
     }
 }
 
-void TJwwLines::AppendAscii(std::string_view bytes) {
-    if (bytes.size() >= kWide / 4) throw std::bad_alloc();
-    char* d = Room(bytes.size());
-    if (!bytes.empty()) std::memcpy(d, bytes.data(), bytes.size());
-    Block& b = blocks_.back();
-    b.used += bytes.size();
-    ends_.push_back(static_cast<uint32_t>(b.used));
-}
-
-void TJwwLines::SetAscii(size_t i, std::string_view bytes) {
+char* TJwwLines::BeginAscii(size_t i, size_t most) {
     if (i < ends_.size()) Truncate(i);
     while (ends_.size() < i) Append({});
-    AppendAscii(bytes);
+    if (most >= kWide / 4) throw std::bad_alloc();
+    return Room(most);
+}
+
+void TJwwLines::EndAscii(const char* end) {
+    Block& b = blocks_.back();
+    b.used = static_cast<size_t>(end - b.Bytes());
+    ends_.push_back(static_cast<uint32_t>(b.used));
 }
 
 void TJwwLines::Set(size_t i, std::u16string_view text) {
@@ -161,9 +159,13 @@ void TJGdata::SendMem(std::u16string s) {
     ++t_MemN;
 }
 
-void TJGdata::QueueAscii(std::string_view line) {
+char* TJGdata::BeginLine(size_t most) {
     if (t_MemN < 0) t_MemN = 0;
-    t_Mem.SetAscii(static_cast<size_t>(t_MemN), line);
+    return t_Mem.BeginAscii(static_cast<size_t>(t_MemN), most);
+}
+
+void TJGdata::EndLine(const char* end) {
+    t_Mem.EndAscii(end);
     ++t_MemN;
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 // Long enough for any FloatText result ("-0.000" + 15 digits, or "-d." + 14 digits + "E-308") and
 // for the fixed-length copies of PutShortDecimal, which write up to 33 units.
-constexpr size_t kNumberTextMax = 48;
+constexpr size_t kNumberTextMax = kNumberTextRoom;
 
 // Fields longer than this are still valid numbers (leading zeros, long fractions); they are copied
 // to the heap instead of the stack buffer.
@@ -454,6 +454,8 @@ void AppendIntText(std::string& out, int32_t n) {
     out.append(buf, FormatInt(n, buf));
 }
 
+char* PutIntText(char* out, int32_t n) { return FormatInt(n, out); }
+
 double FloatOf(std::u16string_view s) { return ReadFloat(s); }
 
 double FloatOf(std::string_view s) { return ReadFloat(s); }
@@ -472,6 +474,8 @@ void AppendFloatText(std::string& out, double x) {
     char buf[kNumberTextMax];
     out.append(buf, FormatFloat(x, buf));
 }
+
+char* PutFloatText(char* out, double x) { return FormatFloat(x, out); }
 
 double PointDist(double x1, double y1, double x2, double y2) {
     long double dx = static_cast<long double>(x2) - x1;

@@ -25,6 +25,11 @@ void AppendFloatText(std::u16string& out, double x);
 // The same characters, one byte each (all ASCII), for lines kept as bytes.
 void AppendIntText(std::string& out, int32_t n);
 void AppendFloatText(std::string& out, double x);
+// The same bytes written at out, for lines built in place; out needs room for kNumberTextRoom bytes,
+// which the writing may use in full whatever the text's length. Returns the end of the text.
+inline constexpr size_t kNumberTextRoom = 48;
+char* PutIntText(char* out, int32_t n);
+char* PutFloatText(char* out, double x);
 
 double PointDist(double x1, double y1, double x2, double y2);
 
