@@ -175,7 +175,7 @@ void TJGdata::ReadLine(std::basic_string_view<Ch> s) {
     const std::basic_string_view<Ch> f0 = f[0];
     if (n == 1 && f0.empty()) return;
 
-    auto num = [&f](int32_t k) { return FloatOf(f[k]); };
+    auto num = [&f](int32_t k) { return f.Number(k); };
     auto inum = [&f](int32_t k) { return IntOf(f[k]); };
     // Entity records other than the four-field line end the pending groupings.
     auto endEntity = [this] {

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "MyFunc.h"
 #include "RecordNames.h"
 
 namespace {
@@ -37,7 +38,24 @@ size_t FieldEnd(std::u16string_view s, size_t i) {
     return i;
 }
 
+// A field of an ASCII line that is a plain decimal ends where the number does; it is read on the way.
+// Any other field, and every field of a UTF-16 line, is found by FieldEnd.
+bool PlainNumberField(std::string_view s, size_t start, size_t& end, double& v) {
+    const char c = start < s.size() ? s[start] : ' ';
+    if (!((c >= '0' && c <= '9') || c == '-' || c == '.' || c == '+')) return false;
+    const size_t len = PlainDecimalPrefix(s.substr(start), v);
+    end = start + len;
+    return len > 0 && (end == s.size() || IsBlank(Unit(s[end])));
+}
+
+bool PlainNumberField(std::u16string_view, size_t, size_t&, double&) { return false; }
+
 }  // namespace
+
+template <class Ch>
+double BasicLineFields<Ch>::Number(int32_t k) const {
+    return k >= 0 && k < n_ && k < kMax && read_[k] ? value_[k] : FloatOf((*this)[k]);
+}
 
 template <class Ch>
 void BasicLineFields<Ch>::Split(View s) {
@@ -46,10 +64,16 @@ void BasicLineFields<Ch>::Split(View s) {
     for (int32_t cur = 0;; ++cur) {
         while (i < n && IsBlank(Unit(s[i]))) ++i;  // leading blanks and runs of blanks separate once
         const size_t start = i;
-        i = FieldEnd(s, i);
+        double v;
+        const bool number = PlainNumberField(s, start, i, v);
+        if (!number) i = FieldEnd(s, start);
         const View field = s.substr(start, i - start);
         if (i == n || IsBlank(Unit(s[i]))) {
             Set(cur, field);
+            if (number) {
+                value_[cur] = v;
+                read_[cur] = true;
+            }
             // At the end of the line, or the 400th field closed: the rest of the line is dropped.
             if (i == n || cur == kMax - 1) {
                 n_ = cur + 1;

@@ -29,16 +29,21 @@ public:
     int32_t Count() const { return n_; }
     // Field k; a field beyond the count is empty.
     View operator[](int32_t k) const { return k >= 0 && k < n_ && k < kMax ? View(p_[k], len_[k]) : View(); }
+    // FloatOf of field k. A plain decimal field of an ASCII line was read while it was split.
+    double Number(int32_t k) const;
 
 private:
     void Set(int32_t k, View v) {
         p_[k] = v.data();
         len_[k] = v.size();
+        read_[k] = false;
     }
 
     // Left uninitialised on purpose: only the first n_ entries are ever read.
     const Ch* p_[kMax];
     size_t len_[kMax];
+    double value_[kMax];
+    bool read_[kMax];  // value_ holds the field's number
     int32_t n_ = 0;
     std::basic_string<Ch> joined_;
 };

@@ -26,6 +26,10 @@ constexpr size_t kFieldStackMax = 768;
 // The rules below are templates over the code unit: char16_t for text, char for lines that are all
 // ASCII. Every comparison is with an ASCII character, so a byte of 0x80 or above (negative as a
 // char) matches none of them, as its code unit would not.
+// A code unit's value: a char as a byte, so that one of 0x80 or more stays above '9'.
+unsigned char Unsigned(char c) { return static_cast<unsigned char>(c); }
+char16_t Unsigned(char16_t c) { return c; }
+
 template <class CharT>
 bool IsDigit(CharT c) {
     return c >= '0' && c <= '9';
@@ -208,30 +212,31 @@ void RoundTo15(double ax, Digits& g) {
 constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// Short decimals such as "6000" or "-1500.25": at most 15 digits, no exponent. The digits then
-// make an integer m below 2^53 and 10^k is exact, so the one rounding of m / 10^k gives the
-// correctly rounded value, as the full parser would. False for anything else.
+// Plain decimals such as "6000" or "-1500.25": a sign, at most 15 digits with an optional point, no
+// exponent. The digits then make an integer m below 2^53 and 10^k is exact, so the one rounding of
+// m / 10^k gives the correctly rounded value, as the full parser would. Gives the end of the one
+// that begins [p, e), or null when none does.
 template <class CharT>
-bool ShortDecimal(std::basic_string_view<CharT> s, double& v) {
-    const size_t n = s.size();
+const CharT* PlainDecimal(const CharT* p, const CharT* e, double& v) {
+    const bool neg = p != e && *p == '-';
+    if (p != e && (*p == '+' || *p == '-')) ++p;
+    const CharT* q = p;
     uint64_t m = 0;
-    int digits = 0, k = 0;
-    bool point = false;
-    for (size_t i = 0; i < n; ++i) {
-        const CharT c = s[i];
-        if (IsDigit(c)) {
-            if (++digits > 15) return false;
-            m = m * 10 + static_cast<uint64_t>(c - '0');
-            k += point;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
+    const auto digit = [&q, e](uint32_t& d) {
+        return q != e && (d = static_cast<uint32_t>(Unsigned(*q)) - '0') <= 9;
+    };
+    for (uint32_t d; digit(d); ++q) m = m * 10 + d;
+    size_t digits = static_cast<size_t>(q - p), k = 0;
+    if (q != e && *q == '.') {
+        const CharT* const fraction = ++q;
+        for (uint32_t d; digit(d); ++q) m = m * 10 + d;
+        k = static_cast<size_t>(q - fraction);
+        digits += k;
     }
-    if (digits == 0) return false;
+    if (digits == 0 || digits > 15) return nullptr;
     v = static_cast<double>(m) / kPow10[k];
-    return true;
+    if (neg) v = -v;
+    return q;
 }
 
 // "00", "01", ... "99": two digits per lookup.
@@ -409,13 +414,14 @@ int32_t ReadInt(std::basic_string_view<CharT> s) {
 template <class CharT>
 double ReadFloat(std::basic_string_view<CharT> s) {
     s.remove_prefix(SkipBlanks(s));
+    double v = 0;
+    const CharT* const end = s.data() + s.size();
+    if (const CharT* plain = PlainDecimal(s.data(), end, v); plain && plain == end) return v;
     bool neg = false;
     if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
         neg = s[0] == '-';
         s.remove_prefix(1);
     }
-    double v;
-    if (ShortDecimal(s, v)) return neg ? -v : v;
     if (s.empty() || ScanDecimal(s) != s.size()) return 0;
     if constexpr (std::is_same_v<CharT, char>) {
         return ParseDecimal(s.data(), s.data() + s.size(), neg);
@@ -459,6 +465,11 @@ char* PutIntText(char* out, int32_t n) { return FormatInt(n, out); }
 double FloatOf(std::u16string_view s) { return ReadFloat(s); }
 
 double FloatOf(std::string_view s) { return ReadFloat(s); }
+
+size_t PlainDecimalPrefix(std::string_view s, double& v) {
+    const char* end = PlainDecimal(s.data(), s.data() + s.size(), v);
+    return end ? static_cast<size_t>(end - s.data()) : 0;
+}
 
 std::u16string FloatText(double x) {
     char16_t buf[kNumberTextMax];

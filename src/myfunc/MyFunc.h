@@ -18,6 +18,10 @@ std::u16string FloatText(double x);
 // Byte forms for lines that are all ASCII: each byte reads as the code unit of its value.
 int32_t IntOf(std::string_view s);
 double FloatOf(std::string_view s);
+// For readers that split and read a line in one pass: the length of the plain decimal (a sign, at
+// most 15 digits with an optional point, no exponent) that begins s, with the value FloatOf gives
+// those bytes alone; 0 when s begins with none.
+size_t PlainDecimalPrefix(std::string_view s, double& v);
 
 // Append forms of IntText/FloatText for the writer's hot path: no temporary text.
 void AppendIntText(std::u16string& out, int32_t n);

@@ -1,10 +1,12 @@
 // Line splitting and record selection of the selection-file reader.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "MyFunc.h"
 #include "Platform.h"
 #include "ReaderFields.h"
 #include "SameStore.h"
@@ -32,7 +34,12 @@ std::vector<std::u16string> SplitAll(std::u16string_view line) {
         AsciiLineFields b;
         b.Split(bytes);
         std::vector<std::u16string> widened;
-        for (int32_t k = 0; k < b.Count(); ++k) widened.emplace_back(b[k].begin(), b[k].end());
+        for (int32_t k = 0; k < b.Count(); ++k) {
+            widened.emplace_back(b[k].begin(), b[k].end());
+            // A number read while splitting is the one FloatOf reads, to the bit and the sign.
+            const double got = b.Number(k), want = FloatOf(b[k]);
+            EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "field " << k << " of " << bytes;
+        }
         EXPECT_EQ(widened, out) << "as bytes: " << bytes;
     }
     return out;
@@ -75,6 +82,22 @@ TEST(ReaderSplit, FieldsOfALine) {
         {u"", {u""}},
         {u" \t  \t", {u""}},
         {u"\"", {u""}},
+    };
+    for (const SplitCase& c : cases)
+        EXPECT_EQ(SplitAll(c.line), c.fields) << std::string(c.line.begin(), c.line.end());
+}
+
+TEST(ReaderSplit, NumberFieldsReadAsFloatOfReadsThem) {
+    const SplitCase cases[] = {
+        {u"1 -2 +3 .5 5. -0 007", {u"1", u"-2", u"+3", u".5", u"5.", u"-0", u"007"}},
+        {u"123456789012345 1234567890123456 0.00000000000001",
+         {u"123456789012345", u"1234567890123456", u"0.00000000000001"}},
+        {u"- + . -. 1.2.3 --1 1-", {u"-", u"+", u".", u"-.", u"1.2.3", u"--1", u"1-"}},
+        {u"1e5 1E-3 0x10 $FF 12ab", {u"1e5", u"1E-3", u"0x10", u"$FF", u"12ab"}},
+        {u"\t2.5\t-7 ", {u"2.5", u"-7", u""}},
+        {u"5=3 4", {u"5=3 4"}},
+        {u"1 2\"3 4", {u"1", u"23 4"}},
+        {u"9 8\"", {u"9", u"8"}},
     };
     for (const SplitCase& c : cases)
         EXPECT_EQ(SplitAll(c.line), c.fields) << std::string(c.line.begin(), c.line.end());
