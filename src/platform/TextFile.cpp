@@ -387,14 +387,22 @@ size_t LineLength(const unsigned char* p, size_t n, bool& ascii) {
         len = static_cast<size_t>(static_cast<const unsigned char*>(lf) - p);
     if (const void* cr = std::memchr(p, '\r', len))
         len = static_cast<size_t>(static_cast<const unsigned char*>(cr) - p);
-    uint64_t any = 0;
-    size_t i = 0;
-    for (; i + 8 <= len; i += 8) {
+    // Whole words only, so that no loop runs a varying number of single bytes.
+    static_assert(std::endian::native == std::endian::little, "the first byte must be the lowest");
+    const auto word = [p](size_t at) {
         uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        any |= w;
+        std::memcpy(&w, p + at, 8);
+        return w;
+    };
+    uint64_t any = 0;
+    if (len >= 8) {
+        for (size_t i = 0; i + 8 <= len; i += 8) any |= word(i);
+        any |= word(len - 8);  // the last bytes, read again with some before them
+    } else if (n >= 8) {
+        any = word(0) & ((uint64_t{1} << (8 * len)) - 1);  // the line's bytes are the low ones
+    } else {
+        for (size_t i = 0; i < len; ++i) any |= uint64_t{p[i]};
     }
-    for (; i < len; ++i) any |= uint64_t{p[i]};
     ascii = (any & 0x8080808080808080ull) == 0;
     return len;
 }
