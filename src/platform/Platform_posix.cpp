@@ -73,6 +73,7 @@ private:
             return;
         }
         ascii_ = ProbeAscii();
+        iconv(dec_, nullptr, nullptr, nullptr, nullptr);  // conversions start from the initial state
     }
 
     bool OpenPair(const char* name) {
@@ -119,14 +120,32 @@ private:
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
+// Every conversion leaves its descriptor in the initial state, so the next one needs no reset of its
+// own: a conversion that ends with a successful flush is there already, any other way out is reset
+// here. Text lines make many short conversions, where each extra call to iconv shows.
+class InitialStateOnExit {
+public:
+    explicit InitialStateOnExit(iconv_t cd) : cd_(cd) {}
+    ~InitialStateOnExit() {
+        if (!flushed_) iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    }
+    InitialStateOnExit(const InitialStateOnExit&) = delete;
+    InitialStateOnExit& operator=(const InitialStateOnExit&) = delete;
+    void Flushed() { flushed_ = true; }
+
+private:
+    iconv_t cd_;
+    bool flushed_ = false;
+};
+
 // Decodes into out, growing it as iconv asks; bytes that do not decode become U+FFFD one by one,
 // except the byte 80 where byte80 says it is U+0080.
 void Decode(iconv_t cd, const char* p, size_t n, std::u16string& out, bool byte80 = false) {
+    InitialStateOnExit initial(cd);
     size_t used = out.size();
     out.resize(used + n + 8);
     char* in = const_cast<char*>(p);
     size_t inLeft = n;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     bool flushing = false;
     for (;;) {
         if (out.size() - used < 8) out.resize(out.size() + inLeft + 64);
@@ -136,7 +155,10 @@ void Decode(iconv_t cd, const char* p, size_t n, std::u16string& out, bool byte8
             flushing ? iconv(cd, nullptr, nullptr, &o, &oLeft) : iconv(cd, &in, &inLeft, &o, &oLeft);
         used = static_cast<size_t>(reinterpret_cast<char16_t*>(o) - out.data());
         if (r != static_cast<size_t>(-1)) {
-            if (flushing) break;
+            if (flushing) {
+                initial.Flushed();
+                break;
+            }
             if (inLeft == 0) flushing = true;
             continue;
         }
@@ -158,9 +180,9 @@ void Decode(iconv_t cd, const char* p, size_t n, std::u16string& out, bool byte8
 enum class EncodeResult { Done, Unconvertible, NoMemory };
 
 EncodeResult EncodeRun(iconv_t cd, const char16_t* p, size_t n, detail::ByteBuffer& out) {
+    InitialStateOnExit initial(cd);
     char* in = reinterpret_cast<char*>(const_cast<char16_t*>(p));
     size_t inLeft = n * 2;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     bool flushing = false;
     size_t want = n * 2 + 16;
     for (;;) {
@@ -172,7 +194,10 @@ EncodeResult EncodeRun(iconv_t cd, const char16_t* p, size_t n, detail::ByteBuff
             flushing ? iconv(cd, nullptr, nullptr, &o, &oLeft) : iconv(cd, &in, &inLeft, &o, &oLeft);
         out.Used(static_cast<size_t>(o - start));
         if (r != static_cast<size_t>(-1)) {
-            if (flushing) return EncodeResult::Done;
+            if (flushing) {
+                initial.Flushed();
+                return EncodeResult::Done;
+            }
             flushing = true;
             continue;
         }
