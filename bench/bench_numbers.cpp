@@ -58,23 +58,11 @@ void BM_FloatText(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// Into UTF-16 text, and as the byte form the writer uses for lines that are all ASCII.
+template <class Text>
 void BM_AppendFloatText(benchmark::State& state) {
     const auto& v = Values(static_cast<int>(state.range(0)));
-    std::u16string out;
-    out.reserve(64);
-    size_t i = 0;
-    for (auto _ : state) {
-        out.clear();
-        AppendFloatText(out, v[i++ & 4095]);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
-// The byte form the writer uses for lines that are all ASCII.
-void BM_AppendFloatTextBytes(benchmark::State& state) {
-    const auto& v = Values(static_cast<int>(state.range(0)));
-    std::string out;
+    Text out;
     out.reserve(64);
     size_t i = 0;
     for (auto _ : state) {
@@ -173,8 +161,8 @@ void BM_Strtol(benchmark::State& state) {
 
 // Argument 0: typed coordinates; 1: computed coordinates.
 BENCHMARK(BM_FloatText)->ArgName("computed")->Arg(0)->Arg(1);
-BENCHMARK(BM_AppendFloatText)->ArgName("computed")->Arg(0)->Arg(1);
-BENCHMARK(BM_AppendFloatTextBytes)->ArgName("computed")->Arg(0)->Arg(1);
+BENCHMARK(BM_AppendFloatText<std::u16string>)->ArgName("computed")->Arg(0)->Arg(1);
+BENCHMARK(BM_AppendFloatText<std::string>)->ArgName("computed")->Arg(0)->Arg(1);
 BENCHMARK(BM_Snprintf15G)->ArgName("computed")->Arg(0)->Arg(1);
 BENCHMARK(BM_FloatOf)->ArgName("computed")->Arg(0)->Arg(1);
 BENCHMARK(BM_FloatOfBytes)->ArgName("computed")->Arg(0)->Arg(1);
