@@ -276,6 +276,7 @@ private:
     }
     size_t BlockOf(size_t line) const;
     void Truncate(size_t lines);
+    void MoveTo(size_t i);
     void Append(std::u16string_view text);
     // The command writer's own lines, known to be ASCII, built in place: BeginAscii drops the lines
     // from i on and gives room for `most` bytes at the end, EndAscii makes slot i of the bytes up to

@@ -122,9 +122,15 @@ void TJwwLines::Append(std::u16string_view text) {
     }
 }
 
-char* TJwwLines::BeginAscii(size_t i, size_t most) {
+// Slot i becomes the next to write: the lines from i on are dropped, and slots skipped before it
+// stay empty.
+void TJwwLines::MoveTo(size_t i) {
     if (i < ends_.size()) Truncate(i);
     while (ends_.size() < i) Append({});
+}
+
+char* TJwwLines::BeginAscii(size_t i, size_t most) {
+    MoveTo(i);
     if (most >= kWide / 4) throw std::bad_alloc();
     return Room(most);
 }
@@ -136,8 +142,7 @@ void TJwwLines::EndAscii(const char* end) {
 }
 
 void TJwwLines::Set(size_t i, std::u16string_view text) {
-    if (i < ends_.size()) Truncate(i);
-    while (ends_.size() < i) Append({});
+    MoveTo(i);
     Append(text);
 }
 

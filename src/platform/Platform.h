@@ -52,6 +52,7 @@ private:
     enum class Kind { Utf8, AnsiAscii, Utf16LE, Utf16BE, Whole };
     bool CutAfter(size_t i) const;
     size_t NextCut() const;
+    bool Finish();
     void Decode(const char* p, size_t n);
     bool NextAsciiLine(Line& line);
 

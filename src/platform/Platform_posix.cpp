@@ -329,11 +329,16 @@ void PrepareLargeBuffer(void* p, size_t bytes) {
 #endif
 }
 
-// glibc maps a large block on its own, a header of two words before it and the whole rounded up to
-// pages; the kernel places a mapping of whole 2 MB pages on a 2 MB boundary. So a request 32 bytes
-// short of a multiple of 2 MB gets a block that large pages cover from end to end.
+namespace {
+
+// Sizes that AllocateLargeBuffer maps on their own; the heap serves the rest. FreeLargeBuffer tells
+// the two apart by the same test.
+bool MappedOnItsOwn(size_t bytes) { return bytes >= kLargePage / 2 && bytes <= SIZE_MAX / 2; }
+
+}  // namespace
+
 void* AllocateLargeBuffer(size_t& bytes) {
-    if (bytes < kLargePage / 2 || bytes > SIZE_MAX / 2) return new (std::nothrow) char[bytes ? bytes : 1];
+    if (!MappedOnItsOwn(bytes)) return new (std::nothrow) char[bytes ? bytes : 1];
     const size_t size = (bytes + kLargePage - 1) / kLargePage * kLargePage;
     // One large page more than needed, then the ends cut off, leaves a mapping on a 2 MB boundary.
     void* m = mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -341,27 +346,26 @@ void* AllocateLargeBuffer(size_t& bytes) {
     const auto raw = reinterpret_cast<uintptr_t>(m);
     const uintptr_t start = (raw + kLargePage - 1) & ~uintptr_t{kLargePage - 1};
     if (start > raw) munmap(m, start - raw);
-    if (start + size < raw + size + kLargePage)
-        munmap(reinterpret_cast<void*>(start + size), raw + kLargePage - start);
+    munmap(reinterpret_cast<void*>(start + size), raw + kLargePage - start);
     void* p = reinterpret_cast<void*>(start);
-    madvise(p, size, MADV_HUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
-    madvise(p, size, MADV_POPULATE_WRITE);
-#endif
+    PrepareLargeBuffer(p, size);
     bytes = size;
     return p;
 }
 
 void FreeLargeBuffer(void* p, size_t bytes) {
     if (!p) return;
-    if (bytes < kLargePage / 2 || bytes > SIZE_MAX / 2)
-        delete[] static_cast<char*>(p);
-    else
+    if (MappedOnItsOwn(bytes))
         munmap(p, bytes);
+    else
+        delete[] static_cast<char*>(p);
 }
 
+// glibc maps a large block on its own, a header of two words before it and the whole rounded up to
+// pages; the kernel places a mapping of whole 2 MB pages on a 2 MB boundary. So a request 32 bytes
+// short of a multiple of 2 MB gets a block that large pages cover from end to end.
 size_t LargeBufferSize(size_t bytes) {
-    if (bytes < kLargePage / 2 || bytes > SIZE_MAX - kLargePage) return bytes;
+    if (!MappedOnItsOwn(bytes)) return bytes;
     return (bytes + 32 + kLargePage - 1) / kLargePage * kLargePage - 32;
 }
 

@@ -358,12 +358,15 @@ void TextPieces::Decode(const char* p, size_t n) {
     }
 }
 
+// The text is through: its bytes are given back.
+bool TextPieces::Finish() {
+    std::string().swap(bytes_);
+    pos_ = end_ = pieceEnd_ = 0;
+    return false;
+}
+
 bool TextPieces::Next(std::u16string_view& piece) {
-    if (pos_ >= end_) {
-        std::string().swap(bytes_);
-        pos_ = end_ = 0;
-        return false;
-    }
+    if (pos_ >= end_) return Finish();
     const size_t cut = NextCut();
     Decode(bytes_.data() + pos_, cut - pos_);
     pos_ = cut;
@@ -417,8 +420,8 @@ size_t LineEndLength(const unsigned char* p, size_t n) {
 
 // Lines of ASCII bytes straight from a piece of raw bytes. The decoder takes a run of non-ASCII
 // bytes together with the single ASCII byte after each of them, and may make that byte part of a
-// character; so a line may skip decoding only when the byte before its line end, when there is one
-// in the piece, is ASCII too. Other lines are decoded in runs that start and end at such safe line
+// character; so a line may skip decoding only when the line end before it is not a lone byte right
+// after a non-ASCII one. Other lines are decoded in runs that start and end at such safe line
 // starts, which decode exactly as the whole piece would.
 bool TextPieces::NextAsciiLine(Line& line) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data());
@@ -468,11 +471,7 @@ bool TextPieces::NextLine(Line& line) {
             continue;
         }
         if (pos_ >= pieceEnd_) {
-            if (pos_ >= end_) {
-                std::string().swap(bytes_);
-                pos_ = end_ = pieceEnd_ = 0;
-                return false;
-            }
+            if (pos_ >= end_) return Finish();
             // Each piece starts where a cut is safe, so its first line needs nothing before it.
             pieceEnd_ = NextCut();
             afterSafeEnd_ = true;
