@@ -142,7 +142,9 @@ void ReserveFor(TJGdata& d, std::string_view bytes) try {
         if (!lf) break;
         p = static_cast<const char*>(lf) + 1;
     }
-    Reserve(d.EntLine, d.EntLineN, line);
+    // Line solids are the entities a command most often turns into lines: room for them too, so
+    // that doing so never moves the largest array.
+    Reserve(d.EntLine, d.EntLineN, line + sl);
     Reserve(d.EntCirc, d.EntCircN, circle);
     Reserve(d.EntArc, d.EntArcN, circle);
     Reserve(d.EntText, d.EntTextN, text);
@@ -159,7 +161,7 @@ void ReserveFor(TJGdata& d, std::string_view bytes) try {
     Reserve(d.EntSldE, d.EntSldEN, se);
     Reserve(d.EntSldO, d.EntSldON, so);
     Reserve(d.EntSldG, d.EntSldGN, sg);
-    Reserve(d.EntNo, d.EntN, line + circle + text + point + block + sl + sc + se + so + sg);
+    Reserve(d.EntNo, d.EntN, line + circle + text + point + block + 2 * sl + sc + se + so + sg);
 } catch (const std::bad_alloc&) {}
 
 }  // namespace
@@ -513,7 +515,8 @@ void TJGdata::ReadLine(std::basic_string_view<Ch> s) {
 bool TJGdata::OpenTempFile(const std::u16string& fn) { return OpenTempFile(fn, nullptr); }
 
 // The file is read a line at a time, ASCII lines as their bytes, so its whole text is never held
-// decoded beside the store.
+// decoded beside the store; the lines are found and decoded on a second thread while this one reads
+// the records.
 bool TJGdata::OpenTempFile(const std::u16string& fn, TJwwLoadReport* report) {
     MojiCode = false;
     TJwwLoadReport seen;
@@ -523,12 +526,12 @@ bool TJGdata::OpenTempFile(const std::u16string& fn, TJwwLoadReport* report) {
     tell();
     if (!FileExistsQuiet(fn)) return false;
     try {
-        platform::TextPieces pieces;
-        if (!pieces.Open(fn)) return false;
-        MojiCode = pieces.encoding() == platform::Encoding::Utf8;
-        ReserveFor(*this, pieces.Bytes());
+        platform::LinesAhead lines;
+        if (!lines.Open(fn)) return false;
+        MojiCode = lines.encoding() == platform::Encoding::Utf8;
+        ReserveFor(*this, lines.Bytes());
         platform::TextPieces::Line line;
-        while (pieces.NextLine(line)) {
+        while (lines.NextLine(line)) {
             const int64_t before = r_Unmatched;
             if (line.ascii)
                 ReadTempLine(line.bytes);

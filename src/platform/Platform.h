@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -17,9 +18,43 @@ enum class Encoding { Ansi, Utf8, Utf16LE, Utf16BE };
 // decode become U+FFFD. False when the file cannot be opened or read, or is a folder.
 bool LoadText(const std::u16string& path, std::u16string& text, Encoding& enc);
 
+// While one lives on a thread, that thread's conversions keep the ANSI code page they found first
+// instead of looking its name up again for every run: one file, one code page, and on Linux no
+// search of the environment per line.
+class AnsiCodePagePin {
+public:
+    AnsiCodePagePin();
+    ~AnsiCodePagePin();
+    AnsiCodePagePin(const AnsiCodePagePin&) = delete;
+    AnsiCodePagePin& operator=(const AnsiCodePagePin&) = delete;
+};
+
+// A file's whole content, read-only, held as cheaply as the system allows: on Linux a regular file
+// is mapped, so its bytes come straight from the system's file cache with no fresh memory to clear
+// and no copy; anything else is read into memory. Not copyable.
+class FileContent {
+public:
+    FileContent() = default;
+    ~FileContent() { Close(); }
+    FileContent(const FileContent&) = delete;
+    FileContent& operator=(const FileContent&) = delete;
+
+    // False when the file cannot be opened or read, or is a folder. May throw std::bad_alloc.
+    bool Open(const std::u16string& path);
+    std::string_view View() const { return view_; }
+    // Gives the content back; View is then empty.
+    void Close();
+
+private:
+    std::string copy_;
+    void* mapping_ = nullptr;
+    size_t mapped_ = 0;
+    std::string_view view_;
+};
+
 // A file read as LoadText reads it, handed out in decoded pieces of a few hundred kilobytes, each
 // ending at a line end (the last one at the text's end): a caller that walks the lines never holds
-// the whole decoded text. Not copyable.
+// the whole decoded text. It keeps the ANSI code page that it first used. Not copyable.
 class TextPieces {
 public:
     TextPieces() = default;
@@ -56,7 +91,9 @@ private:
     void Decode(const char* p, size_t n);
     bool NextAsciiLine(Line& line);
 
-    std::string bytes_;
+    AnsiCodePagePin pin_;
+    FileContent file_;
+    std::string_view bytes_;
     std::u16string text_;
     size_t begin_ = 0, pos_ = 0, end_ = 0;
     size_t pieceEnd_ = 0;          // NextLine: where the piece of raw bytes in hand ends
@@ -64,6 +101,37 @@ private:
     std::u16string_view decoded_;  // NextLine: decoded lines not yet handed out
     Encoding enc_ = Encoding::Ansi;
     Kind kind_ = Kind::Whole;
+};
+
+// The lines of a file as TextPieces::NextLine hands them out, in file order, walked on a second
+// thread that keeps a few batches ahead of the caller: finding line ends and decoding then overlap
+// with what the caller does with each line. Where no thread can be started, the walk runs on the
+// caller's thread. Not copyable.
+class LinesAhead {
+public:
+    LinesAhead();
+    ~LinesAhead();
+    LinesAhead(const LinesAhead&) = delete;
+    LinesAhead& operator=(const LinesAhead&) = delete;
+
+    // As TextPieces::Open; once only.
+    bool Open(const std::u16string& path) { return pieces_.Open(path); }
+    Encoding encoding() const { return pieces_.encoding(); }
+    // As TextPieces::Bytes, until the first call of NextLine.
+    std::string_view Bytes() const { return pieces_.Bytes(); }
+    // As TextPieces::NextLine. Throws std::bad_alloc when the walk ran out of memory.
+    bool NextLine(TextPieces::Line& line);
+
+private:
+    struct Batch;
+    struct Walker;
+    bool NextBatch();
+
+    TextPieces pieces_;
+    std::unique_ptr<Walker> walker_;
+    bool started_ = false;
+    Batch* batch_ = nullptr;  // the batch being handed out
+    size_t next_ = 0;         // its next line
 };
 
 // Walks the lines of a text: CR LF, lone LF and lone CR end a line; a line end at the very end of

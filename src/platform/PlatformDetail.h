@@ -1,5 +1,5 @@
-// What the shared text-file code needs from each operating system: whole-file reading, atomic
-// replacement and the ANSI code page's conversions of runs the shared code does not handle itself.
+// What the shared text-file code needs from each operating system: atomic replacement and the ANSI
+// code page's conversions of runs the shared code does not handle itself.
 // Private to src/platform.
 #pragma once
 
@@ -64,9 +64,6 @@ private:
     size_t cap_ = 0;
     bool failed_ = false;
 };
-
-// The whole content of a file; false when it cannot be opened or read, or is a folder.
-bool ReadFileBytes(const std::u16string& path, std::string& bytes);
 
 // Appends a piece of the new content to the temporary file; false when writing failed.
 using WriteChunk = bool (*)(void* file, const char* p, size_t n);

@@ -40,11 +40,19 @@ public:
     ~AnsiCodec() { Close(); }
 
     static AnsiCodec& Current() {
-        thread_local AnsiCodec codec;
+        AnsiCodec& codec = Instance();
+        if (pins_ > 0 && codec.pinned_) return codec;
         const char* env = std::getenv("M264_ANSI_CODEPAGE");
         const char* name = env && *env ? env : "CP932";
         if (!codec.opened_ || codec.name_ != name) codec.Open(name);
+        codec.pinned_ = pins_ > 0;
         return codec;
+    }
+
+    // See AnsiCodePagePin.
+    static void Pin() { ++pins_; }
+    static void Unpin() {
+        if (--pins_ == 0) Instance().pinned_ = false;
     }
 
     bool Utf8() const { return utf8_; }
@@ -55,6 +63,13 @@ public:
     iconv_t Encoder() const { return enc_; }
 
 private:
+    static AnsiCodec& Instance() {
+        thread_local AnsiCodec codec;
+        return codec;
+    }
+
+    static thread_local int pins_;
+    bool pinned_ = false;  // looked up while pinned: stays as it is until the last pin goes
     void Open(const std::string& name) {
         Close();
         name_ = name;
@@ -116,6 +131,8 @@ private:
     iconv_t dec_ = kNoIconv;
     iconv_t enc_ = kNoIconv;
 };
+
+thread_local int AnsiCodec::pins_ = 0;
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -253,6 +270,11 @@ bool WriteToTemp(void* file, const char* p, size_t n) {
             if (errno == EINTR) continue;
             return false;
         }
+#ifdef SYNC_FILE_RANGE_WRITE
+        // The disk starts on these bytes now, while the rest is produced, so that the closing fsync
+        // waits only for the last of them.
+        sync_file_range(temp.fd, static_cast<off_t>(temp.written), w, SYNC_FILE_RANGE_WRITE);
+#endif
         done += static_cast<size_t>(w);
         temp.written += static_cast<size_t>(w);
     }
@@ -369,45 +391,68 @@ size_t LargeBufferSize(size_t bytes) {
     return (bytes + 32 + kLargePage - 1) / kLargePage * kLargePage - 32;
 }
 
-namespace detail {
+namespace {
 
-bool ReadFileBytes(const std::u16string& path, std::string& bytes) {
-    bytes.clear();
+// The rest of an open file, read to its end.
+bool ReadToEnd(int fd, const struct stat& st, std::string& bytes) {
+    // One byte more than the size, so that the read that sees the end needs no growth.
+    const size_t want = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 65536;
+    bytes.reserve(LargeBufferSize(want + 1) - 1);  // a string keeps room for its terminator
+    PrepareLargeBuffer(bytes.data(), bytes.capacity());
+    bytes.resize(want);
+    size_t size = 0;
+    for (;;) {
+        if (size == bytes.size()) bytes.resize(bytes.size() + bytes.size() / 2 + 65536);
+        const ssize_t r = read(fd, bytes.data() + size, bytes.size() - size);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            std::string().swap(bytes);
+            return false;
+        }
+        if (r == 0) break;
+        size += static_cast<size_t>(r);
+    }
+    bytes.resize(size);
+    return true;
+}
+
+}  // namespace
+
+bool FileContent::Open(const std::u16string& path) {
+    Close();
     if (path.empty()) return false;
     // Non-blocking open: a FIFO with no writer must not hang the caller.
     const Fd file(open(PathBytes(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     const int fd = file.get();
     if (fd < 0) return false;
     struct stat st;
-    bool ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-    if (ok && !S_ISREG(st.st_mode)) ok = fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
-    size_t size = 0;
-    if (ok) {
-        // One byte more than the size, so that the read that sees the end needs no growth.
-        const size_t want =
-            S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 65536;
-        bytes.reserve(LargeBufferSize(want + 1) - 1);  // a string keeps room for its terminator
-        PrepareLargeBuffer(bytes.data(), bytes.capacity());
-        bytes.resize(want);
-        for (;;) {
-            if (size == bytes.size()) bytes.resize(bytes.size() + bytes.size() / 2 + 65536);
-            const ssize_t r = read(fd, bytes.data() + size, bytes.size() - size);
-            if (r < 0) {
-                if (errno == EINTR) continue;
-                ok = false;
-                break;
-            }
-            if (r == 0) break;
-            size += static_cast<size_t>(r);
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    if (S_ISREG(st.st_mode) && st.st_size > 0 && static_cast<uintmax_t>(st.st_size) <= SIZE_MAX / 2) {
+        const size_t size = static_cast<size_t>(st.st_size);
+        // All pages up front: one call instead of a fault for every few pages as the text is walked.
+        void* m = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (m != MAP_FAILED) {
+            mapping_ = m;
+            mapped_ = size;
+            view_ = std::string_view(static_cast<const char*>(m), size);
+            return true;
         }
     }
-    if (!ok) {
-        std::string().swap(bytes);
-        return false;
-    }
-    bytes.resize(size);
+    if (!S_ISREG(st.st_mode) && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return false;
+    if (!ReadToEnd(fd, st, copy_)) return false;
+    view_ = copy_;
     return true;
 }
+
+void FileContent::Close() {
+    if (mapping_) munmap(mapping_, mapped_);
+    mapping_ = nullptr;
+    mapped_ = 0;
+    std::string().swap(copy_);
+    view_ = {};
+}
+
+namespace detail {
 
 bool ReplaceFileWith(const std::u16string& path, ProduceContent produce, void* context) {
     const std::string target = ReplacedFile(path);
@@ -485,6 +530,9 @@ bool AppendEncodedAnsi(const char16_t* p, size_t n, ByteBuffer& out) {
 }
 
 }  // namespace detail
+
+AnsiCodePagePin::AnsiCodePagePin() { AnsiCodec::Pin(); }
+AnsiCodePagePin::~AnsiCodePagePin() { AnsiCodec::Unpin(); }
 
 bool AnsiIsUtf8() { return AnsiCodec::Current().Utf8(); }
 

@@ -138,11 +138,10 @@ size_t LargeBufferSize(size_t bytes) { return bytes; }
 void* AllocateLargeBuffer(size_t& bytes) { return new (std::nothrow) char[bytes ? bytes : 1]; }
 void FreeLargeBuffer(void* p, size_t) { delete[] static_cast<char*>(p); }
 
-namespace detail {
-
-bool ReadFileBytes(const std::u16string& path, std::string& bytes) {
-    bytes.clear();
+bool FileContent::Open(const std::u16string& path) {
+    Close();
     if (path.empty()) return false;
+    std::string& bytes = copy_;
     // A folder cannot be opened this way: it fails here, as it should.
     const Handle file(CreateFileW(WinPath(path).c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -167,8 +166,16 @@ bool ReadFileBytes(const std::u16string& path, std::string& bytes) {
         got += read;
     }
     bytes.resize(got);
+    view_ = bytes;
     return true;
 }
+
+void FileContent::Close() {
+    std::string().swap(copy_);
+    view_ = {};
+}
+
+namespace detail {
 
 bool ReplaceFileWith(const std::u16string& path, ProduceContent produce, void* context) {
     if (path.empty()) return false;
@@ -246,6 +253,10 @@ bool AppendEncodedAnsi(const char16_t* p, size_t n, ByteBuffer& out) {
 }
 
 }  // namespace detail
+
+// The code page comes from a cheap system call, so there is nothing to pin.
+AnsiCodePagePin::AnsiCodePagePin() = default;
+AnsiCodePagePin::~AnsiCodePagePin() = default;
 
 bool AnsiIsUtf8() { return GetACP() == CP_UTF8; }
 

@@ -194,7 +194,7 @@ void Reserve(std::u16string& text, size_t units) {
     PrepareLargeBuffer(text.data(), text.capacity() * sizeof(char16_t));
 }
 
-// Encodes the lines into a buffer of a few megabytes that goes to the file whenever it fills: one
+// Encodes the lines into a buffer of about a megabyte that goes to the file whenever it fills: one
 // pass, few system calls, and no copy of the whole file in memory.
 class LineEncoder {
 public:
@@ -203,7 +203,7 @@ public:
           ascii_(asUtf8_ || detail::AnsiAsciiCompatible()),
           write_(write),
           file_(file),
-          out_(kChunk + 4096) {
+          out_(size_t{64} << 10) {
         if (asUtf8_) out_.Append("\xEF\xBB\xBF", 3);
     }
 
@@ -217,7 +217,9 @@ public:
     bool Finish() { return !out_.Failed() && (out_.Size() == 0 || write_(file_, out_.Data(), out_.Size())); }
 
 private:
-    static constexpr size_t kChunk = size_t{4} << 20;
+    // A megabyte per write keeps the buffer within one large page; a short file, such as the
+    // position file, never grows it past its first small block.
+    static constexpr size_t kChunk = size_t{1} << 20;
 
     bool Put(std::u16string_view line) {
         if (!AppendAnsiEncoded(line, asUtf8_, ascii_, out_)) return false;
@@ -244,6 +246,7 @@ private:
         return true;
     }
 
+    const AnsiCodePagePin pin_;
     const bool asUtf8_;
     const bool ascii_;
     detail::WriteChunk write_;
@@ -299,12 +302,13 @@ bool TextPieces::CutAfter(size_t i) const {
 }
 
 bool TextPieces::Open(const std::u16string& path) {
-    bytes_.clear();
+    bytes_ = {};
     pos_ = begin_ = end_ = pieceEnd_ = 0;
     afterSafeEnd_ = true;
     decoded_ = {};
     enc_ = Encoding::Ansi;
-    if (!detail::ReadFileBytes(path, bytes_)) return false;
+    if (!file_.Open(path)) return false;
+    bytes_ = file_.View();
     const char* p = bytes_.data();
     const size_t n = bytes_.size();
     const auto at = [p](size_t i) { return static_cast<unsigned char>(p[i]); };
@@ -360,7 +364,8 @@ void TextPieces::Decode(const char* p, size_t n) {
 
 // The text is through: its bytes are given back.
 bool TextPieces::Finish() {
-    std::string().swap(bytes_);
+    file_.Close();
+    bytes_ = {};
     pos_ = end_ = pieceEnd_ = 0;
     return false;
 }

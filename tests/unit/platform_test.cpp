@@ -350,7 +350,45 @@ TEST_F(Platform, TextPiecesWalkTheLinesOfTheWholeText) {
         if (enc != Encoding::Utf16LE) {
             EXPECT_GT(asBytes, 0);
         }
+
+        // The same walk a thread ahead: the same lines in the same forms, across many batches.
+        platform::LinesAhead ahead;
+        ASSERT_TRUE(ahead.Open(path));
+        EXPECT_EQ(ahead.encoding(), enc);
+        std::vector<std::u16string> gotAhead;
+        int asBytesAhead = 0;
+        while (ahead.NextLine(line)) {
+            asBytesAhead += line.ascii;
+            gotAhead.push_back(line.ascii ? std::u16string(line.bytes.begin(), line.bytes.end())
+                                          : std::u16string(line.text));
+        }
+        EXPECT_EQ(gotAhead, want);
+        EXPECT_EQ(asBytesAhead, asBytes);
+        EXPECT_FALSE(ahead.NextLine(line));
     }
+}
+
+// A reader that stops early must not wait for the walk to reach the end of a long file, and the
+// look ahead at the bytes is the file's.
+TEST_F(Platform, LinesAheadLetsTheReaderStopEarly) {
+    std::string bytes;
+    for (int i = 0; i < 200000; ++i) bytes += std::to_string(i) + " 2 3 4\r\n";
+    const std::u16string path = dir(u"long.txt");
+    ASSERT_TRUE(WriteBytes(path, bytes));
+    for (int stopAfter : {0, 1, 5000}) {
+        SCOPED_TRACE(stopAfter);
+        platform::LinesAhead ahead;
+        ASSERT_TRUE(ahead.Open(path));
+        EXPECT_EQ(ahead.Bytes(), bytes);
+        platform::TextPieces::Line line;
+        for (int i = 0; i < stopAfter; ++i) {
+            ASSERT_TRUE(ahead.NextLine(line));
+            ASSERT_TRUE(line.ascii);
+            EXPECT_EQ(line.bytes, std::to_string(i) + " 2 3 4");
+        }
+    }
+    platform::LinesAhead missing;
+    EXPECT_FALSE(missing.Open(dir(u"missing.txt")));
 }
 
 TEST_F(Platform, LoadTextFailsForMissingFilesAndFolders) {
