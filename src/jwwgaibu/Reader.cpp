@@ -1,5 +1,6 @@
 // The selection-file reader: the records of one line, and loading a whole file.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -108,40 +109,69 @@ void Reserve(std::vector<T>& v, int32_t count, size_t n) {
     ReserveLarge(v, want);
 }
 
+// What the first two bytes of a line announce to ReserveFor's estimate.
+enum Announced : uint8_t {
+    kNothing,
+    kLine,
+    kCircle,
+    kText,
+    kTextCs,
+    kPoint,
+    kBlock,
+    kSl,
+    kSc,
+    kSe,
+    kSo,
+    kSg,
+    kMsg,
+    kAnnounced
+};
+
+constexpr Announced Announces(char a, char b) {
+    if ((a >= '0' && a <= '9') || a == '-' || a == '.' || a == '+') return kLine;
+    switch (a) {
+    case 's':
+        return b == 'l' ? kSl : b == 'c' ? kSc : b == 'e' ? kSe : b == 'o' ? kSo : b == 'g' ? kSg : kNothing;
+    case 'c':
+        if (b == 'i') return kCircle;
+        if (b == 'n' || b == 'c') return kNothing;
+        return b == 's' ? kTextCs : kText;  // "cs" may begin a dimension's text
+    case 'p': return b == 't' ? kPoint : kNothing;
+    case 'B': return b == 'L' ? kBlock : kNothing;
+    case 'm': return b == 's' ? kMsg : kNothing;
+    default: return kNothing;
+    }
+}
+
+// Indexed by the two bytes: one lookup per line instead of a chain of tests that the line kinds,
+// mixed as they are, keep mispredicting.
+constexpr auto kAnnounces = [] {
+    std::array<uint8_t, 65536> t{};
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b)
+            t[static_cast<size_t>(a << 8 | b)] = Announces(static_cast<char>(a), static_cast<char>(b));
+    return t;
+}();
+
 // A large selection would otherwise copy each array about once as it doubles, and touch twice the
 // memory it keeps. The counts come from the first letters of each line of the raw bytes, not from a
 // parse: room that stays unused is never touched. Only a speed-up: when the room cannot be had, or
 // the guess falls short, the arrays grow as they go.
 void ReserveFor(TJGdata& d, std::string_view bytes) try {
     if (bytes.size() < (size_t{1} << 20)) return;
-    size_t line = 0, circle = 0, text = 0, point = 0, block = 0, sl = 0, sc = 0, se = 0, so = 0, sg = 0,
-           cs = 0, msg = 0;
-    const char* p = bytes.data();
-    const char* const e = p + bytes.size();
+    std::array<size_t, kAnnounced> n{};
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const e = p + bytes.size();
     while (p < e) {
-        const char a = *p, b = p + 1 < e ? p[1] : '\0';
-        if ((a >= '0' && a <= '9') || a == '-' || a == '.' || a == '+')
-            ++line;
-        else if (a == 's') {
-            sl += b == 'l';
-            sc += b == 'c';
-            se += b == 'e';
-            so += b == 'o';
-            sg += b == 'g';
-        } else if (a == 'c') {
-            circle += b == 'i';
-            text += b != 'i' && b != 'n' && b != 'c';
-            cs += b == 's';
-        } else if (a == 'p')
-            point += b == 't';
-        else if (a == 'B')
-            block += b == 'L';
-        else if (a == 'm')
-            msg += b == 's';
+        const unsigned b = p + 1 < e ? p[1] : 0;
+        ++n[kAnnounces[size_t{*p} << 8 | b]];
         const void* lf = std::memchr(p, '\n', static_cast<size_t>(e - p));
         if (!lf) break;
-        p = static_cast<const char*>(lf) + 1;
+        p = static_cast<const unsigned char*>(lf) + 1;
     }
+    const size_t line = n[kLine], circle = n[kCircle], text = n[kText] + n[kTextCs], point = n[kPoint],
+                 block = n[kBlock], sl = n[kSl], sc = n[kSc], se = n[kSe], so = n[kSo], sg = n[kSg],
+                 cs = n[kTextCs], msg = n[kMsg];
     // Line solids are the entities a command most often turns into lines: room for them too, so
     // that doing so never moves the largest array.
     Reserve(d.EntLine, d.EntLineN, line + sl);

@@ -51,8 +51,8 @@ struct LinesAhead::Walker {
     Batch batches[kBatches];
     std::vector<Batch*> spare;
     std::deque<Batch*> ready;
-    bool done = false;    // the walk has published its last batch
-    bool failed = false;  // it ran out of memory
+    bool done = false;              // the walk has published its last batch
+    bool failed = false;            // it ran out of memory
     std::atomic<bool> stop{false};  // the reader has gone
     std::thread thread;
 

@@ -160,4 +160,39 @@ TEST(ReaderLoad, ArrayLengthsFollowTheGrowthRule) {
     platform::RemoveFile(path);
 }
 
+// A large file sets room aside by the kinds its lines announce, even for arrays that the file leaves
+// empty: circles may be arcs, points marks, and a line solid may have three or four corners, or
+// become a line.
+TEST(ReaderLoad, ALargeFileSetsRoomAsideByWhatItsLinesAnnounce) {
+    const std::u16string path = u"reader_load_room_test.txt";
+    std::vector<std::u16string> lines;
+    const struct {
+        std::u16string_view line;
+        int count;
+    } kinds[] = {
+        {u"1000.5 2000.25 3000.125 4000.0625", 20000},
+        {u"sl 1000.5 2000.25 3000.125 4000.0625", 7000},
+        {u"ci 1000.5 2000.25 300.125", 5000},
+        {u"pt 1000.5 2000.25", 3000},
+    };
+    for (const auto& k : kinds)
+        lines.insert(lines.end(), static_cast<size_t>(k.count), std::u16string(k.line));
+    ASSERT_TRUE(platform::SaveLines(path, lines.data(), lines.size(), false));
+    TJGdata d;
+    ASSERT_TRUE(d.OpenTempFile(path));
+    platform::RemoveFile(path);
+    ASSERT_EQ(d.EntLineN, 20000);
+    ASSERT_EQ(d.EntSld2N, 7000);
+    ASSERT_EQ(d.EntCircN, 5000);
+    ASSERT_EQ(d.EntPntN, 3000);
+    EXPECT_GE(d.EntLine.capacity(), 27000u);  // every line solid can become a line without a move
+    EXPECT_GE(d.EntNo.capacity(), 42000u);
+    EXPECT_GE(d.EntSld3.capacity(), 7000u);
+    EXPECT_GE(d.EntSld4.capacity(), 7000u);
+    EXPECT_GE(d.EntArc.capacity(), 5000u);
+    EXPECT_GE(d.EntMark.capacity(), 3000u);
+    EXPECT_EQ(d.EntText.capacity(), 0u);
+    EXPECT_EQ(d.EntSldC.capacity(), 0u);
+}
+
 }  // namespace
