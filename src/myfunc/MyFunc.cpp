@@ -16,7 +16,7 @@
 namespace {
 
 // Long enough for any FloatText result ("-0.000" + 15 digits, or "-d." + 14 digits + "E-308") and
-// for the fixed-length copies of PutShortDecimal, which write up to 33 units.
+// for the fixed-length copies of PutPlainDigits, which write up to 33 units.
 constexpr size_t kNumberTextMax = kNumberTextRoom;
 
 // Fields longer than this are still valid numbers (leading zeros, long fractions); they are copied
@@ -275,13 +275,25 @@ int TrailingZeroDigits(const char* d) {
     return second != 0 ? zeroBytesAtEnd(second) : 8 + zeroBytesAtEnd(first);
 }
 
-// Writes ax (from 1e-4 up to below 1e15) when it is the double nearest to a decimal m / 10^k of at
-// most 15 digits, as typed coordinates and every number read from a file are: its exact value then
-// lies within half a binary unit of that decimal, far less than half a unit of the 15th digit, so
-// the decimal is its 15-digit form. One multiplication finds m, one division checks it (m and 10^k
-// are exact doubles, so the division rounds once). Null for any other value: the full path writes it.
+// The product of a and b as two 64-bit halves.
+struct Wide {
+    uint64_t hi, lo;
+};
+Wide Multiply(uint64_t a, uint64_t b) {
+    const uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32, b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
+    const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const uint64_t mid = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
+    return {p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32), (mid << 32) | (p00 & 0xFFFFFFFFu)};
+}
+
+// Writes ax (from 1e-4 up to below 1e15) as its 15 significant digits, correctly rounded with
+// halves away from zero, exactly as the full path below would: ax is M·2^E with an integer M
+// below 2^53, so ax·10^k = M·5^k·2^(E+k), and M·5^k fits 95 bits. Its integer part and the bits
+// that fall off give the rounding without any inexact step. Typed coordinates and every number read
+// from a file, decimals of at most 15 digits, come out as they were typed. Null when the digits
+// round up to the next power of ten: the full path writes those.
 template <class CharT>
-CharT* PutShortDecimal(double ax, CharT* o) {
+CharT* PutPlainDigits(double ax, CharT* o) {
     if (!(ax >= 1e-4 && ax < 1e15)) return nullptr;
     int e = 1;  // digits before the point; 0 or less for a value below 1
     if (ax >= 1) {
@@ -290,9 +302,17 @@ CharT* PutShortDecimal(double ax, CharT* o) {
         e = 0;
         while (e > -3 && ax * kPow10[1 - e] < 1) --e;
     }
-    const int k = 15 - e;
-    const auto m = static_cast<uint64_t>(ax * kPow10[k] + 0.5);
-    if (m >= 1000000000000000ull || static_cast<double>(m) / kPow10[k] != ax) return nullptr;
+    const int k = 15 - e;  // 0 to 18: 10^k ≥ 1 and 5^k within the table
+    const auto bits = std::bit_cast<uint64_t>(ax);
+    const uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);  // ax is normal
+    // ax·10^k lies in [10^14, 10^15), below 2^50, while M·5^k is at least 2^52: the shift is 3 to 48,
+    // and the checks below only guard that.
+    const int shift = 1075 - static_cast<int>(bits >> 52) - k;
+    if (shift < 1 || shift > 63) return nullptr;
+    const Wide p = Multiply(mantissa, kPow5[k]);
+    const uint64_t low = p.lo & ((uint64_t{1} << shift) - 1);
+    const uint64_t m = ((p.hi << (64 - shift)) | (p.lo >> shift)) + (low >= uint64_t{1} << (shift - 1));
+    if (m < 100000000000000ull || m >= 1000000000000000ull) return nullptr;
     // The 16 digits of m with leading zeros, then zeros: d[0] is '0' as m < 10^15. For e ≥ 1,
     // ax ≥ 10^(e-1) makes m ≥ 10^14, so d[1] is the first significant digit and d[1..e] the
     // integer part.
@@ -334,7 +354,8 @@ CharT* FormatFloat(double x, CharT* o) {
         return o;
     }
     if (x < 0) *o++ = '-';
-    if (CharT* end = PutShortDecimal(std::fabs(x), o)) return end;
+    if (CharT* end = PutPlainDigits(std::fabs(x), o)) return end;
+    // Very large and very small values, and those that round up to 10^15.
     Digits g;
     RoundTo15(std::fabs(x), g);
     int e = g.exp10 + 1;  // digits before the point in plain notation
