@@ -56,12 +56,14 @@ void CheckStore(const TJGdata& d) {
         std::abort();
 }
 
-// The lines NextLine hands out against LineSplitter over the text LoadText gives.
+// The lines NextLine hands out, on this thread or a thread ahead, against LineSplitter over the text
+// LoadText gives.
+template <class Walk>
 void CheckLineWalk(const std::u16string& path) {
     std::u16string whole;
     platform::Encoding enc;
     if (!platform::LoadText(path, whole, enc)) return;
-    platform::TextPieces pieces;
+    Walk pieces;
     if (!pieces.Open(path)) std::abort();
     platform::LineSplitter want(whole);
     platform::TextPieces::Line got;
@@ -101,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TJGdata d;
         d.OpenTempFile(g_path.u16string());
         CheckStore(d);
-        CheckLineWalk(g_path.u16string());
+        CheckLineWalk<platform::TextPieces>(g_path.u16string());
+        CheckLineWalk<platform::LinesAhead>(g_path.u16string());
     }
     std::error_code ec;
     std::filesystem::remove(g_path, ec);

@@ -127,29 +127,28 @@ enum Announced : uint8_t {
     kAnnounced
 };
 
-constexpr Announced Announces(char a, char b) {
-    if ((a >= '0' && a <= '9') || a == '-' || a == '.' || a == '+') return kLine;
-    switch (a) {
-    case 's':
-        return b == 'l' ? kSl : b == 'c' ? kSc : b == 'e' ? kSe : b == 'o' ? kSo : b == 'g' ? kSg : kNothing;
-    case 'c':
-        if (b == 'i') return kCircle;
-        if (b == 'n' || b == 'c') return kNothing;
-        return b == 's' ? kTextCs : kText;  // "cs" may begin a dimension's text
-    case 'p': return b == 't' ? kPoint : kNothing;
-    case 'B': return b == 'L' ? kBlock : kNothing;
-    case 'm': return b == 's' ? kMsg : kNothing;
-    default: return kNothing;
-    }
-}
-
-// Indexed by the two bytes: one lookup per line instead of a chain of tests that the line kinds,
-// mixed as they are, keep mispredicting.
+// Indexed by the first byte and the second (0 at the end of the data): one lookup per line instead
+// of a chain of tests that the line kinds, mixed as they are, keep mispredicting. Built row by row,
+// which keeps its compile-time evaluation short.
 constexpr auto kAnnounces = [] {
     std::array<uint8_t, 65536> t{};
-    for (int a = 0; a < 256; ++a)
-        for (int b = 0; b < 256; ++b)
-            t[static_cast<size_t>(a << 8 | b)] = Announces(static_cast<char>(a), static_cast<char>(b));
+    const auto at = [&t](char a, char b) -> uint8_t& {
+        return t[size_t{static_cast<unsigned char>(a)} << 8 | static_cast<unsigned char>(b)];
+    };
+    for (const char a : {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '-', '.', '+'})
+        for (int b = 0; b < 256; ++b) at(a, static_cast<char>(b)) = kLine;
+    for (int b = 0; b < 256; ++b) at('c', static_cast<char>(b)) = kText;
+    at('c', 'i') = kCircle;
+    at('c', 'n') = at('c', 'c') = kNothing;
+    at('c', 's') = kTextCs;  // "cs" may begin a dimension's text
+    at('s', 'l') = kSl;
+    at('s', 'c') = kSc;
+    at('s', 'e') = kSe;
+    at('s', 'o') = kSo;
+    at('s', 'g') = kSg;
+    at('p', 't') = kPoint;
+    at('B', 'L') = kBlock;
+    at('m', 's') = kMsg;
     return t;
 }();
 
