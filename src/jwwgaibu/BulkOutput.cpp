@@ -7,18 +7,11 @@
 
 #include "Growth.h"
 #include "MyFunc.h"
+#include "NumbersAhead.h"
 #include "RecordNames.h"
 #include "Rules.h"
 
 namespace {
-
-// The entity at index i of its kind's array, or none when a caller-built store names an index
-// outside the array: such an entry is passed over.
-template <class T>
-const T* Entity(const std::vector<T>& arr, int32_t count, int32_t i) {
-    if (i < 0 || static_cast<size_t>(i) >= UsableCount(arr, count)) return nullptr;
-    return &arr[static_cast<size_t>(i)];
-}
 
 // Positions of the order list that can be read: EntN, unless a caller left the list shorter.
 int32_t ListLength(const TJGdata& d) {
@@ -28,7 +21,7 @@ int32_t ListLength(const TJGdata& d) {
 // The curve number of the line at a list position; 0 for anything else.
 int32_t CurveAt(const TJGdata& d, int32_t pos) {
     if (pos < 0 || pos >= ListLength(d) || d.EntNo[static_cast<size_t>(pos)].yn != ykLine) return 0;
-    const TJwwEntLine* l = Entity(d.EntLine, d.EntLineN, d.EntNo[static_cast<size_t>(pos)].no);
+    const TJwwEntLine* l = EntryAt(d.EntLine, d.EntLineN, d.EntNo[static_cast<size_t>(pos)].no);
     return l ? l->CrvNo : 0;
 }
 
@@ -114,6 +107,25 @@ void WriteTextStyle(TJGdata& d, const TJwwEntText& t, int32_t textCol, int32_t b
 
 }  // namespace
 
+class TJGdata::AheadInHand {
+public:
+    explicit AheadInHand(TJGdata& d) : d_(d) {}
+    ~AheadInHand() {
+        d_.w_Ahead = nullptr;
+        d_.w_AheadLeft = 0;
+    }
+    AheadInHand(const AheadInHand&) = delete;
+    AheadInHand& operator=(const AheadInHand&) = delete;
+    // The record of an entity, or null for none.
+    void Take(const char* record) const {
+        d_.w_Ahead = record ? record + 1 : nullptr;
+        d_.w_AheadLeft = record ? static_cast<unsigned char>(*record) : 0;
+    }
+
+private:
+    TJGdata& d_;
+};
+
 // The kind's row of kStepsOf is known when this is compiled, so each emitter writes its steps
 // without looking anything up.
 template <int32_t Kind, class T>
@@ -129,7 +141,7 @@ void TJGdata::S_EntAttributes(const T& e, const Replacements& r) {
 }
 
 void TJGdata::S_EntLine(int32_t i, const Replacements& r) {
-    const TJwwEntLine* e = Entity(EntLine, EntLineN, i);
+    const TJwwEntLine* e = EntryAt(EntLine, EntLineN, i);
     if (!e) return;
     S_EntAttributes<ykLine>(*e, r);
     S_Attr(e->att.Attr);
@@ -137,7 +149,7 @@ void TJGdata::S_EntLine(int32_t i, const Replacements& r) {
 }
 
 void TJGdata::S_EntLineP(int32_t i, int32_t ahead, int32_t& openCurve, const Replacements& r) {
-    const TJwwEntLine* e = Entity(EntLine, EntLineN, i);
+    const TJwwEntLine* e = EntryAt(EntLine, EntLineN, i);
     if (!e) return;
     S_EntAttributes<ykLine>(*e, r);
     if (e->CrvNo > 0 && e->CrvNo != openCurve) {
@@ -153,7 +165,7 @@ void TJGdata::S_EntLineP(int32_t i, int32_t ahead, int32_t& openCurve, const Rep
 }
 
 void TJGdata::S_EntCirc(int32_t i, const Replacements& r) {
-    const TJwwEntCircle* e = Entity(EntCirc, EntCircN, i);
+    const TJwwEntCircle* e = EntryAt(EntCirc, EntCircN, i);
     if (!e) return;
     S_EntAttributes<ykCircle>(*e, r);
     S_Attr(e->att.Attr);
@@ -161,7 +173,7 @@ void TJGdata::S_EntCirc(int32_t i, const Replacements& r) {
 }
 
 void TJGdata::S_EntArc(int32_t i, const Replacements& r) {
-    const TJwwEntArc* e = Entity(EntArc, EntArcN, i);
+    const TJwwEntArc* e = EntryAt(EntArc, EntArcN, i);
     if (!e) return;
     S_EntAttributes<ykArc>(*e, r);
     S_Attr(e->att.Attr);
@@ -169,7 +181,7 @@ void TJGdata::S_EntArc(int32_t i, const Replacements& r) {
 }
 
 void TJGdata::S_EntText(int32_t i, const Replacements& r) {
-    const TJwwEntText* e = Entity(EntText, EntTextN, i);
+    const TJwwEntText* e = EntryAt(EntText, EntTextN, i);
     if (!e) return;
     S_EntAttributes<ykText>(*e, r);
     S_Attr(e->att.Attr);
@@ -177,7 +189,7 @@ void TJGdata::S_EntText(int32_t i, const Replacements& r) {
 }
 
 void TJGdata::S_EntPnt(int32_t i, const Replacements& r) {
-    const TJwwEntPnt* e = Entity(EntPnt, EntPntN, i);
+    const TJwwEntPnt* e = EntryAt(EntPnt, EntPntN, i);
     if (!e) return;
     S_EntAttributes<ykPoint>(*e, r);
     S_Attr(e->att.Attr);
@@ -185,7 +197,7 @@ void TJGdata::S_EntPnt(int32_t i, const Replacements& r) {
 }
 
 void TJGdata::S_EntMark(int32_t i, const Replacements& r) {
-    const TJwwEntMark* e = Entity(EntMark, EntMarkN, i);
+    const TJwwEntMark* e = EntryAt(EntMark, EntMarkN, i);
     if (!e) return;
     S_EntAttributes<ykMark>(*e, r);
     S_Attr(e->att.Attr);
@@ -194,7 +206,7 @@ void TJGdata::S_EntMark(int32_t i, const Replacements& r) {
 
 // The dimension's own attributes place it and give its flags.
 void TJGdata::S_EntDim(int32_t i, const Replacements& r) {
-    const TJwwEntDim* e = Entity(EntDim, EntDimN, i);
+    const TJwwEntDim* e = EntryAt(EntDim, EntDimN, i);
     if (!e) return;
     S_EntAttributes<ykDim>(*e, r);
     S_Attr(e->att.Attr);
@@ -202,7 +214,7 @@ void TJGdata::S_EntDim(int32_t i, const Replacements& r) {
 }
 
 void TJGdata::S_EntSld2(int32_t i, const Replacements& r) {
-    const TJwwEntSld2* e = Entity(EntSld2, EntSld2N, i);
+    const TJwwEntSld2* e = EntryAt(EntSld2, EntSld2N, i);
     if (!e) return;
     S_EntAttributes<ykSolid2>(*e, r);
     S_Attr(e->att.Attr);
@@ -210,7 +222,7 @@ void TJGdata::S_EntSld2(int32_t i, const Replacements& r) {
 }
 
 void TJGdata::S_EntSld3(int32_t i, const Replacements& r) {
-    const TJwwEntSld3* e = Entity(EntSld3, EntSld3N, i);
+    const TJwwEntSld3* e = EntryAt(EntSld3, EntSld3N, i);
     if (!e) return;
     S_EntAttributes<ykSolid3>(*e, r);
     S_Attr(e->att.Attr);
@@ -218,7 +230,7 @@ void TJGdata::S_EntSld3(int32_t i, const Replacements& r) {
 }
 
 void TJGdata::S_EntSld4(int32_t i, const Replacements& r) {
-    const TJwwEntSld4* e = Entity(EntSld4, EntSld4N, i);
+    const TJwwEntSld4* e = EntryAt(EntSld4, EntSld4N, i);
     if (!e) return;
     S_EntAttributes<ykSolid4>(*e, r);
     S_Attr(e->att.Attr);
@@ -226,7 +238,7 @@ void TJGdata::S_EntSld4(int32_t i, const Replacements& r) {
 }
 
 void TJGdata::S_EntSldC(int32_t i, const Replacements& r) {
-    const TJwwEntSldC* e = Entity(EntSldC, EntSldCN, i);
+    const TJwwEntSldC* e = EntryAt(EntSldC, EntSldCN, i);
     if (!e) return;
     S_EntAttributes<ykSolidC>(*e, r);
     S_Attr(e->att.Attr);
@@ -234,7 +246,7 @@ void TJGdata::S_EntSldC(int32_t i, const Replacements& r) {
 }
 
 void TJGdata::S_EntSldE(int32_t i, const Replacements& r) {
-    const TJwwEntSldC* e = Entity(EntSldE, EntSldEN, i);
+    const TJwwEntSldC* e = EntryAt(EntSldE, EntSldEN, i);
     if (!e) return;
     S_EntAttributes<ykSolidE>(*e, r);
     S_Attr(e->att.Attr);
@@ -242,7 +254,7 @@ void TJGdata::S_EntSldE(int32_t i, const Replacements& r) {
 }
 
 void TJGdata::S_EntSldO(int32_t i, const Replacements& r) {
-    const TJwwEntSldD* e = Entity(EntSldO, EntSldON, i);
+    const TJwwEntSldD* e = EntryAt(EntSldO, EntSldON, i);
     if (!e) return;
     S_EntAttributes<ykSolidO>(*e, r);
     S_Attr(e->att.Attr);
@@ -250,7 +262,7 @@ void TJGdata::S_EntSldO(int32_t i, const Replacements& r) {
 }
 
 void TJGdata::S_EntSldG(int32_t i, const Replacements& r) {
-    const TJwwEntSldD* e = Entity(EntSldG, EntSldGN, i);
+    const TJwwEntSldD* e = EntryAt(EntSldG, EntSldGN, i);
     if (!e) return;
     S_EntAttributes<ykSolidG>(*e, r);
     S_Attr(e->att.Attr);
@@ -284,13 +296,18 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
     if (Zusun) SendMem(std::u16string(names::kZusun));
     const int32_t n = ListLength(*this);
     ReserveLines(*this, n);
-    for (int32_t i = 0; i < n; ++i) {
-        // Esc drops everything queued, this run's header lines included.
-        if (i % 100 == 0 && EscapePressed()) {
-            StopJwwGaibu();
-            break;
+    {
+        NumbersAhead ahead(*this, n);
+        const AheadInHand inHand(*this);
+        for (int32_t i = 0; i < n; ++i) {
+            // Esc drops everything queued, this run's header lines included.
+            if (i % 100 == 0 && EscapePressed()) {
+                StopJwwGaibu();
+                break;
+            }
+            inHand.Take(ahead.At(i));
+            S_EntOne(EntNo[static_cast<size_t>(i)], r);
         }
-        S_EntOne(EntNo[static_cast<size_t>(i)], r);
     }
     S_LGrp(CurLGrp);
     S_Lay(CurLay);
@@ -312,18 +329,23 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
     std::vector<Member> members;
     int32_t openCurve = 0;
     bool stop = false;
-    for (int32_t i = 0; i < n; ++i) {
-        if (i % 100 == 0 && EscapePressed()) {
-            stop = true;
-            break;
+    {
+        NumbersAhead ahead(*this, n);
+        const AheadInHand inHand(*this);
+        for (int32_t i = 0; i < n; ++i) {
+            if (i % 100 == 0 && EscapePressed()) {
+                stop = true;
+                break;
+            }
+            inHand.Take(ahead.At(i));
+            const TJwwEntNo e = EntNo[static_cast<size_t>(i)];
+            if (e.yn != ykLine)
+                S_EntOne(e, r);
+            else if (const int32_t curve = CurveAt(*this, i); curve > 0)
+                members.push_back({curve, i});
+            else
+                S_EntLineP(e.no, i + 1, openCurve, r);
         }
-        const TJwwEntNo e = EntNo[static_cast<size_t>(i)];
-        if (e.yn != ykLine)
-            S_EntOne(e, r);
-        else if (const int32_t curve = CurveAt(*this, i); curve > 0)
-            members.push_back({curve, i});
-        else
-            S_EntLineP(e.no, i + 1, openCurve, r);
     }
     if (!stop) {
         std::sort(members.begin(), members.end(), [](const Member& x, const Member& y) {

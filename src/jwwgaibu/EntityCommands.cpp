@@ -4,11 +4,13 @@
 #include "JwwGaibu.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
 #include "Growth.h"
 #include "MyFunc.h"
+#include "NumbersAhead.h"
 #include "RecordNames.h"
 #include "Rules.h"
 
@@ -23,21 +25,36 @@ constexpr size_t LineRoom(std::u16string_view name, size_t numbers) {
     return name.size() + numbers * (kNumberTextRoom + 1);
 }
 
+}  // namespace
+
+char* TJGdata::PutNumber(char* o, double v) {
+    if (w_AheadLeft > 0) {
+        --w_AheadLeft;
+        size_t size;
+        if (const char* text = ahead::TextFor(w_Ahead, v, size)) {
+            std::memcpy(o, text, ahead::kMaxText);  // one fixed length rather than a varying one
+            return o + size;
+        }
+    }
+    return PutFloatText(o, v);
+}
+
 // Writes the command name, a blank unless the name is empty (a line), and the numbers. Names and
 // numbers are ASCII, so command lines are built as bytes, in place in the command buffer.
-char* PutNumbers(char* o, std::u16string_view name, std::initializer_list<double> values) {
+char* TJGdata::PutNumbers(char* o, std::u16string_view name, std::initializer_list<double> values) {
     for (const char16_t c : name) *o++ = static_cast<char>(c);
     bool first = name.empty();
     for (const double v : values) {
         if (!first) *o++ = ' ';
         first = false;
-        o = PutFloatText(o, v);
+        o = PutNumber(o, v);
     }
     return o;
 }
 
 // Text lines end in a blank, a quotation mark and the text, unclosed: the text runs to the line end.
-std::u16string Quoted(std::u16string_view name, std::initializer_list<double> values, std::u16string_view m) {
+std::u16string TJGdata::Quoted(std::u16string_view name, std::initializer_list<double> values,
+                               std::u16string_view m) {
     std::string numbers(LineRoom(name, values.size()), '\0');
     const char* const begin = numbers.data();
     const char* const end = PutNumbers(numbers.data(), name, values);
@@ -46,8 +63,6 @@ std::u16string Quoted(std::u16string_view name, std::initializer_list<double> va
     s += m;
     return s;
 }
-
-}  // namespace
 
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
     if (CoincideOnWrite(x1, y1, x2, y2)) return;
@@ -148,17 +163,13 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
         PutNumbers(BeginLine(LineRoom(names::kSolid, 8)), names::kSolid, {x1, y1, x2, y2, x3, y3, x4, y4}));
 }
 
-namespace {
-
-// The seven numbers of a curved solid and the one after them, as the caller writes it.
-char* PutCurvedSolid(char* o, std::u16string_view name, double x, double y, double r, double h, double ka,
-                     double sa, double da) {
+// The seven numbers of a curved solid and the blank before the one after them.
+char* TJGdata::PutCurvedSolid(char* o, std::u16string_view name, double x, double y, double r, double h,
+                              double ka, double sa, double da) {
     o = PutNumbers(o, name, {x, y, r, h, ka, sa, da});
     *o++ = ' ';
     return o;
 }
-
-}  // namespace
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
     if (rules::DegenerateCurve(r, h)) return;
@@ -176,12 +187,12 @@ void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
     if (rules::DegenerateRing(r, h, ri)) return;
-    EndLine(PutFloatText(
+    EndLine(PutNumber(
         PutCurvedSolid(BeginLine(LineRoom(names::kSolidO, 8)), names::kSolidO, x, y, r, h, ka, sa, da), ri));
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
     if (rules::DegenerateRing(r, h, ri)) return;
-    EndLine(PutFloatText(
+    EndLine(PutNumber(
         PutCurvedSolid(BeginLine(LineRoom(names::kSolidG, 8)), names::kSolidG, x, y, r, h, ka, sa, da), ri));
 }

@@ -41,6 +41,14 @@ size_t UsableCount(const Array& v, int32_t n) {
     return n <= 0 ? 0 : std::min(static_cast<size_t>(n), v.size());
 }
 
+// The entry at index i of a kind's array, or none when an order entry names an index outside the
+// part of the array its count lets a reader use.
+template <class T>
+const T* EntryAt(const std::vector<T>& arr, int32_t count, int32_t i) {
+    if (i < 0 || static_cast<size_t>(i) >= UsableCount(arr, count)) return nullptr;
+    return &arr[static_cast<size_t>(i)];
+}
+
 // The four steps of adding an entity: order entry, count and growth, attributes from the working
 // state. The caller fills the record's own members.
 template <class T>

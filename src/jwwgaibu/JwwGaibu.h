@@ -18,11 +18,13 @@
 //   EntityCommands.cpp   entity commands, polyline buffer
 //   ResultFile.cpp       WriteCommandFile, SaveTempFile
 //   BulkOutput.cpp       S_EntAll, S_EntAllp, the per-kind emitters and the table of their steps
+//   NumbersAhead.cpp     the bulk output's number texts, made ahead on a second thread
 //   Builders.cpp         A_ setters and builders
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -560,6 +562,19 @@ private:
     char* BeginLine(size_t most);
     void EndLine(const char* end);
 
+    // EntityCommands.cpp: the numbers of an entity command, each written at o (which has room for
+    // kNumberTextRoom bytes a number) and followed by the end. The bulk output points w_Ahead at
+    // the texts made ahead for the entity in hand (NumbersAhead.h), w_AheadLeft of them; a number
+    // takes the next one when it was made from that very number, and is formatted here otherwise.
+    char* PutNumber(char* o, double v);
+    char* PutNumbers(char* o, std::u16string_view name, std::initializer_list<double> values);
+    std::u16string Quoted(std::u16string_view name, std::initializer_list<double> values,
+                          std::u16string_view m);
+    char* PutCurvedSolid(char* o, std::u16string_view name, double x, double y, double r, double h, double ka,
+                         double sa, double da);
+    const char* w_Ahead = nullptr;
+    int32_t w_AheadLeft = 0;
+
     // Reader.cpp: one line of the selection file, decoded or, when it is all ASCII, as its bytes;
     // r_Unmatched counts the lines no record took.
     void ReadTempLine(std::u16string_view s);
@@ -593,6 +608,8 @@ private:
     void S_EntSldG(int32_t i, const Replacements& r);
     // One order entry through its kind's emitter.
     void S_EntOne(TJwwEntNo e, const Replacements& r);
+    // Points w_Ahead at the texts made for each entity in turn, and away when the output ends.
+    class AheadInHand;
 
     // ---- Test access ----
     // White-box tests and fuzz targets reach the private members through TJGdataAccess, a struct

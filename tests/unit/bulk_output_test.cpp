@@ -2,10 +2,13 @@
 // S_EntAllp, the Esc stop, and stores whose order list does not match their arrays.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "NumbersAhead.h"
 #include "Platform.h"
 #include "TestSeams.h"
 #include "TestStore.h"
@@ -556,6 +559,96 @@ TEST_F(Bulk, EscAskedOncePerCurve) {
     e.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, 0);
     EXPECT_EQ(calls, 4);
     EXPECT_EQ(e.t_MemN, 0);
+}
+
+// A long list of every kind, with numbers of every form FloatText writes, solids that reduce only
+// when written, entries outside their arrays and curve runs: the bulk output writes it the same
+// whether or not the number texts were made ahead on a second thread.
+void BuildLongList(TJGdata& d) {
+    d.S_Init();
+    d.WidF = true;
+    d.Zusun = true;
+    d.CurLGrp = 2;
+    const double odd[] = {1e300,
+                          -1.23456789012345e-100,
+                          5e-324,
+                          0.1 + 0.2,
+                          -0.0,
+                          1.0 / 3,
+                          123456789012345.6,
+                          999999999999999.9,
+                          0.000123456789012345,
+                          6000,
+                          1500.5};
+    const TJwwEntAttr attrs[] = {
+        kPlain, kFull, {.LGrp = 3, .Lay = 1, .Col = 10, .Ltp = 2, .Wid = 7, .Attr = 6}};
+    for (int i = 0; i < 1300; ++i) {
+        const TJwwEntAttr& at = attrs[i % 3];
+        const double a = odd[i % 11], b = odd[(i + 4) % 11], x = i * 0.7, y = -i / 7.0;
+        AddLine(d, at, x, y, a, b, i % 5 == 0 ? i / 50 + 1 : 0);
+        AddLine(d, at, x, y, x, y);  // dropped when written
+        AddCircle(d, at, a, y, std::abs(b) + 1);
+        Add(d, ykArc, d.EntArc, d.EntArcN, TJwwEntArc{at, x, a, 2.5, b, 90, 0.5, 30});
+        Add(d, ykText, d.EntText, d.EntTextN,
+            TJwwEntText{at, 1, 2, 3, 2, 2, 0, x, y, 1, 0, u"", i % 4 ? u"平面図" : u" "});
+        AddPoint(d, at, a, b);
+        Add(d, ykMark, d.EntMark, d.EntMarkN, TJwwEntMark{at, x, y, i % 2 ? 0.0 : 2.5, b, i % 9});
+        TJwwEntDim dim{at, {at, 0, 0, 0, x, a}, {}};
+        dim.txt = TJwwEntText{at, 2, 0, 0, 2, 2, 0, x, y, 1, 0, u"", i % 2 ? u"" : u"1250"};
+        Add(d, ykDim, d.EntDim, d.EntDimN, dim);
+        Add(d, ykSolid2, d.EntSld2, d.EntSld2N, TJwwEntSld2{at, 255, x, y, a, b});
+        Add(d, ykSolid3, d.EntSld3, d.EntSld3N, TJwwEntSld3{at, 0, 0, 0, x, 0, x, y + 1});
+        // The second corner within the write tolerance of the first: written with three.
+        Add(d, ykSolid4, d.EntSld4, d.EntSld4N, TJwwEntSld4{at, 0, 0, 0, 5e-11, 0, x + 1, 1, 0, y - 1});
+        Add(d, ykSolid4, d.EntSld4, d.EntSld4N, TJwwEntSld4{at, 0, 0, 0, x + 1, 0, x + 1, 1, a, b});
+        Add(d, ykSolidC, d.EntSldC, d.EntSldCN, TJwwEntSldC{at, 0, x, y, 3, 1, 0, a, 90, 1});
+        Add(d, ykSolidE, d.EntSldE, d.EntSldEN, TJwwEntSldC{at, 0, x, y, 3, 1, 0, 0, b, 2});
+        Add(d, ykSolidO, d.EntSldO, d.EntSldON, TJwwEntSldD{at, 0, x, y, 3, 1, 0, 0, 90, a});
+        Add(d, ykSolidG, d.EntSldG, d.EntSldGN, TJwwEntSldD{at, 0, x, y, 3, 0.5, 0, 0, 90, 1});
+        Add(d, ykBlock, d.EntBlk, d.EntBlkN, TJwwEntBlk{at, x, y, u"部品"});
+        d.SetEntNo(i % 2 ? ykNone : ykCircle, d.EntCircN + 5);  // nothing, and an index past the array
+    }
+}
+
+TEST_F(Bulk, NumbersMadeAheadChangeNoByte) {
+    struct Case {
+        const char* name;
+        bool polylines;
+        int32_t replace;  // -1 keeps every attribute
+        int pressedFrom;
+    };
+    const Case cases[] = {
+        {"whole list", false, -1, 0},
+        {"whole list, curves as polylines", true, -1, 0},
+        {"replaced attributes", false, 4, 0},
+        {"Esc part-way", false, -1, 120},
+        {"Esc part-way, curves as polylines", true, -1, 150},
+    };
+    const int32_t shortest = NumbersAhead::shortestList;
+    for (const Case& c : cases) {
+        std::vector<std::string> written[2];
+        for (int ahead = 0; ahead < 2; ++ahead) {
+            NumbersAhead::shortestList = ahead ? 0 : INT32_MAX;
+            TJGdata d;
+            BuildLongList(d);
+            calls = 0;
+            pressedFrom = c.pressedFrom;
+            const int32_t r = c.replace;
+            if (c.polylines)
+                d.S_EntAllp(r, r, r, r, r, r, r, 0x123456);
+            else
+                d.S_EntAll(r, r, r, r, r, r, r, 0x123456);
+            written[ahead] = Queued(d);
+            if (c.pressedFrom) {
+                EXPECT_EQ(calls, c.pressedFrom) << c.name;
+            }
+        }
+        if (!c.pressedFrom) {
+            EXPECT_GT(written[0].size(), 20000u) << c.name;
+        }
+        EXPECT_TRUE(written[0] == written[1]) << c.name;
+    }
+    NumbersAhead::shortestList = shortest;
 }
 
 }  // namespace
