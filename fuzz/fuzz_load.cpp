@@ -2,15 +2,18 @@
 // marks, code pages, line ends), once as UTF-16 code units straight into ReadTempLine. After each
 // load the store's invariants must hold. Both shortcuts for ASCII must change nothing: the file's
 // lines walked one by one are the lines of its whole decoded text, and a line read as bytes fills
-// the store as the same line read decoded.
+// the store as the same line read decoded, and a line split on the line walk's thread reads as the
+// same fields on the reader's.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "JwwGaibu.h"
 #include "Platform.h"
+#include "ReaderFields.h"
 #include "SameStore.h"
 #include "Scratch.h"
 #include "TJGdataAccess.h"
@@ -83,6 +86,22 @@ bool IsAscii(std::u16string_view line) {
     return true;
 }
 
+// A split saved for another thread and restored there: the same fields and numbers, bit for bit.
+void CheckSavedSplit(std::string_view line) {
+    AsciiLineFields f;
+    f.Split(line);
+    char saved[1 + AsciiLineFields::kSavedMax * 17];
+    const size_t size = f.Save(line, saved, sizeof saved);
+    if (size == 0) return;
+    AsciiLineFields r;
+    r.Restore(line, std::string_view(saved, size));
+    if (r.Count() != f.Count()) std::abort();
+    for (int32_t k = 0; k < f.Count(); ++k) {
+        const double a = f.Number(k), b = r.Number(k);
+        if (r[k] != f[k] || std::memcmp(&a, &b, sizeof a) != 0) std::abort();
+    }
+}
+
 std::filesystem::path g_path;
 
 }  // namespace
@@ -117,10 +136,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::u16string_view line;
     while (lines.Next(line)) {
         TJGdataAccess::ReadTempLine(d, line);
-        if (IsAscii(line))
-            TJGdataAccess::ReadTempLine(asBytes, std::string(line.begin(), line.end()));
-        else
+        if (IsAscii(line)) {
+            const std::string bytes(line.begin(), line.end());
+            TJGdataAccess::ReadTempLine(asBytes, bytes);
+            CheckSavedSplit(bytes);
+        } else {
             TJGdataAccess::ReadTempLine(asBytes, line);
+        }
     }
     CheckStore(d);
     if (!StoreDifference(d, asBytes).empty()) std::abort();

@@ -314,6 +314,9 @@ void TJwwLines::ForEach(size_t n, F&& f) const {
     for (; line < n; ++line) f(std::string_view());
 }
 
+template <class Ch>
+class BasicLineFields;  // the reader's split of one line
+
 class TJGdata {
 public:
     TJGdata();           // an empty store with the defaults of DataInit, ready to load or build
@@ -575,12 +578,12 @@ private:
     const char* w_Ahead = nullptr;
     int32_t w_AheadLeft = 0;
 
-    // Reader.cpp: one line of the selection file, decoded or, when it is all ASCII, as its bytes;
-    // r_Unmatched counts the lines no record took.
+    // Reader.cpp: one line of the selection file, decoded or, when it is all ASCII, as its bytes,
+    // then its fields; r_Unmatched counts the lines no record took.
     void ReadTempLine(std::u16string_view s);
     void ReadTempLine(std::string_view s);
     template <class Ch>
-    void ReadLine(std::basic_string_view<Ch> s);
+    void ReadFields(const BasicLineFields<Ch>& f);
     int64_t r_Unmatched = 0;
 
     // BulkOutput.cpp. The replacements of S_EntAll and S_EntAllp by name: a1 to a8, in order.

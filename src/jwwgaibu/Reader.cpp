@@ -193,15 +193,29 @@ void ReserveFor(TJGdata& d, std::string_view bytes) try {
     Reserve(d.EntNo, d.EntN, line + circle + text + point + block + 2 * sl + sc + se + so + sg);
 } catch (const std::bad_alloc&) {}
 
+// The split of an ASCII line, done on the line walk's thread while it would otherwise wait.
+size_t SplitAhead(std::string_view line, char* out, size_t room) {
+    AsciiLineFields f;
+    f.Split(line);
+    return f.Save(line, out, room);
+}
+
 }  // namespace
 
-void TJGdata::ReadTempLine(std::u16string_view s) { ReadLine(s); }
-void TJGdata::ReadTempLine(std::string_view s) { ReadLine(s); }
+void TJGdata::ReadTempLine(std::u16string_view s) {
+    LineFields f;
+    f.Split(s);
+    ReadFields(f);
+}
+
+void TJGdata::ReadTempLine(std::string_view s) {
+    AsciiLineFields f;
+    f.Split(s);
+    ReadFields(f);
+}
 
 template <class Ch>
-void TJGdata::ReadLine(std::basic_string_view<Ch> s) {
-    BasicLineFields<Ch> f;
-    f.Split(s);
+void TJGdata::ReadFields(const BasicLineFields<Ch>& f) {
     const int32_t n = f.Count();
     const std::basic_string_view<Ch> f0 = f[0];
     if (n == 1 && f0.empty()) return;
@@ -559,13 +573,19 @@ bool TJGdata::OpenTempFile(const std::u16string& fn, TJwwLoadReport* report) {
         if (!lines.Open(fn)) return false;
         MojiCode = lines.encoding() == platform::Encoding::Utf8;
         ReserveFor(*this, lines.Bytes());
+        lines.SetPrepare(SplitAhead);
         platform::TextPieces::Line line;
+        AsciiLineFields f;
         while (lines.NextLine(line)) {
             const int64_t before = r_Unmatched;
-            if (line.ascii)
+            if (!line.prepared.empty()) {
+                f.Restore(line.bytes, line.prepared);
+                ReadFields(f);
+            } else if (line.ascii) {
                 ReadTempLine(line.bytes);
-            else
+            } else {
                 ReadTempLine(line.text);
+            }
             ++seen.lines;
             if (r_Unmatched != before && seen.ignored++ == 0) seen.firstIgnored = seen.lines;
         }

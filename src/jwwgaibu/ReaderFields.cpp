@@ -57,6 +57,51 @@ double BasicLineFields<Ch>::Number(int32_t k) const {
     return k >= 0 && k < n_ && k < kMax && read_[k] ? value_[k] : FloatOf((*this)[k]);
 }
 
+// A saved split: the field count, then for each field its offset in the line and its length (4
+// bytes each), 1 when its number was read and then the number (8 bytes), or 0.
+template <class Ch>
+size_t BasicLineFields<Ch>::Save(View line, char* out, size_t room) const {
+    if (n_ > kSavedMax || line.size() > UINT32_MAX) return 0;
+    size_t used = 1;
+    for (int32_t k = 0; k < n_; ++k) used += 9 + (read_[k] ? sizeof(double) : 0);
+    if (used > room) return 0;
+    char* o = out;
+    *o++ = static_cast<char>(n_);
+    for (int32_t k = 0; k < n_; ++k) {
+        // A joined field lives in this object, not in the line.
+        if (p_[k] < line.data() || p_[k] + len_[k] > line.data() + line.size()) return 0;
+        const auto at = static_cast<uint32_t>(p_[k] - line.data()), size = static_cast<uint32_t>(len_[k]);
+        std::memcpy(o, &at, 4);
+        std::memcpy(o + 4, &size, 4);
+        o[8] = read_[k] ? 1 : 0;
+        o += 9;
+        if (read_[k]) {
+            std::memcpy(o, &value_[k], sizeof(double));
+            o += sizeof(double);
+        }
+    }
+    return used;
+}
+
+template <class Ch>
+void BasicLineFields<Ch>::Restore(View line, std::string_view saved) {
+    const char* p = saved.data();
+    n_ = static_cast<unsigned char>(*p++);
+    for (int32_t k = 0; k < n_; ++k) {
+        uint32_t at, size;
+        std::memcpy(&at, p, 4);
+        std::memcpy(&size, p + 4, 4);
+        p_[k] = line.data() + at;
+        len_[k] = size;
+        read_[k] = p[8] != 0;
+        p += 9;
+        if (read_[k]) {
+            std::memcpy(&value_[k], p, sizeof(double));
+            p += sizeof(double);
+        }
+    }
+}
+
 template <class Ch>
 void BasicLineFields<Ch>::Split(View s) {
     const size_t n = s.size();

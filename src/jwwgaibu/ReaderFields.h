@@ -32,6 +32,14 @@ public:
     // FloatOf of field k. A plain decimal field of an ASCII line was read while it was split.
     double Number(int32_t k) const;
 
+    // The split of `line` as bytes that Restore takes back, so that a line can be split on one
+    // thread and read on another: written at out, at most room bytes, and their count; 0 for a line
+    // of more fields than kSavedMax, one whose split joined a field, or one that does not fit.
+    static constexpr int32_t kSavedMax = 32;
+    size_t Save(View line, char* out, size_t room) const;
+    // The split that Save wrote for this same line.
+    void Restore(View line, std::string_view saved);
+
 private:
     void Set(int32_t k, View v) {
         p_[k] = v.data();

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -14,6 +15,10 @@ namespace platform {
 
 // Lines copied out of the walk, so that they stay valid whatever the walk does next.
 struct LinesAhead::Batch {
+    static constexpr size_t kMaxLines = 1024;
+    // Room for what Prepare makes of a full batch of lines of some ten numbers each; a line that
+    // does not fit is left to the reader.
+    static constexpr size_t kPreparedRoom = size_t{192} << 10;
     struct Entry {
         bool ascii;
         size_t at, size;
@@ -21,9 +26,19 @@ struct LinesAhead::Batch {
     std::vector<Entry> lines;
     std::string bytes;
     std::u16string text;
+    // What Prepare made of the lines, from the first on, while the batch waited for the reader:
+    // line i's in prepared[preparedAt[i], preparedAt[i + 1]), empty for none. The room is set aside
+    // once, since the reader may read it while the walk adds to it.
+    std::unique_ptr<char[]> prepared;
+    std::unique_ptr<uint32_t[]> preparedAt;  // kMaxLines + 1 entries, the first always 0
+    std::atomic<size_t> preparedLines{0};    // lines whose entry is final
+    std::atomic<bool> taken{false};          // the reader has the batch
+    bool preparing = false;                  // the walk's own: lines are left to prepare
 
     // A batch of this size hands over often enough to keep both threads busy and stays in cache.
-    bool Full() const { return lines.size() >= 1024 || bytes.size() + 2 * text.size() >= (size_t{64} << 10); }
+    bool Full() const {
+        return lines.size() >= kMaxLines || bytes.size() + 2 * text.size() >= (size_t{64} << 10);
+    }
     void Add(const TextPieces::Line& line) {
         // The characters first: a line is listed only once all of it is in.
         if (line.ascii) {
@@ -40,6 +55,9 @@ struct LinesAhead::Batch {
         lines.clear();
         bytes.clear();
         text.clear();
+        preparedLines.store(0, std::memory_order_relaxed);
+        taken.store(false, std::memory_order_relaxed);
+        preparing = prepared != nullptr;
     }
 };
 
@@ -51,19 +69,60 @@ struct LinesAhead::Walker {
     Batch batches[kBatches];
     std::vector<Batch*> spare;
     std::deque<Batch*> ready;
-    bool done = false;              // the walk has published its last batch
-    bool failed = false;            // it ran out of memory
-    std::atomic<bool> stop{false};  // the reader has gone
+    bool done = false;               // the walk has published its last batch
+    bool failed = false;             // it ran out of memory
+    std::atomic<bool> stop{false};   // the reader has gone
+    std::atomic<bool> freed{false};  // a spare batch waits to be filled
+    Prepare prepare = nullptr;
     std::thread thread;
 
-    // A batch to fill, or null once the reader has gone.
+    // The first batch waiting for the reader with lines left to prepare; under the lock.
+    Batch* ToPrepare() const {
+        for (Batch* b : ready)
+            if (b->preparing) return b;
+        return nullptr;
+    }
+
+    // A batch to fill, or null once the reader has gone. While every batch is full and waiting
+    // for the reader, the walk prepares their lines instead of waiting.
     Batch* Spare() {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [this] { return stop || !spare.empty(); });
-        if (stop) return nullptr;
-        Batch* b = spare.back();
-        spare.pop_back();
-        return b;
+        for (;;) {
+            Batch* idle;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [this] { return stop || !spare.empty() || ToPrepare(); });
+                if (stop) return nullptr;
+                if (!spare.empty()) {
+                    Batch* b = spare.back();
+                    spare.pop_back();
+                    freed = !spare.empty();
+                    b->Clear();
+                    return b;
+                }
+                idle = ToPrepare();
+            }
+            PrepareLines(*idle);
+        }
+    }
+
+    // Prepares lines of b, a batch waiting for the reader, from where it stopped; breaks off when
+    // the reader takes b or frees another batch to fill.
+    void PrepareLines(Batch& b) {
+        size_t i = b.preparedLines.load(std::memory_order_relaxed);
+        uint32_t at = b.preparedAt[i];
+        for (; i < b.lines.size(); ++i) {
+            if (i % 16 == 0 &&
+                (b.taken.load(std::memory_order_relaxed) || freed.load(std::memory_order_relaxed) ||
+                 stop.load(std::memory_order_relaxed)))
+                return;
+            const Batch::Entry& e = b.lines[i];
+            if (e.ascii)
+                at += static_cast<uint32_t>(prepare(std::string_view(b.bytes.data() + e.at, e.size),
+                                                    b.prepared.get() + at, Batch::kPreparedRoom - at));
+            b.preparedAt[i + 1] = at;
+            b.preparedLines.store(i + 1, std::memory_order_release);
+        }
+        b.preparing = false;
     }
 
     void Publish(Batch* b, bool last, bool outOfMemory) {
@@ -82,6 +141,17 @@ struct LinesAhead::Walker {
         const AnsiCodePagePin pin;
         Batch* b = nullptr;
         try {
+            if (prepare) {
+                try {
+                    for (Batch& batch : batches) {
+                        batch.prepared = std::make_unique<char[]>(Batch::kPreparedRoom);
+                        batch.preparedAt = std::make_unique<uint32_t[]>(Batch::kMaxLines + 1);
+                    }
+                } catch (const std::bad_alloc&) {
+                    prepare = nullptr;  // the reader prepares every line itself
+                    for (Batch& batch : batches) batch.prepared.reset();
+                }
+            }
             b = Spare();
             TextPieces::Line line;
             while (b && !stop.load(std::memory_order_relaxed) && pieces.NextLine(line)) {
@@ -116,22 +186,33 @@ bool LinesAhead::NextLine(TextPieces::Line& line) {
         try {
             auto w = std::make_unique<Walker>();
             for (Batch& b : w->batches) w->spare.push_back(&b);
+            w->prepare = prepare_;
             w->thread = std::thread([this, raw = w.get()] { raw->Walk(pieces_); });
             walker_ = std::move(w);
         } catch (const std::system_error&) {
             // No thread to be had: the walk runs here instead.
         }
     }
+    line.prepared = {};
     if (!walker_) return pieces_.NextLine(line);
     while (!batch_ || next_ == batch_->lines.size()) {
         if (!NextBatch()) return false;
     }
-    const Batch::Entry& e = batch_->lines[next_++];
+    const size_t i = next_++;
+    const Batch::Entry& e = batch_->lines[i];
     line.ascii = e.ascii;
-    if (e.ascii)
+    if (e.ascii) {
         line.bytes = std::string_view(batch_->bytes.data() + e.at, e.size);
-    else
+        if (batch_->prepared) {
+            if (i >= prepared_) prepared_ = batch_->preparedLines.load(std::memory_order_acquire);
+            if (i < prepared_) {
+                const uint32_t from = batch_->preparedAt[i], to = batch_->preparedAt[i + 1];
+                line.prepared = std::string_view(batch_->prepared.get() + from, to - from);
+            }
+        }
+    } else {
         line.text = std::u16string_view(batch_->text.data() + e.at, e.size);
+    }
     return true;
 }
 
@@ -140,8 +221,9 @@ bool LinesAhead::NextBatch() {
     Walker& w = *walker_;
     std::unique_lock<std::mutex> lock(w.mutex);
     if (batch_) {
-        batch_->Clear();
+        // The walk clears it when it fills it again: it may still be preparing its lines.
         w.spare.push_back(batch_);
+        w.freed = true;
         batch_ = nullptr;
         w.changed.notify_all();
     }
@@ -152,7 +234,9 @@ bool LinesAhead::NextBatch() {
     }
     batch_ = w.ready.front();
     w.ready.pop_front();
+    batch_->taken = true;
     next_ = 0;
+    prepared_ = 0;
     return true;
 }
 

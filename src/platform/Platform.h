@@ -75,7 +75,8 @@ public:
     struct Line {
         bool ascii;  // bytes holds the line, one byte per code unit, all below 0x80
         std::string_view bytes;
-        std::u16string_view text;  // the decoded line, when ascii is false
+        std::u16string_view text;   // the decoded line, when ascii is false
+        std::string_view prepared;  // LinesAhead only: what its Prepare made of the line, or empty
     };
     // Walks the text line by line, as LineSplitter splits it, instead of piece by piece (the two do
     // not mix). A line of ASCII bytes comes undecoded where the encoding keeps them as they are and
@@ -119,8 +120,17 @@ public:
     Encoding encoding() const { return pieces_.encoding(); }
     // As TextPieces::Bytes, until the first call of NextLine.
     std::string_view Bytes() const { return pieces_.Bytes(); }
-    // As TextPieces::NextLine. Throws std::bad_alloc when the walk ran out of memory.
+    // As TextPieces::NextLine, with Line::prepared set. Throws std::bad_alloc when the walk ran out
+    // of memory.
     bool NextLine(TextPieces::Line& line);
+
+    // Work on an ASCII line that the walk takes over, on its thread, while it would otherwise wait
+    // for the caller: it writes what it made of the line at out, at most room bytes, and returns
+    // their count, or 0 to leave the line to the caller. The caller finds the bytes in
+    // Line::prepared; a line that was not prepared, or any line where no thread runs, has it empty,
+    // so the caller must be able to do the work itself. Set before the first NextLine.
+    using Prepare = size_t (*)(std::string_view line, char* out, size_t room);
+    void SetPrepare(Prepare prepare) { prepare_ = prepare; }
 
 private:
     struct Batch;
@@ -128,10 +138,12 @@ private:
     bool NextBatch();
 
     TextPieces pieces_;
+    Prepare prepare_ = nullptr;
     std::unique_ptr<Walker> walker_;
     bool started_ = false;
     Batch* batch_ = nullptr;  // the batch being handed out
     size_t next_ = 0;         // its next line
+    size_t prepared_ = 0;     // its lines prepared, as last seen
 };
 
 // Walks the lines of a text: CR LF, lone LF and lone CR end a line; a line end at the very end of

@@ -11,12 +11,14 @@
 #include "TestSeams.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestFiles.h"
@@ -389,6 +391,48 @@ TEST_F(Platform, LinesAheadLetsTheReaderStopEarly) {
     }
     platform::LinesAhead missing;
     EXPECT_FALSE(missing.Open(dir(u"missing.txt")));
+}
+
+// While the reader is slow, the walk prepares the ASCII lines of the batches that wait for it;
+// every line still comes, in order and whole, and a prepared line carries what Prepare made of it.
+TEST_F(Platform, LinesAheadPreparesWhileTheReaderIsBehind) {
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i)
+        bytes += (i % 3 ? std::to_string(i) + " 2 3" : "\xe7\xb7\x9a " + std::to_string(i)) + "\n";
+    const std::u16string path = dir(u"slow.txt");
+    ASSERT_TRUE(WriteBytes(path, "\xef\xbb\xbf" + bytes));
+    platform::LinesAhead ahead;
+    ASSERT_TRUE(ahead.Open(path));
+    // Made of a line: "<" line ">", or nothing for lines that end in 7 or find too little room.
+    ahead.SetPrepare([](std::string_view line, char* out, size_t room) -> size_t {
+        if (line.back() == '7' || line.size() + 2 > room) return 0;
+        out[0] = '<';
+        std::memcpy(out + 1, line.data(), line.size());
+        out[line.size() + 1] = '>';
+        return line.size() + 2;
+    });
+    platform::TextPieces::Line line;
+    int prepared = 0;
+    for (int i = 0; i < 20000; ++i) {
+        ASSERT_TRUE(ahead.NextLine(line));
+        if (i == 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the walk runs ahead
+        if (i % 3 == 0) {
+            ASSERT_FALSE(line.ascii);
+            EXPECT_EQ(line.text, u"線 " + platform::FromUtf8(std::to_string(i)));
+            EXPECT_TRUE(line.prepared.empty());
+            continue;
+        }
+        const std::string want = std::to_string(i) + " 2 3";
+        ASSERT_TRUE(line.ascii);
+        EXPECT_EQ(line.bytes, want);
+        if (!line.prepared.empty()) {
+            ++prepared;
+            EXPECT_EQ(line.prepared, "<" + want + ">");
+        }
+    }
+    EXPECT_FALSE(ahead.NextLine(line));
+    // The batches filled while the reader slept were all prepared, bar the lines ending in 7.
+    EXPECT_GT(prepared, 1000);
 }
 
 TEST_F(Platform, LoadTextFailsForMissingFilesAndFolders) {

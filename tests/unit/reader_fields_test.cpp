@@ -41,6 +41,29 @@ std::vector<std::u16string> SplitAll(std::u16string_view line) {
             EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "field " << k << " of " << bytes;
         }
         EXPECT_EQ(widened, out) << "as bytes: " << bytes;
+
+        // Split on the line walk's thread and read on the reader's: the same fields and numbers,
+        // or, for a joined field or too many fields, nothing saved.
+        char saved[2048];
+        const size_t size = b.Save(bytes, saved, sizeof saved);
+        bool joined = false;
+        for (int32_t k = 0; k < b.Count(); ++k)
+            joined = joined || b[k].data() < bytes.data() ||
+                     b[k].data() + b[k].size() > bytes.data() + bytes.size();
+        EXPECT_EQ(size == 0, joined || b.Count() > AsciiLineFields::kSavedMax) << bytes;
+        if (size > 0) {
+            AsciiLineFields r;
+            r.Split(
+                "9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9");  // stale
+            r.Restore(bytes, std::string_view(saved, size));
+            EXPECT_EQ(r.Count(), b.Count()) << bytes;
+            for (int32_t k = 0; k <= b.Count(); ++k) {
+                EXPECT_EQ(r[k], b[k]) << "field " << k << " of " << bytes;
+                const double got = r.Number(k), want = b.Number(k);
+                EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "field " << k << " of " << bytes;
+            }
+            EXPECT_EQ(b.Save(bytes, saved, size - 1), 0u) << "short of room: " << bytes;
+        }
     }
     return out;
 }
@@ -111,6 +134,15 @@ std::u16string Numbers(int count) {
         for (char c : std::to_string(k)) s += static_cast<char16_t>(c);
     }
     return s;
+}
+
+// A split saved for another thread holds at most kSavedMax fields; SplitAll checks both sides.
+TEST(ReaderSplit, SavedSplitsUpToTheirLimit) {
+    for (const int count : {AsciiLineFields::kSavedMax, AsciiLineFields::kSavedMax + 1}) {
+        std::vector<std::u16string> fields;
+        for (int k = 1; k <= count; ++k) fields.push_back(platform::FromUtf8(std::to_string(k)));
+        EXPECT_EQ(SplitAll(Numbers(count)), fields) << count;
+    }
 }
 
 TEST(ReaderSplit, AtMost400Fields) {
