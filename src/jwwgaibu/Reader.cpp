@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 
 #include "Growth.h"
@@ -152,13 +154,11 @@ constexpr auto kAnnounces = [] {
     return t;
 }();
 
-// A large selection would otherwise copy each array about once as it doubles, and touch twice the
-// memory it keeps. The counts come from the first letters of each line of the raw bytes, not from a
-// parse: room that stays unused is never touched. Only a speed-up: when the room cannot be had, or
-// the guess falls short, the arrays grow as they go.
-void ReserveFor(TJGdata& d, std::string_view bytes) try {
-    if (bytes.size() < (size_t{1} << 20)) return;
-    std::array<size_t, kAnnounced> n{};
+using Announcements = std::array<size_t, kAnnounced>;
+
+// How many lines of bytes announce each kind, from their first two bytes.
+Announcements CountAnnounced(std::string_view bytes) {
+    Announcements n{};
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const e = p + bytes.size();
     while (p < e) {
@@ -168,6 +168,28 @@ void ReserveFor(TJGdata& d, std::string_view bytes) try {
         if (!lf) break;
         p = static_cast<const unsigned char*>(lf) + 1;
     }
+    return n;
+}
+
+// A large selection would otherwise copy each array about once as it doubles, and touch twice the
+// memory it keeps. The counts come from the first letters of each line of the raw bytes, not from a
+// parse: room that stays unused is never touched. Only a speed-up: when the room cannot be had, or
+// the guess falls short, the arrays grow as they go.
+void ReserveFor(TJGdata& d, std::string_view bytes) try {
+    if (bytes.size() < (size_t{1} << 20)) return;
+    // The second half of the lines is counted on a thread of its own where one can be had.
+    const size_t lf = bytes.find('\n', bytes.size() / 2);
+    const size_t half = lf == bytes.npos ? bytes.size() : lf + 1;
+    Announcements second{};
+    std::thread other;
+    try {
+        other = std::thread([&second, rest = bytes.substr(half)] { second = CountAnnounced(rest); });
+    } catch (const std::system_error&) {
+        second = CountAnnounced(bytes.substr(half));
+    }
+    Announcements n = CountAnnounced(bytes.substr(0, half));
+    if (other.joinable()) other.join();
+    for (size_t k = 0; k < n.size(); ++k) n[k] += second[k];
     const size_t line = n[kLine], circle = n[kCircle], text = n[kText] + n[kTextCs], point = n[kPoint],
                  block = n[kBlock], sl = n[kSl], sc = n[kSc], se = n[kSe], so = n[kSo], sg = n[kSg],
                  cs = n[kTextCs], msg = n[kMsg];
