@@ -8,6 +8,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -301,6 +303,32 @@ bool TextPieces::CutAfter(size_t i) const {
     return false;
 }
 
+namespace {
+
+// Where the first NUL byte is, or the size when there is none. This is the first pass over a file
+// just opened, which costs more than the search itself: a large file is searched in two halves,
+// the second on a thread of its own where one can be had.
+size_t FirstNul(std::string_view bytes) {
+    const auto find = [](std::string_view part) {
+        const void* z = std::memchr(part.data(), 0, part.size());
+        return z ? static_cast<size_t>(static_cast<const char*>(z) - part.data()) : part.size();
+    };
+    const size_t half = bytes.size() / 2;
+    if (half < (size_t{4} << 20)) return find(bytes);
+    size_t second = 0;
+    std::thread other;
+    try {
+        other = std::thread([&second, &find, rest = bytes.substr(half)] { second = find(rest); });
+    } catch (const std::system_error&) {
+        return find(bytes);
+    }
+    const size_t first = find(bytes.substr(0, half));
+    other.join();
+    return first < half ? first : half + second;
+}
+
+}  // namespace
+
 bool TextPieces::Open(const std::u16string& path) {
     bytes_ = {};
     pos_ = begin_ = end_ = pieceEnd_ = 0;
@@ -325,10 +353,7 @@ bool TextPieces::Open(const std::u16string& path) {
         kind_ = AnsiIsUtf8() ? Kind::Utf8 : detail::AnsiAsciiCompatible() ? Kind::AnsiAscii : Kind::Whole;
     }
     // Where a NUL byte cannot be part of a character, the text ends before the first one.
-    if (kind_ == Kind::Utf8 || kind_ == Kind::AnsiAscii) {
-        const void* z = std::memchr(p + begin_, 0, n - begin_);
-        if (z) end_ = static_cast<size_t>(static_cast<const char*>(z) - p);
-    }
+    if (kind_ == Kind::Utf8 || kind_ == Kind::AnsiAscii) end_ = begin_ + FirstNul(bytes_.substr(begin_));
     pos_ = begin_;
     return true;
 }

@@ -169,6 +169,29 @@ TEST_F(Platform, TextEndsAtTheFirstNul) {
               u"\x4E00");
 }
 
+// A large file is searched for its first NUL in two halves: wherever the NUL falls, the text and
+// the look ahead at the bytes end before it.
+TEST_F(Platform, LargeTextEndsAtTheFirstNulInEitherHalf) {
+    const size_t size = size_t{9} << 20, half = size / 2;
+    std::string bytes(size, 'x');
+    for (size_t i = 99; i < size; i += 100) bytes[i] = '\n';
+    const std::u16string path = dir(u"large.txt");
+    for (const size_t nul : {size_t{7}, half - 1, half, half + 1, size - 1, size}) {
+        SCOPED_TRACE(nul);
+        std::string file = bytes;
+        if (nul < size) file[nul] = '\0';
+        if (nul + 5000 < size) file[nul + 5000] = '\0';  // a later NUL changes nothing
+        ASSERT_TRUE(WriteBytes(path, file));
+        platform::TextPieces pieces;
+        ASSERT_TRUE(pieces.Open(path));
+        EXPECT_EQ(pieces.Bytes().size(), nul);
+        size_t walked = 0;
+        platform::TextPieces::Line line;
+        while (pieces.NextLine(line)) walked += line.bytes.size() + 1;
+        EXPECT_EQ(walked, nul + (nul % 100 != 0));  // each line and its end; the last one may have none
+    }
+}
+
 TEST_F(Platform, BadBytesBecomeReplacementCharactersAndLoadingGoesOn) {
     const LoadCase cases[] = {
         {"invalid UTF-8 byte",
