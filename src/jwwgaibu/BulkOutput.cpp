@@ -107,23 +107,27 @@ void WriteTextStyle(TJGdata& d, const TJwwEntText& t, int32_t textCol, int32_t b
 
 }  // namespace
 
+// Owns the helper for one bulk output and points w_Ahead at its texts for each entity in turn;
+// w_Ahead points nowhere once the output ends, before the texts go.
 class TJGdata::AheadInHand {
 public:
-    explicit AheadInHand(TJGdata& d) : d_(d) {}
+    AheadInHand(TJGdata& d, int32_t n) : d_(d), ahead_(d, n) {}
     ~AheadInHand() {
         d_.w_Ahead = nullptr;
         d_.w_AheadLeft = 0;
     }
     AheadInHand(const AheadInHand&) = delete;
     AheadInHand& operator=(const AheadInHand&) = delete;
-    // The record of an entity, or null for none.
-    void Take(const char* record) const {
+    // The texts of list position pos, next to be written.
+    void Take(int32_t pos) {
+        const char* record = ahead_.At(pos);
         d_.w_Ahead = record ? record + 1 : nullptr;
         d_.w_AheadLeft = record ? static_cast<unsigned char>(*record) : 0;
     }
 
 private:
     TJGdata& d_;
+    NumbersAhead ahead_;
 };
 
 // The kind's row of kStepsOf is known when this is compiled, so each emitter writes its steps
@@ -297,15 +301,14 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
     const int32_t n = ListLength(*this);
     ReserveLines(*this, n);
     {
-        NumbersAhead ahead(*this, n);
-        const AheadInHand inHand(*this);
+        AheadInHand ahead(*this, n);
         for (int32_t i = 0; i < n; ++i) {
             // Esc drops everything queued, this run's header lines included.
             if (i % 100 == 0 && EscapePressed()) {
                 StopJwwGaibu();
                 break;
             }
-            inHand.Take(ahead.At(i));
+            ahead.Take(i);
             S_EntOne(EntNo[static_cast<size_t>(i)], r);
         }
     }
@@ -330,14 +333,13 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
     int32_t openCurve = 0;
     bool stop = false;
     {
-        NumbersAhead ahead(*this, n);
-        const AheadInHand inHand(*this);
+        AheadInHand ahead(*this, n);
         for (int32_t i = 0; i < n; ++i) {
             if (i % 100 == 0 && EscapePressed()) {
                 stop = true;
                 break;
             }
-            inHand.Take(ahead.At(i));
+            ahead.Take(i);
             const TJwwEntNo e = EntNo[static_cast<size_t>(i)];
             if (e.yn != ykLine)
                 S_EntOne(e, r);

@@ -611,7 +611,7 @@ private:
     void S_EntSldG(int32_t i, const Replacements& r);
     // One order entry through its kind's emitter.
     void S_EntOne(TJwwEntNo e, const Replacements& r);
-    // Points w_Ahead at the texts made for each entity in turn, and away when the output ends.
+    // The number texts made ahead for a bulk output, handed to w_Ahead entity by entity.
     class AheadInHand;
 
     // ---- Test access ----

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <type_traits>
 
 #include "Growth.h"
@@ -177,18 +175,12 @@ Announcements CountAnnounced(std::string_view bytes) {
 // the guess falls short, the arrays grow as they go.
 void ReserveFor(TJGdata& d, std::string_view bytes) try {
     if (bytes.size() < (size_t{1} << 20)) return;
-    // The second half of the lines is counted on a thread of its own where one can be had.
+    // The two halves of the lines are counted at once.
     const size_t lf = bytes.find('\n', bytes.size() / 2);
     const size_t half = lf == bytes.npos ? bytes.size() : lf + 1;
-    Announcements second{};
-    std::thread other;
-    try {
-        other = std::thread([&second, rest = bytes.substr(half)] { second = CountAnnounced(rest); });
-    } catch (const std::system_error&) {
-        second = CountAnnounced(bytes.substr(half));
-    }
-    Announcements n = CountAnnounced(bytes.substr(0, half));
-    if (other.joinable()) other.join();
+    Announcements n{}, second{};
+    platform::BothAtOnce([&] { n = CountAnnounced(bytes.substr(0, half)); },
+                         [&] { second = CountAnnounced(bytes.substr(half)); });
     for (size_t k = 0; k < n.size(); ++k) n[k] += second[k];
     const size_t line = n[kLine], circle = n[kCircle], text = n[kText] + n[kTextCs], point = n[kPoint],
                  block = n[kBlock], sl = n[kSl], sc = n[kSc], se = n[kSe], so = n[kSo], sg = n[kSg],

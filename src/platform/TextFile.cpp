@@ -8,8 +8,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
 namespace platform {
 namespace {
@@ -306,8 +304,8 @@ bool TextPieces::CutAfter(size_t i) const {
 namespace {
 
 // Where the first NUL byte is, or the size when there is none. This is the first pass over a file
-// just opened, which costs more than the search itself: a large file is searched in two halves,
-// the second on a thread of its own where one can be had.
+// just opened, which costs more than the search itself: a large file is searched in two halves at
+// once.
 size_t FirstNul(std::string_view bytes) {
     const auto find = [](std::string_view part) {
         const void* z = std::memchr(part.data(), 0, part.size());
@@ -315,15 +313,8 @@ size_t FirstNul(std::string_view bytes) {
     };
     const size_t half = bytes.size() / 2;
     if (half < (size_t{4} << 20)) return find(bytes);
-    size_t second = 0;
-    std::thread other;
-    try {
-        other = std::thread([&second, &find, rest = bytes.substr(half)] { second = find(rest); });
-    } catch (const std::system_error&) {
-        return find(bytes);
-    }
-    const size_t first = find(bytes.substr(0, half));
-    other.join();
+    size_t first = 0, second = 0;
+    BothAtOnce([&] { first = find(bytes.substr(0, half)); }, [&] { second = find(bytes.substr(half)); });
     return first < half ? first : half + second;
 }
 
