@@ -152,36 +152,14 @@ constexpr auto kAnnounces = [] {
     return t;
 }();
 
-using Announcements = std::array<size_t, kAnnounced>;
-
-// How many lines of bytes announce each kind, from their first two bytes.
-Announcements CountAnnounced(std::string_view bytes) {
-    Announcements n{};
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* const e = p + bytes.size();
-    while (p < e) {
-        const unsigned b = p + 1 < e ? p[1] : 0;
-        ++n[kAnnounces[size_t{*p} << 8 | b]];
-        const void* lf = std::memchr(p, '\n', static_cast<size_t>(e - p));
-        if (!lf) break;
-        p = static_cast<const unsigned char*>(lf) + 1;
-    }
-    return n;
-}
+static_assert(kAnnounced <= platform::LineTally::kCounters);
 
 // A large selection would otherwise copy each array about once as it doubles, and touch twice the
-// memory it keeps. The counts come from the first letters of each line of the raw bytes, not from a
-// parse: room that stays unused is never touched. Only a speed-up: when the room cannot be had, or
-// the guess falls short, the arrays grow as they go.
-void ReserveFor(TJGdata& d, std::string_view bytes) try {
-    if (bytes.size() < (size_t{1} << 20)) return;
-    // The two halves of the lines are counted at once.
-    const size_t lf = bytes.find('\n', bytes.size() / 2);
-    const size_t half = lf == bytes.npos ? bytes.size() : lf + 1;
-    Announcements n{}, second{};
-    platform::BothAtOnce([&] { n = CountAnnounced(bytes.substr(0, half)); },
-                         [&] { second = CountAnnounced(bytes.substr(half)); });
-    for (size_t k = 0; k < n.size(); ++k) n[k] += second[k];
+// memory it keeps. The counts come from the first letters of each line of the raw bytes (tallied as
+// the file was opened), not from a parse: room that stays unused is never touched. Only a speed-up:
+// when the room cannot be had, or the guess falls short, the arrays grow as they go.
+void ReserveFor(TJGdata& d, size_t bytes, const platform::LineTally::Counts& n) try {
+    if (bytes < (size_t{1} << 20)) return;
     const size_t line = n[kLine], circle = n[kCircle], text = n[kText] + n[kTextCs], point = n[kPoint],
                  block = n[kBlock], sl = n[kSl], sc = n[kSc], se = n[kSe], so = n[kSo], sg = n[kSg],
                  cs = n[kTextCs], msg = n[kMsg];
@@ -584,9 +562,11 @@ bool TJGdata::OpenTempFile(const std::u16string& fn, TJwwLoadReport* report) {
     if (!FileExistsQuiet(fn)) return false;
     try {
         platform::LinesAhead lines;
-        if (!lines.Open(fn)) return false;
+        platform::LineTally tally;
+        tally.kinds = kAnnounces.data();
+        if (!lines.Open(fn, &tally)) return false;
         MojiCode = lines.encoding() == platform::Encoding::Utf8;
-        ReserveFor(*this, lines.Bytes());
+        ReserveFor(*this, lines.Bytes().size(), tally.counts);
         lines.SetPrepare(SplitAhead);
         platform::TextPieces::Line line;
         AsciiLineFields f;

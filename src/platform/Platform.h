@@ -3,6 +3,7 @@
 // failures come back as return values.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -69,6 +70,16 @@ private:
     std::string_view view_;
 };
 
+// Lines counted by their first two bytes in the pass that opening a text makes over its bytes
+// anyway: a cheap look ahead at a large file. A line that begins with the bytes a and b adds one to
+// counts[kinds[a << 8 | b]]; b is 0 for a line of one byte at the end. Lines end at line feeds.
+struct LineTally {
+    static constexpr size_t kCounters = 16;
+    using Counts = std::array<size_t, kCounters>;
+    const uint8_t* kinds = nullptr;  // 65536 entries, each below kCounters
+    Counts counts{};
+};
+
 // A file read as LoadText reads it, handed out in decoded pieces of a few hundred kilobytes, each
 // ending at a line end (the last one at the text's end): a caller that walks the lines never holds
 // the whole decoded text. It keeps the ANSI code page that it first used. Not copyable.
@@ -78,8 +89,9 @@ public:
     TextPieces(const TextPieces&) = delete;
     TextPieces& operator=(const TextPieces&) = delete;
 
-    // False when the file cannot be opened or read, or is a folder. May throw std::bad_alloc.
-    bool Open(const std::u16string& path);
+    // False when the file cannot be opened or read, or is a folder. With a tally, also counts the
+    // lines of Bytes() into it. May throw std::bad_alloc.
+    bool Open(const std::u16string& path, LineTally* tally = nullptr);
     Encoding encoding() const { return enc_; }
     // The file's bytes after the mark, up to the first NUL where a NUL ends the text: for a cheap
     // look ahead (UTF-16 bytes are not cut at the NUL). Valid until Next returns false.
@@ -133,7 +145,7 @@ public:
     LinesAhead& operator=(const LinesAhead&) = delete;
 
     // As TextPieces::Open; once only.
-    bool Open(const std::u16string& path) { return pieces_.Open(path); }
+    bool Open(const std::u16string& path, LineTally* tally = nullptr) { return pieces_.Open(path, tally); }
     Encoding encoding() const { return pieces_.encoding(); }
     // As TextPieces::Bytes, until the first call of NextLine.
     std::string_view Bytes() const { return pieces_.Bytes(); }

@@ -3,6 +3,7 @@
 // PlatformDetail.h.
 #include "Platform.h"
 
+#include "ByteScan.h"
 #include "PlatformDetail.h"
 
 #include <bit>
@@ -303,24 +304,68 @@ bool TextPieces::CutAfter(size_t i) const {
 
 namespace {
 
-// Where the first NUL byte is, or the size when there is none. This is the first pass over a file
-// just opened, which costs more than the search itself: a large file is searched in two halves at
-// once.
-size_t FirstNul(std::string_view bytes) {
-    const auto find = [](std::string_view part) {
-        const void* z = std::memchr(part.data(), 0, part.size());
-        return z ? static_cast<size_t>(static_cast<const char*>(z) - part.data()) : part.size();
+// Counts the lines of bytes into counts by kinds, up to the first NUL when kToNul; gives where that
+// NUL is, or the size. Line feeds and NULs are found 64 bytes at a time and their lines taken from the
+// masks: most lines are short, and a search per line costs more in calls than in bytes.
+template <bool kToNul>
+size_t TallyLines(std::string_view bytes, const uint8_t* kinds, LineTally::Counts& counts) {
+    using namespace bytescan;
+    const auto* const b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    // A line starts at s when s is in the text; a NUL there ends the text instead.
+    const auto lineAt = [&](size_t s) {
+        if (s < n && !(kToNul && b[s] == 0)) ++counts[kinds[size_t{b[s]} << 8 | (s + 1 < n ? b[s + 1] : 0u)]];
     };
-    const size_t half = bytes.size() / 2;
-    if (half < (size_t{4} << 20)) return find(bytes);
-    size_t first = 0, second = 0;
-    BothAtOnce([&] { first = find(bytes.substr(0, half)); }, [&] { second = find(bytes.substr(half)); });
-    return first < half ? first : half + second;
+    lineAt(0);
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        uint64_t lf = Equal64(b + i, '\n');
+        const uint64_t nul = kToNul ? Equal64(b + i, 0) : 0;
+        if (nul) lf &= (uint64_t{1} << Lowest(nul)) - 1;  // only the line feeds before it
+        for (; lf; lf &= lf - 1) lineAt(i + Lowest(lf) + 1);
+        if (nul) return i + Lowest(nul);
+    }
+    for (; i < n; ++i) {
+        if (kToNul && b[i] == 0) return i;
+        if (b[i] == '\n') lineAt(i + 1);
+    }
+    return n;
+}
+
+// Where the text of bytes ends: at the first NUL when toNul, else at the end. With a tally, its lines
+// are counted on the way. This is the first pass over a file just opened, which costs more than the
+// search itself: a large file is scanned in two halves at once, split at a line start.
+size_t ScanText(std::string_view bytes, bool toNul, LineTally* tally) {
+    const auto scan = [toNul, tally](std::string_view part, LineTally::Counts& counts) {
+        if (!tally) {
+            if (!toNul) return part.size();
+            const void* z = std::memchr(part.data(), 0, part.size());
+            return z ? static_cast<size_t>(static_cast<const char*>(z) - part.data()) : part.size();
+        }
+        return toNul ? TallyLines<true>(part, tally->kinds, counts)
+                     : TallyLines<false>(part, tally->kinds, counts);
+    };
+    LineTally::Counts first{}, second{};
+    if (bytes.size() < (size_t{8} << 20)) {
+        const size_t end = scan(bytes, first);
+        if (tally) tally->counts = first;
+        return end;
+    }
+    const size_t lf = bytes.find('\n', bytes.size() / 2);
+    const size_t half = lf == bytes.npos ? bytes.size() : lf + 1;
+    size_t firstEnd = 0, secondEnd = 0;
+    BothAtOnce([&] { firstEnd = scan(bytes.substr(0, half), first); },
+               [&] { secondEnd = scan(bytes.substr(half), second); });
+    // Nothing after a NUL in the first half counts.
+    if (firstEnd == half)
+        for (size_t k = 0; k < first.size(); ++k) first[k] += second[k];
+    if (tally) tally->counts = first;
+    return firstEnd < half ? firstEnd : half + secondEnd;
 }
 
 }  // namespace
 
-bool TextPieces::Open(const std::u16string& path) {
+bool TextPieces::Open(const std::u16string& path, LineTally* tally) {
     bytes_ = {};
     pos_ = begin_ = end_ = pieceEnd_ = 0;
     afterSafeEnd_ = true;
@@ -344,7 +389,7 @@ bool TextPieces::Open(const std::u16string& path) {
         kind_ = AnsiIsUtf8() ? Kind::Utf8 : detail::AnsiAsciiCompatible() ? Kind::AnsiAscii : Kind::Whole;
     }
     // Where a NUL byte cannot be part of a character, the text ends before the first one.
-    if (kind_ == Kind::Utf8 || kind_ == Kind::AnsiAscii) end_ = begin_ + FirstNul(bytes_.substr(begin_));
+    end_ = begin_ + ScanText(bytes_.substr(begin_), kind_ == Kind::Utf8 || kind_ == Kind::AnsiAscii, tally);
     pos_ = begin_;
     return true;
 }
@@ -404,31 +449,24 @@ bool TextPieces::Next(std::u16string_view& piece) {
 
 namespace {
 
-// The length of the line at p, up to its CR or LF or the end n, and whether all of it is below 0x80.
+// The length of the line at p, up to its CR or LF or the end n, and whether all of it is below 0x80:
+// one pass, each block tested for both line ends and for high bits at once.
 size_t LineLength(const unsigned char* p, size_t n, bool& ascii) {
-    size_t len = n;
-    if (const void* lf = std::memchr(p, '\n', n))
-        len = static_cast<size_t>(static_cast<const unsigned char*>(lf) - p);
-    if (const void* cr = std::memchr(p, '\r', len))
-        len = static_cast<size_t>(static_cast<const unsigned char*>(cr) - p);
-    // Whole words only, so that no loop runs a varying number of single bytes.
-    static_assert(std::endian::native == std::endian::little, "the first byte must be the lowest");
-    const auto word = [p](size_t at) {
-        uint64_t w;
-        std::memcpy(&w, p + at, 8);
-        return w;
-    };
-    uint64_t any = 0;
-    if (len >= 8) {
-        for (size_t i = 0; i + 8 <= len; i += 8) any |= word(i);
-        any |= word(len - 8);  // the last bytes, read again with some before them
-    } else if (n >= 8) {
-        any = word(0) & ((uint64_t{1} << (8 * len)) - 1);  // the line's bytes are the low ones
-    } else {
-        for (size_t i = 0; i < len; ++i) any |= uint64_t{p[i]};
+    using namespace bytescan;
+    uint32_t high = 0;
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const uint32_t here = High16(p + i);
+        if (const uint32_t end = Equal16(p + i, '\n') | Equal16(p + i, '\r')) {
+            const size_t k = Lowest(end);
+            ascii = (high | (here & ((uint32_t{1} << k) - 1))) == 0;
+            return i + k;
+        }
+        high |= here;
     }
-    ascii = (any & 0x8080808080808080ull) == 0;
-    return len;
+    for (; i < n && p[i] != '\n' && p[i] != '\r'; ++i) high |= p[i] & 0x80u;
+    ascii = high == 0;
+    return i;
 }
 
 // The bytes of a line end at p (CR LF, LF or CR), or 0 at the end n.

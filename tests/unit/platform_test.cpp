@@ -11,6 +11,7 @@
 #include "TestSeams.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -172,23 +173,86 @@ TEST_F(Platform, TextEndsAtTheFirstNul) {
 // A large file is searched for its first NUL in two halves: wherever the NUL falls, the text and
 // the look ahead at the bytes end before it.
 TEST_F(Platform, LargeTextEndsAtTheFirstNulInEitherHalf) {
+    // Stretches of 100 bytes that begin "a", "b" or an empty line by turns, tallied into counters 1, 2
+    // and 0.
     const size_t size = size_t{9} << 20, half = size / 2;
     std::string bytes(size, 'x');
+    for (size_t i = 0; i < size; i += 100) bytes[i] = "ab\n"[i / 100 % 3];
     for (size_t i = 99; i < size; i += 100) bytes[i] = '\n';
+    std::array<uint8_t, 65536> kinds{};
+    for (size_t second = 0; second < 256; ++second) {
+        kinds['a' << 8 | second] = 1;
+        kinds['b' << 8 | second] = 2;
+    }
+    // The two halves are scanned at once, the second from the first line start after the middle.
+    const size_t split = bytes.find('\n', half) + 1;
     const std::u16string path = dir(u"large.txt");
-    for (const size_t nul : {size_t{7}, half - 1, half, half + 1, size - 1, size}) {
+    for (const size_t nul :
+         {size_t{0}, size_t{7}, half - 1, half, half + 1, split - 1, split, split + 1, size - 1, size}) {
         SCOPED_TRACE(nul);
         std::string file = bytes;
         if (nul < size) file[nul] = '\0';
         if (nul + 5000 < size) file[nul + 5000] = '\0';  // a later NUL changes nothing
         ASSERT_TRUE(WriteBytes(path, file));
+        for (const bool tallied : {false, true}) {
+            platform::TextPieces pieces;
+            platform::LineTally tally;
+            tally.kinds = kinds.data();
+            ASSERT_TRUE(pieces.Open(path, tallied ? &tally : nullptr));
+            EXPECT_EQ(pieces.Bytes().size(), nul);
+            if (tallied) {
+                // Every line that starts before the NUL, by its first byte.
+                platform::LineTally::Counts want{};
+                for (size_t i = 0; i < nul;) {
+                    ++want[kinds[size_t{static_cast<unsigned char>(file[i])} << 8]];
+                    const size_t lf = file.find('\n', i);
+                    if (lf == std::string::npos) break;
+                    i = lf + 1;
+                }
+                EXPECT_EQ(tally.counts, want);
+            }
+            size_t walked = 0;
+            platform::TextPieces::Line line;
+            while (pieces.NextLine(line)) walked += line.bytes.size() + 1;
+            // Each line and its end; the last one may have none.
+            EXPECT_EQ(walked, nul + (nul > 0 && file[nul - 1] != '\n'));
+        }
+    }
+}
+
+TEST_F(Platform, SmallTextTalliesItsLinesUpToTheFirstNul) {
+    std::array<uint8_t, 65536> kinds{};
+    kinds['s' << 8 | 'l'] = 1;
+    kinds['s' << 8 | 0] = 2;  // "s" alone at the text's end
+    kinds['c' << 8 | 'i'] = 3;
+    kinds['\n' << 8 | '\n'] = 4;
+    const struct {
+        const char* name;
+        std::string bytes;
+        platform::LineTally::Counts want;
+    } cases[] = {
+        {"empty", "", {}},
+        {"one byte at the end", "sl 1\ns", {0, 1, 1}},
+        {"a NUL after the first letter", "sl 1\ns\0l 2\nci"s, {0, 1, 1}},
+        {"a NUL at a line start", "sl 1\n\0ci 2"s, {0, 1}},
+        {"blank lines and CR LF", "sl\r\n\n\nci\r\n", {1, 1, 0, 1, 1}},
+        {"UTF-8 mark is not a line's first byte", "\xEF\xBB\xBFsl 1\nci 2", {0, 1, 0, 1}},
+        {"a NUL with more lines after it in its 64-byte block",
+         "sl 1\n\0ci 2\nsl 3\n"s + std::string(60, 'x'),
+         {0, 1}},
+        {"lines across 64-byte blocks",
+         std::string(63, 'x') + "\nsl" + std::string(62, 'x') + "\nci\n",
+         {1, 1, 0, 1}},
+    };
+    const std::u16string path = dir(u"small.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteBytes(path, c.bytes));
         platform::TextPieces pieces;
-        ASSERT_TRUE(pieces.Open(path));
-        EXPECT_EQ(pieces.Bytes().size(), nul);
-        size_t walked = 0;
-        platform::TextPieces::Line line;
-        while (pieces.NextLine(line)) walked += line.bytes.size() + 1;
-        EXPECT_EQ(walked, nul + (nul % 100 != 0));  // each line and its end; the last one may have none
+        platform::LineTally tally;
+        tally.kinds = kinds.data();
+        ASSERT_TRUE(pieces.Open(path, &tally));
+        EXPECT_EQ(tally.counts, c.want);
     }
 }
 
