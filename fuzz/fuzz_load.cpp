@@ -3,7 +3,7 @@
 // load the store's invariants must hold. Both shortcuts for ASCII must change nothing: the file's
 // lines walked one by one are the lines of its whole decoded text, and a line read as bytes fills
 // the store as the same line read decoded, and a line split on the line walk's thread reads as the
-// same fields on the reader's.
+// same fields on the reader's. The ANSI code page's decoding table must decode as the system does.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +17,7 @@
 #include "SameStore.h"
 #include "Scratch.h"
 #include "TJGdataAccess.h"
+#include "TestSeams.h"
 
 namespace {
 
@@ -146,5 +147,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     CheckStore(d);
     if (!StoreDifference(d, asBytes).empty()) std::abort();
+
+    // The ANSI code page's decoding table gives what the system's converter gives.
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    platform::SetAnsiDecodeTable(false);
+    const std::u16string bySystem = platform::DecodeAnsi(bytes);
+    platform::SetAnsiDecodeTable(true);
+    if (platform::DecodeAnsi(bytes) != bySystem) std::abort();
     return 0;
 }

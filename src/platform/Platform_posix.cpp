@@ -4,12 +4,14 @@
 
 #include "PlatformDetail.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
+#include <memory>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -32,6 +34,94 @@ std::string PlainName(const std::string& name) {
         if (c != '-' && c != '_') n += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     return n;
 }
+
+bool g_decodeTable = true;  // SetAnsiDecodeTable
+
+// What iconv makes of each byte and each pair of bytes of a code page whose characters are one or
+// two bytes, asked once for each as a text first needs it. Decoding a run then takes a lookup per
+// character instead of a call to iconv per run: text lines make many short runs, and the calls cost
+// more than their characters. Only for a code page where every answer is a single UTF-16 unit
+// (CP932); any other answer leaves the table unusable, and iconv does it all.
+class PairTable {
+public:
+    // Decodes as Decode(cd, p, n, out, byte80) does; false, with out as it was, when the table
+    // cannot tell.
+    bool Append(iconv_t cd, const char* p, size_t n, std::u16string& out, bool byte80) {
+        if (broken_) return false;
+        const auto* b = reinterpret_cast<const unsigned char*>(p);
+        const size_t old = out.size();
+        out.resize(old + n);  // a character takes one or two bytes and gives one unit
+        char16_t* o = out.data() + old;
+        for (size_t i = 0; i < n;) {
+            const unsigned c = b[i];
+            uint32_t unit = Known(single_[c], cd, b + i, 1);
+            size_t used = 1;
+            if (unit == kLead && i + 1 < n) {
+                if (!rows_[c]) {
+                    rows_[c] = std::make_unique<Row>();
+                    rows_[c]->fill(kUnknown);
+                }
+                unit = Known((*rows_[c])[b[i + 1]], cd, b + i, 2);
+                used = 2;
+            }
+            if (broken_) {
+                out.resize(old);
+                return false;
+            }
+            if (unit == kNone || unit == kLead) {
+                unit = byte80 && c == 0x80 ? 0x80 : 0xFFFD;
+                used = 1;
+            }
+            *o++ = static_cast<char16_t>(unit);
+            i += used;
+        }
+        out.resize(static_cast<size_t>(o - out.data()));
+        return true;
+    }
+
+private:
+    static constexpr uint32_t kUnknown = 0xFFFFFFFF;  // not asked yet
+    static constexpr uint32_t kNone = 0xFFFFFFFE;     // does not decode
+    static constexpr uint32_t kLead = 0xFFFFFFFD;     // begins a pair
+    using Row = std::array<uint32_t, 256>;
+
+    // The entry for the len bytes at s, asked of iconv the first time.
+    uint32_t Known(uint32_t& entry, iconv_t cd, const unsigned char* s, size_t len) {
+        if (entry == kUnknown) entry = Ask(cd, s, len);
+        return entry;
+    }
+
+    // What iconv makes of the whole of s from the initial state: one unit, kLead for a single
+    // byte that needs another, or kNone. Anything else breaks the table.
+    uint32_t Ask(iconv_t cd, const unsigned char* s, size_t len) {
+        char16_t got[4];
+        char* in = reinterpret_cast<char*>(const_cast<unsigned char*>(s));
+        char* o = reinterpret_cast<char*>(got);
+        size_t inLeft = len, oLeft = sizeof got;
+        const size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
+        const int error = errno;
+        const bool flushed = r != static_cast<size_t>(-1) &&
+                             iconv(cd, nullptr, nullptr, &o, &oLeft) != static_cast<size_t>(-1);
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        const size_t units = (sizeof got - oLeft) / 2;
+        if (r == static_cast<size_t>(-1) && units == 0 && inLeft == len) {
+            if (error == EILSEQ) return kNone;
+            if (error == EINVAL && len == 1) return kLead;
+        } else if (flushed && inLeft == 0 && units == 1) {
+            return got[0];
+        }
+        broken_ = true;
+        return kNone;
+    }
+
+    bool broken_ = false;
+    Row single_ = [] {
+        Row r;
+        r.fill(kUnknown);
+        return r;
+    }();
+    std::array<std::unique_ptr<Row>, 256> rows_;
+};
 
 // The iconv descriptors of the ANSI code page, opened once per code page name and reused: opening
 // one costs far more than converting a line.
@@ -60,6 +150,8 @@ public:
     // The single byte 80 is U+0080 in CP932 as Windows has it; iconv's CP932 leaves it out.
     bool Cp932() const { return cp932_; }
     iconv_t Decoder() const { return dec_; }
+    // CP932's characters by table; null for any other code page.
+    PairTable* Table() const { return table_.get(); }
     iconv_t Encoder() const { return enc_; }
 
 private:
@@ -89,6 +181,7 @@ private:
         }
         ascii_ = ProbeAscii();
         iconv(dec_, nullptr, nullptr, nullptr, nullptr);  // conversions start from the initial state
+        if (cp932_) table_ = std::make_unique<PairTable>();
     }
 
     bool OpenPair(const char* name) {
@@ -121,6 +214,7 @@ private:
         if (enc_ != kNoIconv) iconv_close(enc_);
         dec_ = enc_ = kNoIconv;
         utf8_ = ascii_ = cp932_ = false;
+        table_.reset();
     }
 
     std::string name_;
@@ -130,6 +224,7 @@ private:
     bool cp932_ = false;
     iconv_t dec_ = kNoIconv;
     iconv_t enc_ = kNoIconv;
+    std::unique_ptr<PairTable> table_;
 };
 
 thread_local int AnsiCodec::pins_ = 0;
@@ -489,6 +584,8 @@ bool AnsiAsciiCompatible() { return AnsiCodec::Current().Ascii(); }
 
 void AppendDecodedAnsi(const char* p, size_t n, std::u16string& out) {
     const AnsiCodec& codec = AnsiCodec::Current();
+    if (g_decodeTable && codec.Table() && codec.Table()->Append(codec.Decoder(), p, n, out, codec.Cp932()))
+        return;
     if (codec.Decoder() != kNoIconv) return Decode(codec.Decoder(), p, n, out, codec.Cp932());
     for (size_t i = 0; i < n; ++i) {
         const auto b = static_cast<unsigned char>(p[i]);
@@ -588,5 +685,6 @@ std::u16string ProgramPath() {
 }
 
 void SetEscapeProbe(EscapeProbe probe) { g_escapeProbe = probe; }
+void SetAnsiDecodeTable(bool use) { g_decodeTable = use; }
 
 }  // namespace platform

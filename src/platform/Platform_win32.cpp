@@ -302,5 +302,6 @@ std::u16string ProgramPath() {
 }
 
 void SetEscapeProbe(EscapeProbe probe) { g_escapeProbe = probe; }
+void SetAnsiDecodeTable(bool) {}  // the system's own conversion is already a table
 
 }  // namespace platform

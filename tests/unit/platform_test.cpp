@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -345,6 +346,45 @@ TEST_F(Platform, Cp932Byte80ReadsAsU0080AndWritesBack) {
     ASSERT_TRUE(platform::SaveLines(path, &line, 1, false));
     EXPECT_EQ(ReadBytes(path), "ch 0 0 1 0 \"\x80\r\n");
 }
+
+#ifndef _WIN32
+// CP932 is decoded by a table of what iconv makes of each byte and pair of bytes: it must give what
+// iconv gives for any bytes at all, bad ones included. Every string of one and two bytes, then random
+// strings weighted towards lead bytes, trail bytes and the bytes that decode to nothing.
+TEST_F(Platform, Cp932TableDecodesAsTheSystemConverter) {
+    RequireCp932();
+    struct TableBack {
+        ~TableBack() { platform::SetAnsiDecodeTable(true); }
+    } back;
+    const auto both = [](const std::string& bytes) {
+        platform::SetAnsiDecodeTable(true);
+        std::u16string table = platform::DecodeAnsi(bytes);
+        platform::SetAnsiDecodeTable(false);
+        return std::make_pair(table, platform::DecodeAnsi(bytes));
+    };
+    std::string bytes;
+    for (int a = 0; a < 256; ++a) {
+        for (int b = -1; b < 256; ++b) {
+            bytes.assign(1, static_cast<char>(a));
+            if (b >= 0) bytes += static_cast<char>(b);
+            const auto [table, system] = both(bytes);
+            ASSERT_EQ(table, system) << a << " " << b;
+        }
+    }
+    static const unsigned char kLikely[] = {'a',  ' ',  '\r', '\n', 0x00, 0x40, 0x7E, 0x7F, 0x80, 0x81, 0x82,
+                                            0x9F, 0xA0, 0xA1, 0xDF, 0xE0, 0xEA, 0xEF, 0xF0, 0xFC, 0xFD, 0xFF};
+    std::mt19937 random(932);
+    for (int round = 0; round < 20000; ++round) {
+        bytes.clear();
+        const size_t length = 1 + random() % 24;
+        for (size_t i = 0; i < length; ++i)
+            bytes += static_cast<char>(random() % 2 ? kLikely[random() % sizeof kLikely] : random() % 256);
+        const auto [table, system] = both(bytes);
+        ASSERT_EQ(table, system) << ::testing::PrintToString(bytes);
+    }
+    EXPECT_EQ(both("\x82\xA0\x80\x81\n\xA0\x88").first, u"あ\u0080\xFFFD\n\xFFFD\xFFFD");
+}
+#endif
 
 // A text of several pieces in each encoding, with every kind of line end and a NUL near its end:
 // each piece but the last ends at a line feed, and together they give the text up to the NUL.
