@@ -90,11 +90,14 @@ public:
     TextPieces& operator=(const TextPieces&) = delete;
 
     // False when the file cannot be opened or read, or is a folder. With a tally, also counts the
-    // lines of Bytes() into it. May throw std::bad_alloc.
+    // lines of Bytes() into it, for a line walk: in a file of 8 MB or more it estimates them from
+    // samples instead, and leaves the search for a NUL that ends the text to the walk. May throw
+    // std::bad_alloc.
     bool Open(const std::u16string& path, LineTally* tally = nullptr);
     Encoding encoding() const { return enc_; }
-    // The file's bytes after the mark, up to the first NUL where a NUL ends the text: for a cheap
-    // look ahead (UTF-16 bytes are not cut at the NUL). Valid until Next returns false.
+    // The file's bytes after the mark, up to the first NUL where a NUL ends the text, for a cheap
+    // look ahead. UTF-16 bytes are not cut at the NUL, nor those of a large file opened with a tally
+    // until the walk has found it. Valid until Next returns false.
     std::string_view Bytes() const;
     // The next piece, valid until the next call; false once the text is through, which releases
     // the bytes. May throw std::bad_alloc.
@@ -119,6 +122,7 @@ private:
     size_t NextCut() const;
     bool Finish();
     void Decode(const char* p, size_t n);
+    size_t MeasureLine(size_t i, bool& ascii);
     bool NextAsciiLine(Line& line);
 
     AnsiCodePagePin pin_;
@@ -128,6 +132,7 @@ private:
     size_t begin_ = 0, pos_ = 0, end_ = 0;
     size_t pieceEnd_ = 0;          // NextLine: where the piece of raw bytes in hand ends
     bool afterSafeEnd_ = true;     // NextLine: no character before pos_ can take in its bytes
+    bool endAhead_ = false;        // a NUL before end_ may still end the text: found on the way
     std::u16string_view decoded_;  // NextLine: decoded lines not yet handed out
     Encoding enc_ = Encoding::Ansi;
     Kind kind_ = Kind::Whole;

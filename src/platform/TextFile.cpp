@@ -6,6 +6,7 @@
 #include "ByteScan.h"
 #include "PlatformDetail.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -305,7 +306,7 @@ bool TextPieces::CutAfter(size_t i) const {
 namespace {
 
 // Counts the lines of bytes into counts by kinds, up to the first NUL when kToNul; gives where that
-// NUL is, or the size. Line feeds and NULs are found 64 bytes at a time and their lines taken from the
+// NUL is, or the size: the one pass over a small text opened with a tally. Line feeds and NULs are found 64 bytes at a time and their lines taken from the
 // masks: most lines are short, and a search per line costs more in calls than in bytes.
 template <bool kToNul>
 size_t TallyLines(std::string_view bytes, const uint8_t* kinds, LineTally::Counts& counts) {
@@ -332,35 +333,47 @@ size_t TallyLines(std::string_view bytes, const uint8_t* kinds, LineTally::Count
     return n;
 }
 
-// Where the text of bytes ends: at the first NUL when toNul, else at the end. With a tally, its lines
-// are counted on the way. This is the first pass over a file just opened, which costs more than the
-// search itself: a large file is scanned in two halves at once, split at a line start.
-size_t ScanText(std::string_view bytes, bool toNul, LineTally* tally) {
-    const auto scan = [toNul, tally](std::string_view part, LineTally::Counts& counts) {
-        if (!tally) {
-            if (!toNul) return part.size();
-            const void* z = std::memchr(part.data(), 0, part.size());
-            return z ? static_cast<size_t>(static_cast<const char*>(z) - part.data()) : part.size();
-        }
-        return toNul ? TallyLines<true>(part, tally->kinds, counts)
-                     : TallyLines<false>(part, tally->kinds, counts);
+// Where the first NUL byte is, or the size when there is none. This is the first pass over a file
+// just opened, which costs more than the search itself: a large file is searched in two halves at
+// once.
+size_t FirstNul(std::string_view bytes) {
+    const auto find = [](std::string_view part) {
+        const void* z = std::memchr(part.data(), 0, part.size());
+        return z ? static_cast<size_t>(static_cast<const char*>(z) - part.data()) : part.size();
     };
-    LineTally::Counts first{}, second{};
-    if (bytes.size() < (size_t{8} << 20)) {
-        const size_t end = scan(bytes, first);
-        if (tally) tally->counts = first;
-        return end;
+    const size_t half = bytes.size() / 2;
+    if (half < (size_t{4} << 20)) return find(bytes);
+    size_t first = 0, second = 0;
+    BothAtOnce([&] { first = find(bytes.substr(0, half)); }, [&] { second = find(bytes.substr(half)); });
+    return first < half ? first : half + second;
+}
+
+// From this size on, a text opened for a line walk with a tally has its lines estimated from samples
+// and its end found on the walk: a whole pass over a large file before its first line can be read
+// costs more than the walk's own look at each byte for a NUL.
+constexpr size_t kEstimatedFrom = size_t{8} << 20;
+
+// The lines of a large text estimated from windows spread evenly over it, each counted from its
+// first line start, scaled up to the whole and given room over for what the windows missed.
+void EstimateLines(std::string_view bytes, LineTally& tally) {
+    constexpr size_t kWindows = 64, kWindow = size_t{32} << 10;
+    LineTally::Counts seen{};
+    size_t sampled = 0;
+    for (size_t w = 0; w < kWindows; ++w) {
+        size_t from = bytes.size() / kWindows * w;
+        const size_t to = std::min(bytes.size(), from + kWindow);
+        if (w > 0) {
+            const size_t lf = bytes.substr(from, to - from).find('\n');
+            if (lf == std::string_view::npos) continue;
+            from += lf + 1;
+        }
+        TallyLines<false>(bytes.substr(from, to - from), tally.kinds, seen);
+        sampled += to - from;
     }
-    const size_t lf = bytes.find('\n', bytes.size() / 2);
-    const size_t half = lf == bytes.npos ? bytes.size() : lf + 1;
-    size_t firstEnd = 0, secondEnd = 0;
-    BothAtOnce([&] { firstEnd = scan(bytes.substr(0, half), first); },
-               [&] { secondEnd = scan(bytes.substr(half), second); });
-    // Nothing after a NUL in the first half counts.
-    if (firstEnd == half)
-        for (size_t k = 0; k < first.size(); ++k) first[k] += second[k];
-    if (tally) tally->counts = first;
-    return firstEnd < half ? firstEnd : half + secondEnd;
+    if (sampled == 0) return;
+    const double scale = static_cast<double>(bytes.size()) / static_cast<double>(sampled) * 1.125;
+    for (size_t k = 0; k < seen.size(); ++k)
+        tally.counts[k] = seen[k] ? static_cast<size_t>(static_cast<double>(seen[k]) * scale) + 1000 : 0;
 }
 
 }  // namespace
@@ -369,6 +382,7 @@ bool TextPieces::Open(const std::u16string& path, LineTally* tally) {
     bytes_ = {};
     pos_ = begin_ = end_ = pieceEnd_ = 0;
     afterSafeEnd_ = true;
+    endAhead_ = false;
     decoded_ = {};
     enc_ = Encoding::Ansi;
     if (!file_.Open(path)) return false;
@@ -389,7 +403,17 @@ bool TextPieces::Open(const std::u16string& path, LineTally* tally) {
         kind_ = AnsiIsUtf8() ? Kind::Utf8 : detail::AnsiAsciiCompatible() ? Kind::AnsiAscii : Kind::Whole;
     }
     // Where a NUL byte cannot be part of a character, the text ends before the first one.
-    end_ = begin_ + ScanText(bytes_.substr(begin_), kind_ == Kind::Utf8 || kind_ == Kind::AnsiAscii, tally);
+    const bool toNul = kind_ == Kind::Utf8 || kind_ == Kind::AnsiAscii;
+    const std::string_view text = bytes_.substr(begin_);
+    if (tally && text.size() >= kEstimatedFrom) {
+        EstimateLines(text, *tally);
+        endAhead_ = toNul;
+    } else if (tally) {
+        end_ = begin_ + (toNul ? TallyLines<true>(text, tally->kinds, tally->counts)
+                               : TallyLines<false>(text, tally->kinds, tally->counts));
+    } else if (toNul) {
+        end_ = begin_ + FirstNul(text);
+    }
     pos_ = begin_;
     return true;
 }
@@ -433,7 +457,11 @@ bool TextPieces::Finish() {
 
 bool TextPieces::Next(std::u16string_view& piece) {
     if (pos_ >= end_) return Finish();
-    const size_t cut = NextCut();
+    size_t cut = NextCut();
+    if (endAhead_) {
+        if (const void* z = std::memchr(bytes_.data() + pos_, 0, cut - pos_))
+            end_ = cut = static_cast<size_t>(static_cast<const char*>(z) - bytes_.data());
+    }
     Decode(bytes_.data() + pos_, cut - pos_);
     pos_ = cut;
     // Elsewhere the text ends at the first NUL it decodes to.
@@ -449,22 +477,22 @@ bool TextPieces::Next(std::u16string_view& piece) {
 
 namespace {
 
-// The length of the line at p, up to its CR or LF or the end n, and whether all of it is below 0x80:
-// one pass, each block tested for both line ends and for high bits at once.
+// The length of the line at p, up to its CR, LF or NUL or the end n, and whether all of it is below
+// 0x80: one pass, each block tested for the three ends and for high bits at once.
 size_t LineLength(const unsigned char* p, size_t n, bool& ascii) {
     using namespace bytescan;
     uint32_t high = 0;
     size_t i = 0;
     for (; i + 16 <= n; i += 16) {
         const uint32_t here = High16(p + i);
-        if (const uint32_t end = Equal16(p + i, '\n') | Equal16(p + i, '\r')) {
+        if (const uint32_t end = Equal16(p + i, '\n') | Equal16(p + i, '\r') | Equal16(p + i, 0)) {
             const size_t k = Lowest(end);
             ascii = (high | (here & ((uint32_t{1} << k) - 1))) == 0;
             return i + k;
         }
         high |= here;
     }
-    for (; i < n && p[i] != '\n' && p[i] != '\r'; ++i) high |= p[i] & 0x80u;
+    for (; i < n && p[i] != '\n' && p[i] != '\r' && p[i] != 0; ++i) high |= p[i] & 0x80u;
     ascii = high == 0;
     return i;
 }
@@ -482,11 +510,21 @@ size_t LineEndLength(const unsigned char* p, size_t n) {
 // character; so a line may skip decoding only when the line end before it is not a lone byte right
 // after a non-ASCII one. Other lines are decoded in runs that start and end at such safe line
 // starts, which decode exactly as the whole piece would.
+// The line at i as LineLength measures it. A NUL that ends it ends the text there; before one that
+// Open found, the walk never comes.
+size_t TextPieces::MeasureLine(size_t i, bool& ascii) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data());
+    const size_t len = LineLength(p + i, pieceEnd_ - i, ascii);
+    if (i + len < pieceEnd_ && p[i + len] == 0) end_ = pieceEnd_ = i + len;
+    return len;
+}
+
 bool TextPieces::NextAsciiLine(Line& line) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data());
     const size_t start = pos_;
     bool ascii;
-    size_t len = LineLength(p + start, pieceEnd_ - start, ascii);
+    size_t len = MeasureLine(start, ascii);
+    if (start == end_) return false;  // a NUL where the line would start ended the text
     size_t endLen = LineEndLength(p + start + len, pieceEnd_ - start - len);
     if (ascii && afterSafeEnd_) {
         pos_ = start + len + endLen;
@@ -500,7 +538,7 @@ bool TextPieces::NextAsciiLine(Line& line) {
         afterSafeEnd_ = endLen == 2 || len == 0 || p[next + len - 1] < 0x80;
         next += len + endLen;
         if (next >= pieceEnd_) break;
-        len = LineLength(p + next, pieceEnd_ - next, ascii);
+        len = MeasureLine(next, ascii);
         endLen = LineEndLength(p + next + len, pieceEnd_ - next - len);
         if (ascii && afterSafeEnd_) break;
     }

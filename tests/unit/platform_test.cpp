@@ -173,6 +173,8 @@ TEST_F(Platform, TextEndsAtTheFirstNul) {
 
 // A large file is searched for its first NUL in two halves: wherever the NUL falls, the text and
 // the look ahead at the bytes end before it.
+// A large text ends at its first NUL whether Open searches for it (in two halves at once) or, when
+// given a tally, leaves it to the walk and estimates the lines from samples.
 TEST_F(Platform, LargeTextEndsAtTheFirstNulInEitherHalf) {
     // Stretches of 100 bytes that begin "a", "b" or an empty line by turns, tallied into counters 1, 2
     // and 0.
@@ -185,38 +187,93 @@ TEST_F(Platform, LargeTextEndsAtTheFirstNulInEitherHalf) {
         kinds['a' << 8 | second] = 1;
         kinds['b' << 8 | second] = 2;
     }
-    // The two halves are scanned at once, the second from the first line start after the middle.
-    const size_t split = bytes.find('\n', half) + 1;
+    // The lines of the whole text by their first byte: an empty line and the line after it fall in
+    // counter 0.
+    const size_t stretches = (size + 99) / 100;
+    const size_t whole[] = {2 * (stretches / 3), stretches / 3 + (stretches % 3 > 0),
+                            stretches / 3 + (stretches % 3 > 1)};
     const std::u16string path = dir(u"large.txt");
-    for (const size_t nul :
-         {size_t{0}, size_t{7}, half - 1, half, half + 1, split - 1, split, split + 1, size - 1, size}) {
+    for (const size_t nul : {size_t{0}, size_t{7}, half - 1, half, half + 1, size - 1, size}) {
         SCOPED_TRACE(nul);
         std::string file = bytes;
         if (nul < size) file[nul] = '\0';
         if (nul + 5000 < size) file[nul + 5000] = '\0';  // a later NUL changes nothing
         ASSERT_TRUE(WriteBytes(path, file));
+        // Each line and its end; the last one may have none.
+        const size_t want = nul + (nul > 0 && file[nul - 1] != '\n');
         for (const bool tallied : {false, true}) {
+            SCOPED_TRACE(tallied);
             platform::TextPieces pieces;
             platform::LineTally tally;
             tally.kinds = kinds.data();
             ASSERT_TRUE(pieces.Open(path, tallied ? &tally : nullptr));
-            EXPECT_EQ(pieces.Bytes().size(), nul);
             if (tallied) {
-                // Every line that starts before the NUL, by its first byte.
-                platform::LineTally::Counts want{};
-                for (size_t i = 0; i < nul;) {
-                    ++want[kinds[size_t{static_cast<unsigned char>(file[i])} << 8]];
-                    const size_t lf = file.find('\n', i);
-                    if (lf == std::string::npos) break;
-                    i = lf + 1;
+                // An estimate with room over, whatever the NUL cuts off.
+                for (size_t k = 0; k < 3; ++k) {
+                    EXPECT_GE(tally.counts[k], whole[k]);
+                    EXPECT_LE(tally.counts[k], whole[k] * 5 / 4 + 1000);
                 }
-                EXPECT_EQ(tally.counts, want);
+            } else {
+                EXPECT_EQ(pieces.Bytes().size(), nul);
             }
             size_t walked = 0;
             platform::TextPieces::Line line;
             while (pieces.NextLine(line)) walked += line.bytes.size() + 1;
-            // Each line and its end; the last one may have none.
-            EXPECT_EQ(walked, nul + (nul > 0 && file[nul - 1] != '\n'));
+            EXPECT_EQ(walked, want);
+            // Piece by piece the text is the same.
+            ASSERT_TRUE(pieces.Open(path, tallied ? &tally : nullptr));
+            size_t decoded = 0;
+            std::u16string_view piece;
+            while (pieces.Next(piece)) decoded += piece.size();
+            EXPECT_EQ(decoded, nul);
+        }
+    }
+}
+
+// A large text walked without a search for its end first: wherever its first NUL falls (inside a
+// character, after a lone CR, at a line start), the walk gives the lines of the text LoadText reads.
+TEST_F(Platform, LargeTextWalkedToItsFirstNulGivesTheLinesLoadTextReads) {
+    RequireCp932();
+    const std::string cp932[] = {"ch 0 0 1 0 \"\x95\xbd\x96\xca\x90\x7d\r\n", "1 2 3 4\n",
+                                 "\x93\xfa\x96\x7b\r", "sl 5 6 7 8\r\n", "\x83\x5c\n"};
+    const std::string utf8[] = {"ch 0 0 1 0 \"平面図\r\n", "1 2 3 4\n", "日本\r", "sl 5 6 7 8\r\n", "ソ\n"};
+    std::array<uint8_t, 65536> kinds{};
+    const std::u16string path = dir(u"walked.txt");
+    for (const bool isUtf8 : {false, true}) {
+        std::string bytes = isUtf8 ? "\xEF\xBB\xBF" : "";
+        while (bytes.size() < (size_t{9} << 20))
+            for (const std::string& line : isUtf8 ? utf8 : cp932) bytes += line;
+        // Offsets past the middle of: a character's second byte, a line start after a lone CR, a
+        // line start, the middle of an ASCII line.
+        const size_t base = bytes.find("ch", size_t{9} << 20 >> 1);
+        const size_t inside = bytes.find(isUtf8 ? "\xE9\x9D\xA2" : "\x95\xbd", base) + 1;
+        const size_t afterCr = bytes.find("sl", base);
+        const size_t lineStart = bytes.find("1 2", base);
+        for (const size_t nul : {inside, afterCr, lineStart, lineStart + 3, bytes.size() - 1, bytes.size()}) {
+            SCOPED_TRACE(testing::Message() << (isUtf8 ? "UTF-8 " : "CP932 ") << nul);
+            std::string file = bytes;
+            if (nul < file.size()) file[nul] = '\0';
+            ASSERT_TRUE(WriteBytes(path, file));
+            std::u16string whole;
+            Encoding enc;
+            ASSERT_TRUE(platform::LoadText(path, whole, enc));
+            platform::LinesAhead walk;
+            platform::LineTally tally;
+            tally.kinds = kinds.data();
+            ASSERT_TRUE(walk.Open(path, &tally));
+            platform::LineSplitter want(whole);
+            std::u16string_view expected;
+            platform::TextPieces::Line got;
+            size_t lines = 0;
+            while (walk.NextLine(got)) {
+                ASSERT_TRUE(want.Next(expected)) << lines;
+                const std::u16string text =
+                    got.ascii ? std::u16string(got.bytes.begin(), got.bytes.end()) : std::u16string(got.text);
+                ASSERT_EQ(text, expected) << lines;
+                ++lines;
+            }
+            EXPECT_FALSE(want.Next(expected));
+            EXPECT_GT(lines, 100000u);
         }
     }
 }
