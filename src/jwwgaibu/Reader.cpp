@@ -155,9 +155,10 @@ constexpr auto kAnnounces = [] {
 static_assert(kAnnounced <= platform::LineTally::kCounters);
 
 // A large selection would otherwise copy each array about once as it doubles, and touch twice the
-// memory it keeps. The counts come from the first letters of each line of the raw bytes (tallied as
-// the file was opened), not from a parse: room that stays unused is never touched. Only a speed-up:
-// when the room cannot be had, or the guess falls short, the arrays grow as they go.
+// memory it keeps. The counts come from the first letters of each line of the raw bytes, tallied as
+// the file was opened (estimated from samples of a large file), not from a parse: room that stays
+// unused is never touched. Only a speed-up: when the room cannot be had, or the guess falls short,
+// the arrays grow as they go.
 void ReserveFor(TJGdata& d, size_t bytes, const platform::LineTally::Counts& n) try {
     if (bytes < (size_t{1} << 20)) return;
     const size_t line = n[kLine], circle = n[kCircle], text = n[kText] + n[kTextCs], point = n[kPoint],
