@@ -306,8 +306,9 @@ bool TextPieces::CutAfter(size_t i) const {
 namespace {
 
 // Counts the lines of bytes into counts by kinds, up to the first NUL when kToNul; gives where that
-// NUL is, or the size: the one pass over a small text opened with a tally. Line feeds and NULs are found 64 bytes at a time and their lines taken from the
-// masks: most lines are short, and a search per line costs more in calls than in bytes.
+// NUL is, or the size. The one pass over a small text opened with a tally: line feeds and NULs are
+// found 64 bytes at a time and their lines taken from the masks, since most lines are short and a
+// search per line costs more in calls than in bytes.
 template <bool kToNul>
 size_t TallyLines(std::string_view bytes, const uint8_t* kinds, LineTally::Counts& counts) {
     using namespace bytescan;
@@ -461,6 +462,7 @@ bool TextPieces::Next(std::u16string_view& piece) {
     if (endAhead_) {
         if (const void* z = std::memchr(bytes_.data() + pos_, 0, cut - pos_))
             end_ = cut = static_cast<size_t>(static_cast<const char*>(z) - bytes_.data());
+        if (pos_ >= end_) return Finish();
     }
     Decode(bytes_.data() + pos_, cut - pos_);
     pos_ = cut;
