@@ -70,9 +70,10 @@ private:
     std::string_view view_;
 };
 
-// Lines counted by their first two bytes in the pass that opening a text makes over its bytes
-// anyway: a cheap look ahead at a large file. A line that begins with the bytes a and b adds one to
-// counts[kinds[a << 8 | b]]; b is 0 for a line of one byte at the end. Lines end at line feeds.
+// Lines counted by their first two bytes as a text is opened: a cheap look ahead at what it holds
+// (for a large text an estimate, see TextPieces::Open). A line that begins with the bytes a and b
+// adds one to counts[kinds[a << 8 | b]]; b is 0 for a line of one byte at the end. Lines end at line
+// feeds.
 struct LineTally {
     static constexpr size_t kCounters = 16;
     using Counts = std::array<size_t, kCounters>;
