@@ -9,8 +9,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 
 namespace platform {
 
@@ -20,21 +18,6 @@ enum class Encoding { Ansi, Utf8, Utf16LE, Utf16BE };
 // code page). The mark is not part of the text; the text ends at the first NUL; bytes that do not
 // decode become U+FFFD. False when the file cannot be opened or read, or is a folder.
 bool LoadText(const std::u16string& path, std::u16string& text, Encoding& enc);
-
-// Runs here() on this thread while there() runs on a thread of its own, or both here, one after
-// the other, where no thread can be had; returns once both are done. For the two halves of a pass
-// over a large buffer. Neither may throw.
-template <class Here, class There>
-void BothAtOnce(Here&& here, There&& there) {
-    std::thread other;
-    try {
-        other = std::thread([&there] { there(); });
-    } catch (const std::system_error&) {
-        there();
-    }
-    here();
-    if (other.joinable()) other.join();
-}
 
 // While one lives on a thread, that thread's conversions keep the ANSI code page they found first
 // instead of looking its name up again for every run: one file, one code page, and on Linux no

@@ -10,6 +10,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -336,7 +338,7 @@ size_t TallyLines(std::string_view bytes, const uint8_t* kinds, LineTally::Count
 
 // Where the first NUL byte is, or the size when there is none. This is the first pass over a file
 // just opened, which costs more than the search itself: a large file is searched in two halves at
-// once.
+// once, the second on a thread of its own, or after the first where no thread can be had.
 size_t FirstNul(std::string_view bytes) {
     const auto find = [](std::string_view part) {
         const void* z = std::memchr(part.data(), 0, part.size());
@@ -344,8 +346,15 @@ size_t FirstNul(std::string_view bytes) {
     };
     const size_t half = bytes.size() / 2;
     if (half < (size_t{4} << 20)) return find(bytes);
-    size_t first = 0, second = 0;
-    BothAtOnce([&] { first = find(bytes.substr(0, half)); }, [&] { second = find(bytes.substr(half)); });
+    size_t second = 0;
+    std::thread other;
+    try {
+        other = std::thread([&] { second = find(bytes.substr(half)); });
+    } catch (const std::system_error&) {
+        second = find(bytes.substr(half));
+    }
+    const size_t first = find(bytes.substr(0, half));
+    if (other.joinable()) other.join();
     return first < half ? first : half + second;
 }
 
@@ -507,11 +516,6 @@ size_t LineEndLength(const unsigned char* p, size_t n) {
 
 }  // namespace
 
-// Lines of ASCII bytes straight from a piece of raw bytes. The decoder takes a run of non-ASCII
-// bytes together with the single ASCII byte after each of them, and may make that byte part of a
-// character; so a line may skip decoding only when the line end before it is not a lone byte right
-// after a non-ASCII one. Other lines are decoded in runs that start and end at such safe line
-// starts, which decode exactly as the whole piece would.
 // The line at i as LineLength measures it. A NUL that ends it ends the text there; before one that
 // Open found, the walk never comes.
 size_t TextPieces::MeasureLine(size_t i, bool& ascii) {
@@ -521,6 +525,11 @@ size_t TextPieces::MeasureLine(size_t i, bool& ascii) {
     return len;
 }
 
+// Lines of ASCII bytes straight from a piece of raw bytes. The decoder takes a run of non-ASCII
+// bytes together with the single ASCII byte after each of them, and may make that byte part of a
+// character; so a line may skip decoding only when the line end before it is not a lone byte right
+// after a non-ASCII one. Other lines are decoded in runs that start and end at such safe line
+// starts, which decode exactly as the whole piece would.
 bool TextPieces::NextAsciiLine(Line& line) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data());
     const size_t start = pos_;
