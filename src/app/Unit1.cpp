@@ -80,6 +80,8 @@ void TForm1::FormClose() {
         try {
             view_.SetLabelM(kStatusProcessing);
             view_.RepaintLabelM();
+            // The disk writes the file's first blocks while the rest is made.
+            JG->BeginTempFile(AppPath + kTempFileName);
             // The run's header, ahead of every entity: "hd", then "bz" when the selection carried
             // it. S_EntAll, which serves callers without this header too, queues its own "bz" as
             // well, so a run's file begins "hd", "bz", "bz"; that form is kept as hosts receive it.

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -250,7 +251,9 @@ public:
     // as bytes (each byte one unit below U+0080), f(std::u16string_view) for any other. The views are
     // valid until the buffer next changes.
     template <class F>
-    void ForEach(size_t n, F&& f) const;
+    void ForEach(size_t n, F&& f) const {
+        ForEach(0, n, f);
+    }
 
 private:
     // Blocks hold bytes; a UTF-16 line starts at an even offset. The storage is char16_t so that
@@ -277,6 +280,13 @@ private:
         return wide ? (previousEnd + 1) & ~size_t{1} : previousEnd;
     }
     size_t BlockOf(size_t line) const;
+    // Slots from to to-1, as ForEach gives them.
+    template <class F>
+    void ForEach(size_t from, size_t to, F&& f) const;
+    // Lines in the blocks before the last: no line added later moves into them.
+    size_t Sealed() const { return blocks_.empty() ? 0 : blocks_.back().first; }
+    // From MarkIntact on, intact_ counts the lines at the front that nothing has dropped or rewritten.
+    void MarkIntact() { intact_ = SIZE_MAX; }
     void Truncate(size_t lines);
     void MoveTo(size_t i);
     void Append(std::u16string_view text);
@@ -290,15 +300,17 @@ private:
 
     std::vector<Block> blocks_;
     std::vector<uint32_t> ends_;
+    size_t intact_ = 0;
 };
 
 template <class F>
-void TJwwLines::ForEach(size_t n, F&& f) const {
-    size_t line = 0;
-    for (size_t k = 0; k < blocks_.size() && line < n; ++k) {
+void TJwwLines::ForEach(size_t from, size_t n, F&& f) const {
+    size_t line = from;
+    for (size_t k = from < ends_.size() ? BlockOf(from) : blocks_.size(); k < blocks_.size() && line < n;
+         ++k) {
         const size_t end = std::min(n, k + 1 < blocks_.size() ? blocks_[k + 1].first : ends_.size());
         const char* base = blocks_[k].Bytes();
-        size_t previous = 0;
+        size_t previous = line == blocks_[k].first ? 0 : EndOf(ends_[line - 1]);
         for (; line < end; ++line) {
             const uint32_t e = ends_[line];
             const size_t stop = EndOf(e);
@@ -388,6 +400,14 @@ public:
     // WriteCommandFile, returning false whether or not the file was written: its result tells a
     // caller nothing.
     bool SaveTempFile(const std::u16string& fn);
+    // Starts the command file fn before the lines are all queued, for a caller about to queue many
+    // and then save them to fn: from here on, each full block of the buffer goes to a temporary
+    // file beside fn as the next block starts, so that the disk writes while the commands are
+    // made, and WriteCommandFile or SaveTempFile to fn only adds the rest. The file is the same as
+    // without this call. When a line already written changes, or the save names another file or
+    // encoding, the early part is dropped and the file is written whole; fn itself is untouched
+    // until the save, and left as it was when none comes.
+    void BeginTempFile(const std::u16string& fn);
 
     // ---- Bulk output (BulkOutput.cpp) ----
     // Queue the whole store as commands in list order, each entity after the attribute commands it
@@ -577,6 +597,16 @@ private:
                          double sa, double da);
     const char* w_Ahead = nullptr;
     int32_t w_AheadLeft = 0;
+
+    // ResultFile.cpp: the command file begun by BeginTempFile. The queuing calls OfferAhead once
+    // the buffer has more blocks than w_AheadBlocks, which stays at its largest while none is begun.
+    class FileAhead;
+    struct FileAheadEnd {
+        void operator()(FileAhead* f) const;
+    };
+    std::unique_ptr<FileAhead, FileAheadEnd> w_FileAhead;
+    size_t w_AheadBlocks = SIZE_MAX;
+    void OfferAhead();
 
     // Reader.cpp: one line of the selection file, decoded or, when it is all ASCII, as its bytes,
     // then its fields; r_Unmatched counts the lines no record took.

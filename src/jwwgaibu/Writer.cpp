@@ -77,6 +77,7 @@ size_t TJwwLines::BlockOf(size_t line) const {
 }
 
 void TJwwLines::Truncate(size_t lines) {
+    intact_ = std::min(intact_, lines);
     ends_.resize(lines);
     while (!blocks_.empty() && blocks_.back().first > lines) blocks_.pop_back();
     if (!blocks_.empty()) blocks_.back().used = lines > blocks_.back().first ? EndOf(ends_[lines - 1]) : 0;
@@ -85,7 +86,9 @@ void TJwwLines::Truncate(size_t lines) {
 // Room for a line of this many bytes at the end of the last block, starting a new block when it
 // lacks the room; the caller then records where the line ends.
 char* TJwwLines::Room(size_t need) {
-    ends_.reserve(ends_.size() + 1);  // the one step that can throw once the text is in
+    // The one step that can throw once the text is in; doubling, as room for one more line each
+    // time would copy the index once per line.
+    if (ends_.size() == ends_.capacity()) ends_.reserve(std::max<size_t>(1024, 2 * ends_.capacity()));
     if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < need) {
         const size_t grown =
             blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().capacity, kLargestBlock);
@@ -155,6 +158,7 @@ void TJwwLines::reserve(size_t lines) {
 void TJwwLines::clear() {
     std::vector<Block>().swap(blocks_);
     std::vector<uint32_t>().swap(ends_);
+    intact_ = 0;
 }
 
 void TJGdata::SendMem(std::u16string s) {
@@ -162,6 +166,7 @@ void TJGdata::SendMem(std::u16string s) {
     if (t_MemN < 0) t_MemN = 0;
     t_Mem.Set(static_cast<size_t>(t_MemN), s);
     ++t_MemN;
+    if (t_Mem.blocks_.size() > w_AheadBlocks) OfferAhead();
 }
 
 char* TJGdata::BeginLine(size_t most) {
@@ -172,6 +177,7 @@ char* TJGdata::BeginLine(size_t most) {
 void TJGdata::EndLine(const char* end) {
     t_Mem.EndAscii(end);
     ++t_MemN;
+    if (t_Mem.blocks_.size() > w_AheadBlocks) OfferAhead();
 }
 
 void TJGdata::S_Init() {

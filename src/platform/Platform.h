@@ -212,6 +212,31 @@ struct LineSink {
 };
 using EachLine = bool (*)(const void* context, const LineSink& sink);
 bool SaveEachLine(const std::u16string& path, EachLine each, const void* context, bool utf8);
+// The same file handed its lines in parts, at the caller's pace: Open starts the temporary file
+// beside path, the lines go in through Put (or Sink) in order, and Commit puts the file in path's
+// place. Until then path is untouched; a file abandoned, destroyed, or failed once (a Put that
+// returned false) is removed without a trace, and Commit then returns false. One thread uses it
+// from Open to its end.
+class LineFile {
+public:
+    LineFile();
+    ~LineFile();
+    LineFile(const LineFile&) = delete;
+    LineFile& operator=(const LineFile&) = delete;
+
+    bool Open(const std::u16string& path, bool utf8);
+    bool Put(std::u16string_view line);
+    bool Put(std::string_view line);  // one byte per unit, each below U+0080
+    LineSink Sink();                  // the two Puts, for an EachLine
+    bool Commit();
+    void Abandon();
+
+private:
+    template <class View>
+    bool PutLine(View line);
+    struct State;
+    std::unique_ptr<State> state_;
+};
 // Removes the temporary file that a SaveLines to path left when the process was killed before its
 // rename; nothing else would remove it.
 void RemoveStaleTemporary(const std::u16string& path);

@@ -65,15 +65,26 @@ private:
     bool failed_ = false;
 };
 
-// Appends a piece of the new content to the temporary file; false when writing failed.
-using WriteChunk = bool (*)(void* file, const char* p, size_t n);
-// Produces the new content piece by piece through write; false abandons the replacement.
-using ProduceContent = bool (*)(void* context, WriteChunk write, void* file);
+// The temporary file of an atomic replacement, beside the file it replaces. Open creates it, Write
+// appends to it, Commit flushes it to disk and renames it over the path; one abandoned or destroyed
+// before Commit is removed, and the path stays as it was. Write honours SetWriteFailureAfter
+// (counted over all pieces).
+class Replacement {
+public:
+    Replacement();
+    ~Replacement();
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
 
-// Writes a temporary file beside path with what produce gives, flushes it to disk and renames it
-// over path. On failure the temporary file is gone and path is as it was. Honours
-// SetWriteFailureAfter (counted over all pieces).
-bool ReplaceFileWith(const std::u16string& path, ProduceContent produce, void* context);
+    bool Open(const std::u16string& path);
+    bool Write(const char* p, size_t n);  // false when writing failed
+    bool Commit();                        // false when the path could not be replaced
+    void Abandon();
+
+private:
+    struct File;  // the system's side, in each Platform_*.cpp
+    std::unique_ptr<File> file_;
+};
 
 // The failure seam of SetWriteFailureAfter: how many of the next n bytes may still go out when
 // `written` have gone out already; fails is set when the write must then fail.

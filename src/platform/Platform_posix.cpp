@@ -6,16 +6,20 @@
 
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -340,42 +344,12 @@ public:
     bool Close() {
         const int fd = fd_;
         fd_ = -1;
-        return close(fd) == 0;
+        return fd < 0 || close(fd) == 0;
     }
 
 private:
     int fd_;
 };
-
-// The temporary file being written, and how much it has taken (for the failure seam).
-struct TempFile {
-    int fd;
-    unsigned long long written;
-};
-
-bool WriteToTemp(void* file, const char* p, size_t n) {
-    TempFile& temp = *static_cast<TempFile*>(file);
-    bool inject = false;
-    const size_t limit = detail::WritableUnderSeam(temp.written, n, inject);
-    size_t done = 0;
-    while (done < limit) {
-        const size_t chunk = limit - done < (size_t{1} << 30) ? limit - done : size_t{1} << 30;
-        const ssize_t w = write(temp.fd, p + done, chunk);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-#ifdef SYNC_FILE_RANGE_WRITE
-        // The disk starts on these bytes now, while the rest is produced, so that the closing fsync
-        // waits only for the last of them.
-        sync_file_range(temp.fd, static_cast<off_t>(temp.written), w, SYNC_FILE_RANGE_WRITE);
-#endif
-        done += static_cast<size_t>(w);
-        temp.written += static_cast<size_t>(w);
-    }
-    if (inject) errno = EIO;
-    return !inject;
-}
 
 // The file that replacing path replaces: a symbolic link stays a link, and the file it points to is
 // the one replaced. Its temporary file lies beside it.
@@ -549,35 +523,158 @@ void FileContent::Close() {
 
 namespace detail {
 
-bool ReplaceFileWith(const std::u16string& path, ProduceContent produce, void* context) {
-    const std::string target = ReplacedFile(path);
+namespace {
+
+// Flushes a file being written to the disk on a thread of its own, as more is written. A disk with
+// a write cache takes about as long to flush as the bytes it finds there, so a large file flushed
+// only when it is complete would keep its writer waiting for all of them at the end.
+class Flusher {
+public:
+    explicit Flusher(int fd) : fd_(fd) {}
+    ~Flusher() { Stop(); }
+    Flusher(const Flusher&) = delete;
+    Flusher& operator=(const Flusher&) = delete;
+
+    // Everything written so far, `written` bytes, is to reach the disk soon; small files stay
+    // with the closing fsync alone.
+    void Written(unsigned long long written) {
+        if (written < asked_ + kStep) return;
+        asked_ = written;
+        if (!thread_.joinable()) {
+            try {
+                thread_ = std::thread([this] { Run(); });
+            } catch (const std::system_error&) {
+                asked_ = ~0ull;  // no thread to be had: the closing fsync does it all
+                return;
+            }
+        }
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            pending_ = true;
+        }
+        wake_.notify_one();
+    }
+
+    // Waits for a flush under way; the file may be closed after this.
+    void Stop() {
+        if (!thread_.joinable()) return;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+private:
+    static constexpr unsigned long long kStep = 8ull << 20;
+
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || pending_; });
+            if (stop_) return;
+            pending_ = false;
+            lock.unlock();
+            fdatasync(fd_);  // only a head start: the closing fsync reports any failure
+            lock.lock();
+        }
+    }
+
+    const int fd_;
+    unsigned long long asked_ = 0;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool pending_ = false;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+}  // namespace
+
+struct Replacement::File {
+    std::string target, temp;
+    struct stat replaced;
+    bool exists;
+    Fd fd;
+    unsigned long long written = 0;  // for the failure seam
+    Flusher flusher{fd.get()};       // stopped before fd closes
+};
+
+Replacement::Replacement() = default;
+Replacement::~Replacement() { Abandon(); }
+
+bool Replacement::Open(const std::u16string& path) {
+    Abandon();
+    std::string target = ReplacedFile(path);
     if (target.empty()) return false;
     struct stat st;
     const bool exists = stat(target.c_str(), &st) == 0;
     // A file nobody may write to is not replaced, as Windows refuses to replace a read-only file.
     if (exists && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) return false;
-    const std::string temp = target + kTemporarySuffix;
+    std::string temp = target + kTemporarySuffix;
     unlink(temp.c_str());  // a stale one from a killed run
-    Fd file(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    const int fd = file.get();
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    TempFile written{fd, 0};
-    bool ok = produce(context, &WriteToTemp, &written);
-    if (ok && exists && S_ISREG(st.st_mode)) ok = fchmod(fd, st.st_mode & 07777) == 0;
-    if (ok) ok = fsync(fd) == 0;
-    if (!file.Close()) ok = false;
-    if (ok) ok = rename(temp.c_str(), target.c_str()) == 0;
+    file_.reset(new File{std::move(target), std::move(temp), st, exists, Fd(fd)});
+    return true;
+}
+
+bool Replacement::Write(const char* p, size_t n) {
+    if (!file_) return false;
+    File& f = *file_;
+    bool inject = false;
+    const size_t limit = WritableUnderSeam(f.written, n, inject);
+    size_t done = 0;
+    while (done < limit) {
+        const size_t chunk = limit - done < (size_t{1} << 30) ? limit - done : size_t{1} << 30;
+        const ssize_t w = write(f.fd.get(), p + done, chunk);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+#ifdef SYNC_FILE_RANGE_WRITE
+        // The disk starts on these bytes now, while the rest is produced, so that the closing fsync
+        // waits only for the last of them.
+        sync_file_range(f.fd.get(), static_cast<off_t>(f.written), w, SYNC_FILE_RANGE_WRITE);
+#endif
+        done += static_cast<size_t>(w);
+        f.written += static_cast<size_t>(w);
+    }
+    f.flusher.Written(f.written);
+    if (inject) errno = EIO;
+    return !inject;
+}
+
+bool Replacement::Commit() {
+    if (!file_) return false;
+    File& f = *file_;
+    bool ok = true;
+    f.flusher.Stop();
+    if (f.exists && S_ISREG(f.replaced.st_mode)) ok = fchmod(f.fd.get(), f.replaced.st_mode & 07777) == 0;
+    if (ok) ok = fsync(f.fd.get()) == 0;
+    if (!f.fd.Close()) ok = false;
+    if (ok) ok = rename(f.temp.c_str(), f.target.c_str()) == 0;
     if (!ok) {
-        unlink(temp.c_str());
+        Abandon();
         return false;
     }
     // The rename itself must reach the disk too.
-    const int dir = open(Folder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = open(Folder(f.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         fsync(dir);
         close(dir);
     }
+    file_.reset();
     return true;
+}
+
+void Replacement::Abandon() {
+    if (!file_) return;
+    file_->flusher.Stop();
+    file_->fd.Close();
+    unlink(file_->temp.c_str());
+    file_.reset();
 }
 
 bool AnsiAsciiCompatible() { return AnsiCodec::Current().Ascii(); }

@@ -40,7 +40,7 @@ public:
     bool Close() {
         const HANDLE h = h_;
         h_ = INVALID_HANDLE_VALUE;
-        return CloseHandle(h) != 0;
+        return h == INVALID_HANDLE_VALUE || CloseHandle(h) != 0;
     }
 
 private:
@@ -81,28 +81,6 @@ bool EncodeRun(const char16_t* p, int n, detail::ByteBuffer& out, bool& noMemory
     if (r <= 0 || usedDefault || !RoundTrips(d, r, p, n)) return false;
     out.Used(static_cast<size_t>(r));
     return true;
-}
-
-// The temporary file being written, and how much it has taken (for the failure seam).
-struct TempFile {
-    HANDLE handle;
-    unsigned long long written;
-};
-
-bool WriteToTemp(void* file, const char* p, size_t n) {
-    TempFile& temp = *static_cast<TempFile*>(file);
-    bool inject = false;
-    const size_t limit = detail::WritableUnderSeam(temp.written, n, inject);
-    size_t done = 0;
-    while (done < limit) {
-        const DWORD chunk =
-            static_cast<DWORD>(limit - done < (size_t{1} << 30) ? limit - done : size_t{1} << 30);
-        DWORD written = 0;
-        if (!WriteFile(temp.handle, p + done, chunk, &written, nullptr) || written == 0) return false;
-        done += written;
-        temp.written += written;
-    }
-    return !inject;
 }
 
 // Virus scanners and indexers open a freshly written file for a moment, and a replace meanwhile
@@ -177,21 +155,64 @@ void FileContent::Close() {
 
 namespace detail {
 
-bool ReplaceFileWith(const std::u16string& path, ProduceContent produce, void* context) {
+struct Replacement::File {
+    std::wstring target, temp;
+    Handle handle;
+    unsigned long long written = 0;  // for the failure seam
+};
+
+Replacement::Replacement() = default;
+Replacement::~Replacement() { Abandon(); }
+
+bool Replacement::Open(const std::u16string& path) {
+    Abandon();
     if (path.empty()) return false;
-    const std::wstring target = WinPath(path);
-    const std::wstring temp = WinPath(path + kTemporarySuffix);
+    std::wstring temp = WinPath(path + kTemporarySuffix);
     DeleteFileW(temp.c_str());  // a stale one from a killed run
-    Handle file(
-        CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) return false;
-    TempFile written{file.get(), 0};
-    bool ok = produce(context, &WriteToTemp, &written) && FlushFileBuffers(file.get());
-    if (!file.Close()) ok = false;
+    HANDLE h =
+        CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    file_.reset(new File{WinPath(path), std::move(temp), Handle(h)});
+    return true;
+}
+
+bool Replacement::Write(const char* p, size_t n) {
+    if (!file_) return false;
+    File& f = *file_;
+    bool inject = false;
+    const size_t limit = WritableUnderSeam(f.written, n, inject);
+    size_t done = 0;
+    while (done < limit) {
+        const DWORD chunk =
+            static_cast<DWORD>(limit - done < (size_t{1} << 30) ? limit - done : size_t{1} << 30);
+        DWORD written = 0;
+        if (!WriteFile(f.handle.get(), p + done, chunk, &written, nullptr) || written == 0) return false;
+        done += written;
+        f.written += written;
+    }
+    return !inject;
+}
+
+bool Replacement::Commit() {
+    if (!file_) return false;
+    File& f = *file_;
+    bool ok = FlushFileBuffers(f.handle.get());
+    if (!f.handle.Close()) ok = false;
     // Replaces an existing file in one step; a read-only or locked target, or a folder, refuses.
-    if (ok) ok = ReplaceWithRetry(temp, target);
-    if (!ok) DeleteFileW(temp.c_str());
-    return ok;
+    if (ok) ok = ReplaceWithRetry(f.temp, f.target);
+    if (!ok) {
+        Abandon();
+        return false;
+    }
+    file_.reset();
+    return true;
+}
+
+void Replacement::Abandon() {
+    if (!file_) return;
+    file_->handle.Close();
+    DeleteFileW(file_->temp.c_str());
+    file_.reset();
 }
 
 bool AnsiAsciiCompatible() { return true; }  // every code page Windows allows as the ANSI one

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -202,28 +203,13 @@ void Reserve(std::u16string& text, size_t units) {
 // pass, few system calls, and no copy of the whole file in memory.
 class LineEncoder {
 public:
-    LineEncoder(bool utf8, detail::WriteChunk write, void* file)
+    LineEncoder(bool utf8, detail::Replacement& file)
         : asUtf8_(utf8 || AnsiIsUtf8()),
           ascii_(asUtf8_ || detail::AnsiAsciiCompatible()),
-          write_(write),
           file_(file),
           out_(size_t{64} << 10) {
         if (asUtf8_) out_.Append("\xEF\xBB\xBF", 3);
     }
-
-    LineSink Sink() {
-        return {
-            [](void* self, std::u16string_view line) { return static_cast<LineEncoder*>(self)->Put(line); },
-            [](void* self, std::string_view line) { return static_cast<LineEncoder*>(self)->PutAscii(line); },
-            this};
-    }
-
-    bool Finish() { return !out_.Failed() && (out_.Size() == 0 || write_(file_, out_.Data(), out_.Size())); }
-
-private:
-    // A megabyte per write keeps the buffer within one large page; a short file, such as the
-    // position file, never grows it past its first small block.
-    static constexpr size_t kChunk = size_t{1} << 20;
 
     bool Put(std::u16string_view line) {
         if (!AppendAnsiEncoded(line, asUtf8_, ascii_, out_)) return false;
@@ -232,7 +218,7 @@ private:
     }
 
     // ASCII bytes go out as they are, unless the code page spells ASCII otherwise.
-    bool PutAscii(std::string_view line) {
+    bool Put(std::string_view line) {
         if (!ascii_) return Put(std::u16string(line.begin(), line.end()));
         char* d = out_.Room(line.size() + 2);
         if (!d) return false;
@@ -243,9 +229,16 @@ private:
         return Flush();
     }
 
+    bool Finish() { return !out_.Failed() && (out_.Size() == 0 || file_.Write(out_.Data(), out_.Size())); }
+
+private:
+    // A megabyte per write keeps the buffer within one large page; a short file, such as the
+    // position file, never grows it past its first small block.
+    static constexpr size_t kChunk = size_t{1} << 20;
+
     bool Flush() {
         if (out_.Size() < kChunk) return true;
-        if (!write_(file_, out_.Data(), out_.Size())) return false;
+        if (!file_.Write(out_.Data(), out_.Size())) return false;
         out_.Clear();
         return true;
     }
@@ -253,28 +246,9 @@ private:
     const AnsiCodePagePin pin_;
     const bool asUtf8_;
     const bool ascii_;
-    detail::WriteChunk write_;
-    void* file_;
+    detail::Replacement& file_;
     detail::ByteBuffer out_;
 };
-
-struct SaveJob {
-    EachLine each;
-    const void* context;
-    bool utf8;
-};
-
-// Runs inside the platform's replacement, which must see every failure as a return value to remove
-// its temporary file.
-bool ProduceLines(void* context, detail::WriteChunk write, void* file) {
-    const SaveJob& job = *static_cast<const SaveJob*>(context);
-    try {
-        LineEncoder encoder(job.utf8, write, file);
-        return job.each(job.context, encoder.Sink()) && encoder.Finish();
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-}
 
 struct LineArray {
     const std::u16string* lines;
@@ -626,14 +600,65 @@ bool SaveLines(const std::u16string& path, const std::u16string* lines, size_t c
 }
 
 bool SaveEachLine(const std::u16string& path, EachLine each, const void* context, bool utf8) {
-    if (path.empty() || !each) return false;
-    SaveJob job{each, context, utf8};
+    if (!each) return false;
+    LineFile file;
+    if (!file.Open(path, utf8)) return false;
     try {
-        return detail::ReplaceFileWith(path, &ProduceLines, &job);
+        if (!each(context, file.Sink())) return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return file.Commit();
+}
+
+struct LineFile::State {
+    detail::Replacement file;
+    std::optional<LineEncoder> encoder;
+    bool failed = false;
+};
+
+LineFile::LineFile() = default;
+LineFile::~LineFile() = default;
+
+bool LineFile::Open(const std::u16string& path, bool utf8) {
+    Abandon();
+    if (path.empty()) return false;
+    try {
+        auto s = std::make_unique<State>();
+        if (!s->file.Open(path)) return false;
+        s->encoder.emplace(utf8, s->file);
+        state_ = std::move(s);
+        return true;
     } catch (const std::bad_alloc&) {
         return false;
     }
 }
+
+LineSink LineFile::Sink() {
+    return {[](void* self, std::u16string_view line) { return static_cast<LineFile*>(self)->Put(line); },
+            [](void* self, std::string_view line) { return static_cast<LineFile*>(self)->Put(line); }, this};
+}
+
+template <class View>
+bool LineFile::PutLine(View line) {
+    if (!state_ || state_->failed) return false;
+    try {
+        if (state_->encoder->Put(line)) return true;
+    } catch (const std::bad_alloc&) {}
+    state_->failed = true;
+    return false;
+}
+
+bool LineFile::Put(std::u16string_view line) { return PutLine(line); }
+bool LineFile::Put(std::string_view line) { return PutLine(line); }
+
+bool LineFile::Commit() {
+    if (!state_) return false;
+    const std::unique_ptr<State> s = std::move(state_);
+    return !s->failed && s->encoder->Finish() && s->file.Commit();
+}
+
+void LineFile::Abandon() { state_.reset(); }
 
 std::u16string DecodeAnsi(std::string_view bytes) {
     std::u16string out;

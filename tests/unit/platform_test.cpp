@@ -852,6 +852,50 @@ TEST_F(Platform, ALargeSaveIsWrittenWholeOrNotAtAll) {
     EXPECT_TRUE(ReadBytes(path) == want);
 }
 
+// A file handed its lines over time, some as bytes, is the file SaveLines writes; the old file
+// stays until Commit, and one abandoned or destroyed first leaves it and nothing else.
+TEST_F(Platform, LineFileInPartsReplacesTheOldFileOnlyOnCommit) {
+    const std::u16string path = dir(u"JWC_TEMP.TXT");
+    const std::u16string whole = dir(u"whole.txt");
+    // Some megabytes, so that the file is flushed while it is written.
+    std::vector<std::u16string> lines;
+    for (int i = 0; i < 300000; ++i) {
+        const std::string n = std::to_string(i);
+        lines.push_back((i % 2 ? u"sl " : u"lyn 線 ") + std::u16string(n.begin(), n.end()));
+    }
+    for (bool utf8 : {true, false}) {
+        ASSERT_TRUE(platform::SaveLines(whole, lines.data(), lines.size(), utf8));
+        for (const char* ending : {"commit", "abandon", "destroy"}) {
+            SCOPED_TRACE(std::string(ending) + (utf8 ? ", UTF-8" : ", ANSI"));
+            ASSERT_TRUE(WriteBytes(path, "old"));
+            {
+                platform::LineFile file;
+                ASSERT_TRUE(file.Open(path, utf8));
+                for (const std::u16string& line : lines) {
+                    const bool ascii = line[0] == u's';
+                    const std::string bytes(line.begin(), line.end());
+                    ASSERT_TRUE(ascii ? file.Put(std::string_view(bytes))
+                                      : file.Put(std::u16string_view(line)));
+                }
+                EXPECT_EQ(ReadBytes(path), "old");
+                if (ending == std::string("commit")) {
+                    EXPECT_TRUE(file.Commit());
+                }
+                if (ending == std::string("abandon")) file.Abandon();
+                // Once only, and never after Abandon.
+                if (ending != std::string("destroy")) {
+                    EXPECT_FALSE(file.Commit());
+                }
+            }
+            if (ending == std::string("commit"))
+                EXPECT_TRUE(ReadBytes(path) == ReadBytes(whole));
+            else
+                EXPECT_EQ(ReadBytes(path), "old");
+            EXPECT_EQ(dir.Names().size(), 2u);
+        }
+    }
+}
+
 TEST_F(Platform, AFailedSaveWithoutAnOldFileLeavesNoFile) {
     const std::u16string path = dir(u"new.txt");
     const std::u16string line = u"hq";

@@ -1,6 +1,7 @@
 // The result file: its byte form in both encodings, and what a failed write leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -25,6 +26,11 @@ protected:
         return out;
     }
     bool Save(TJGdata& d) { return d.SaveTempFile(file_.u16string()); }
+    std::vector<fs::path> SortedEntries() const {
+        std::vector<fs::path> out = Entries();
+        std::sort(out.begin(), out.end());
+        return out;
+    }
 
     TempDir dir_{"m264-writer-"};
     fs::path file_ = dir_.path() / "JWC_TEMP.TXT";
@@ -235,6 +241,99 @@ TEST_F(ResultFile, WriteFailingWithNoOldFileLeavesNothing) {
     Save(d);
     platform::SetWriteFailureAfter(-1);
     EXPECT_TRUE(Entries().empty());
+}
+
+// Some hundred thousand lines, in both of the writer's ways: many blocks of the buffer.
+void QueueMany(TJGdata& d, int from, int count) {
+    for (int i = from; i < from + count; ++i) {
+        if (i % 3 == 0)
+            d.SendMem(u"lyn 図面 " + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)));
+        else
+            d.S_Line(i, -i * 0.5, 1500.25, i % 7);
+    }
+}
+
+// A command file begun before its lines are queued is the file written whole at the save, whatever
+// happens to the buffer in between; and its lines were on their way before the save.
+TEST_F(ResultFile, BegunFileIsTheFileWrittenWhole) {
+    const struct {
+        const char* name;
+        void (*change)(TJGdata&);
+    } cases[] = {
+        {"as queued", [](TJGdata&) {}},
+        {"a written line queued again",
+         [](TJGdata& d) {
+             d.t_MemN = 10;
+             d.SendMem(u"hd");
+             QueueMany(d, 0, 250000);
+         }},
+        {"count lowered below the lines written", [](TJGdata& d) { d.t_MemN = 5; }},
+        {"count raised past the lines", [](TJGdata& d) { d.t_MemN += 1500; }},
+        {"buffer emptied and refilled",
+         [](TJGdata& d) {
+             d.StopJwwGaibu();
+             QueueMany(d, 7, 100);
+         }},
+        {"buffer emptied", [](TJGdata& d) { d.StopJwwGaibu(); }},
+        {"encoding changed", [](TJGdata& d) { d.MojiCode = !d.MojiCode; }},
+    };
+    const fs::path whole = dir_.path() / "whole.txt";
+    const fs::path temp = dir_.path() / "JWC_TEMP.TXT.m264tmp";
+    for (const auto& c : cases) {
+        for (bool utf8 : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (utf8 ? ", UTF-8" : ", ANSI"));
+            TJGdata begun, plain;
+            for (TJGdata* d : {&begun, &plain}) {
+                d->MojiCode = utf8;
+                d->S_Init();
+            }
+            WriteBytes(file_, "old");
+            begun.BeginTempFile(file_.u16string());
+            for (TJGdata* d : {&begun, &plain}) QueueMany(*d, 0, 200000);
+            EXPECT_GT(fs::exists(temp) ? fs::file_size(temp) : 0, 1000000u);
+            EXPECT_EQ(ReadBytes(file_).value_or(""), "old");
+            for (TJGdata* d : {&begun, &plain}) c.change(*d);
+            EXPECT_TRUE(begun.WriteCommandFile(file_.u16string()));
+            ASSERT_TRUE(plain.WriteCommandFile(whole.u16string()));
+            EXPECT_TRUE(ReadBytes(file_) == ReadBytes(whole));
+            EXPECT_EQ(SortedEntries(), (std::vector<fs::path>{"JWC_TEMP.TXT", "whole.txt"}));
+        }
+    }
+}
+
+// Until the save, a begun file leaves its name alone: a save to another name, a store that goes
+// away, or a write that fails keeps the old file and leaves no temporary file.
+TEST_F(ResultFile, BegunFileLeavesTheOldFileUntilItsSave) {
+    const fs::path other = dir_.path() / "other.txt";
+    const std::string old = "hd\r\nlg0\r\n";
+    {
+        WriteBytes(file_, old);
+        TJGdata d;
+        d.BeginTempFile(file_.u16string());
+        QueueMany(d, 0, 100000);
+        EXPECT_TRUE(d.WriteCommandFile(other.u16string()));
+        EXPECT_TRUE(ReadBytes(file_) == old);
+        EXPECT_EQ(SortedEntries(), (std::vector<fs::path>{"JWC_TEMP.TXT", "other.txt"}));
+        fs::remove(other);
+    }
+    {
+        TJGdata d;
+        d.BeginTempFile(file_.u16string());
+        QueueMany(d, 0, 100000);
+    }
+    EXPECT_TRUE(ReadBytes(file_) == old);
+    EXPECT_EQ(Entries(), std::vector<fs::path>{"JWC_TEMP.TXT"});
+    for (long long after : {1000LL, 1500000LL}) {
+        SCOPED_TRACE(after);
+        platform::SetWriteFailureAfter(after);
+        TJGdata d;
+        d.BeginTempFile(file_.u16string());
+        QueueMany(d, 0, 100000);
+        EXPECT_FALSE(d.WriteCommandFile(file_.u16string()));
+        platform::SetWriteFailureAfter(-1);
+        EXPECT_TRUE(ReadBytes(file_) == old);
+        EXPECT_EQ(Entries(), std::vector<fs::path>{"JWC_TEMP.TXT"});
+    }
 }
 
 }  // namespace
