@@ -50,6 +50,9 @@ held_run() {
                 fi
                 sleep 0.05
             done
+            # The program may replace the file and end between two looks; the helper has then
+            # written "released" already, while one that still holds the file has not.
+            grep -q released "$dir/hold.log" && released_first=yes
         else
             gui_check "the helper holds JWC_TEMP.TXT" false
             xdotool key Escape
