@@ -635,6 +635,14 @@ TEST(FloatText, MatchesTheExactReferenceAndReadsBack) {
                    scale[rnd.In(0, 6)];
         check(x);
     }
+    // Either side of each power of ten and of two, where the count of integer digits changes.
+    for (int n = -5; n <= 16; ++n) {
+        for (double edge : {std::pow(10.0, n), std::ldexp(1.0, 3 * n)}) {
+            check(edge);
+            check(std::nextafter(edge, 0.0));
+            check(std::nextafter(edge, 1e300));
+        }
+    }
     // Exact halves at the 16th digit: t / 2^q with t·5^q of 16 digits (q ≥ 1), or 16-digit integers
     // ending in 5 and ten times such (q = 0, -1).
     for (int n = 0; n < 2000; ++n) {
