@@ -6,20 +6,16 @@
 
 #include <array>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -523,82 +519,15 @@ void FileContent::Close() {
 
 namespace detail {
 
-namespace {
-
-// Flushes a file being written to the disk on a thread of its own, as more is written. A disk with
-// a write cache takes about as long to flush as the bytes it finds there, so a large file flushed
-// only when it is complete would keep its writer waiting for all of them at the end.
-class Flusher {
-public:
-    explicit Flusher(int fd) : fd_(fd) {}
-    ~Flusher() { Stop(); }
-    Flusher(const Flusher&) = delete;
-    Flusher& operator=(const Flusher&) = delete;
-
-    // Everything written so far, `written` bytes, is to reach the disk soon; small files stay
-    // with the closing fsync alone.
-    void Written(unsigned long long written) {
-        if (written < asked_ + kStep) return;
-        asked_ = written;
-        if (!thread_.joinable()) {
-            try {
-                thread_ = std::thread([this] { Run(); });
-            } catch (const std::system_error&) {
-                asked_ = ~0ull;  // no thread to be had: the closing fsync does it all
-                return;
-            }
-        }
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            pending_ = true;
-        }
-        wake_.notify_one();
-    }
-
-    // Waits for a flush under way; the file may be closed after this.
-    void Stop() {
-        if (!thread_.joinable()) return;
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_one();
-        thread_.join();
-    }
-
-private:
-    static constexpr unsigned long long kStep = 8ull << 20;
-
-    void Run() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return stop_ || pending_; });
-            if (stop_) return;
-            pending_ = false;
-            lock.unlock();
-            fdatasync(fd_);  // only a head start: the closing fsync reports any failure
-            lock.lock();
-        }
-    }
-
-    const int fd_;
-    unsigned long long asked_ = 0;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool pending_ = false;
-    bool stop_ = false;
-    std::thread thread_;
-};
-
-}  // namespace
-
 struct Replacement::File {
     std::string target, temp;
     struct stat replaced;
     bool exists;
     Fd fd;
     unsigned long long written = 0;  // for the failure seam
-    Flusher flusher{fd.get()};       // stopped before fd closes
+    int flushed = fd.get();
+    Flusher flusher{[](void* file) { fdatasync(*static_cast<int*>(file)); },
+                    &flushed};  // stopped before fd closes
 };
 
 Replacement::Replacement() = default;

@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -703,6 +706,66 @@ std::u16string FromUtf8(std::string_view bytes) {
     }
     return out;
 }
+
+namespace detail {
+
+struct Flusher::Thread {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool pending = false;
+    bool stop = false;
+    std::thread thread;
+};
+
+Flusher::Flusher(Flush flush, void* file) : flush_(flush), file_(file) {}
+Flusher::~Flusher() { Stop(); }
+
+void Flusher::Written(unsigned long long written) {
+    constexpr unsigned long long kStep = 8ull << 20;
+    if (written < asked_ + kStep) return;
+    asked_ = written;
+    if (!thread_) {
+        try {
+            thread_ = std::make_unique<Thread>();
+            thread_->thread = std::thread([this] { Run(); });
+        } catch (const std::exception&) {
+            thread_.reset();
+            asked_ = ~0ull;  // no thread to be had: the closing flush does it all
+            return;
+        }
+    }
+    {
+        const std::lock_guard<std::mutex> lock(thread_->mutex);
+        thread_->pending = true;
+    }
+    thread_->wake.notify_one();
+}
+
+void Flusher::Stop() {
+    if (!thread_) return;
+    {
+        const std::lock_guard<std::mutex> lock(thread_->mutex);
+        thread_->stop = true;
+    }
+    thread_->wake.notify_one();
+    thread_->thread.join();
+    thread_.reset();
+}
+
+void Flusher::Run() {
+    Thread& t = *thread_;
+    std::unique_lock<std::mutex> lock(t.mutex);
+    for (;;) {
+        t.wake.wait(lock, [&t] { return t.stop || t.pending; });
+        if (t.stop) return;
+        t.pending = false;
+        lock.unlock();
+        flush_(file_);
+        lock.lock();
+    }
+}
+
+}  // namespace detail
 
 namespace {
 long long g_writeFailureAfter = -1;
