@@ -44,9 +44,9 @@ public:
         return ok;
     }
 
-    // Whether saving these n lines to fn can finish this file.
-    bool Serves(const std::u16string& fn, bool utf8, const TJwwLines& lines, size_t n) const {
-        return fn == path_ && utf8 == utf8_ && n > 0 && n >= written_ && lines.intact_ >= written_;
+    // Whether saving n lines to fn can finish this file, as far as WriteUpTo does not tell.
+    bool Serves(const std::u16string& fn, bool utf8, size_t n) const {
+        return fn == path_ && utf8 == utf8_ && n > 0 && n >= written_;
     }
 
     bool Commit() { return file_.Commit(); }
@@ -90,7 +90,7 @@ bool TJGdata::WriteCommandFile(const std::u16string& fn) {
         // Dropped before any other write, which would take its temporary file's name.
         const auto ahead = std::move(w_FileAhead);
         w_AheadBlocks = SIZE_MAX;
-        if (ahead->Serves(fn, MojiCode, t_Mem, n) && ahead->WriteUpTo(t_Mem, n)) return ahead->Commit();
+        if (ahead->Serves(fn, MojiCode, n) && ahead->WriteUpTo(t_Mem, n)) return ahead->Commit();
     }
     if (n == 0) return platform::SaveLines(fn, &kNothing, 1, MojiCode);
     const Queued q{this, n};

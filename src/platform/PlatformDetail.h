@@ -84,12 +84,12 @@ public:
     void Stop();
 
 private:
-    void Run();
+    struct Thread;  // started with the first flush
+    void Run(Thread& t);
 
     const Flush flush_;
     void* const file_;
-    unsigned long long asked_ = 0;
-    struct Thread;  // started with the first flush
+    unsigned long long asked_ = 0;  // all bytes once no thread can be had
     std::unique_ptr<Thread> thread_;
 };
 

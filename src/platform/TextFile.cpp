@@ -722,12 +722,12 @@ Flusher::~Flusher() { Stop(); }
 
 void Flusher::Written(unsigned long long written) {
     constexpr unsigned long long kStep = 8ull << 20;
-    if (written < asked_ + kStep) return;
+    if (written < asked_ || written - asked_ < kStep) return;
     asked_ = written;
     if (!thread_) {
         try {
             thread_ = std::make_unique<Thread>();
-            thread_->thread = std::thread([this] { Run(); });
+            thread_->thread = std::thread([this, t = thread_.get()] { Run(*t); });
         } catch (const std::exception&) {
             thread_.reset();
             asked_ = ~0ull;  // no thread to be had: the closing flush does it all
@@ -752,8 +752,7 @@ void Flusher::Stop() {
     thread_.reset();
 }
 
-void Flusher::Run() {
-    Thread& t = *thread_;
+void Flusher::Run(Thread& t) {
     std::unique_lock<std::mutex> lock(t.mutex);
     for (;;) {
         t.wake.wait(lock, [&t] { return t.stop || t.pending; });
