@@ -13,18 +13,19 @@
 
 namespace platform {
 
-// Lines copied out of the walk, so that they stay valid whatever the walk does next.
+// Lines handed out by the walk. A line of ASCII bytes is the file's own, which the walk keeps to the
+// end; a decoded line is copied out, so that it stays valid whatever the walk does next.
 struct LinesAhead::Batch {
     static constexpr size_t kMaxLines = 1024;
     // Room for what Prepare makes of a full batch of lines of some ten numbers each; a line that
     // does not fit is left to the reader.
     static constexpr size_t kPreparedRoom = size_t{192} << 10;
     struct Entry {
-        bool ascii;
-        size_t at, size;
+        const char* bytes;  // an ASCII line; null for one decoded into text
+        size_t at, size;    // where a decoded line starts in text; its length
     };
     std::vector<Entry> lines;
-    std::string bytes;
+    size_t asciiBytes = 0;
     std::u16string text;
     // What Prepare made of the lines, from the first on, while the batch waited for the reader:
     // line i's in prepared[preparedAt[i], preparedAt[i + 1]), empty for none. The room is set aside
@@ -37,23 +38,22 @@ struct LinesAhead::Batch {
 
     // A batch of this size hands over often enough to keep both threads busy and stays in cache.
     bool Full() const {
-        return lines.size() >= kMaxLines || bytes.size() + 2 * text.size() >= (size_t{64} << 10);
+        return lines.size() >= kMaxLines || asciiBytes + 2 * text.size() >= (size_t{64} << 10);
     }
     void Add(const TextPieces::Line& line) {
-        // The characters first: a line is listed only once all of it is in.
         if (line.ascii) {
-            const size_t at = bytes.size();
-            bytes.append(line.bytes);
-            lines.push_back({true, at, line.bytes.size()});
+            asciiBytes += line.bytes.size();
+            lines.push_back({line.bytes.data(), 0, line.bytes.size()});
         } else {
+            // The characters first: a line is listed only once all of it is in.
             const size_t at = text.size();
             text.append(line.text);
-            lines.push_back({false, at, line.text.size()});
+            lines.push_back({nullptr, at, line.text.size()});
         }
     }
     void Clear() {
         lines.clear();
-        bytes.clear();
+        asciiBytes = 0;
         text.clear();
         preparedLines.store(0, std::memory_order_relaxed);
         taken.store(false, std::memory_order_relaxed);
@@ -116,9 +116,9 @@ struct LinesAhead::Walker {
                  stop.load(std::memory_order_relaxed)))
                 return;
             const Batch::Entry& e = b.lines[i];
-            if (e.ascii)
-                at += static_cast<uint32_t>(prepare(std::string_view(b.bytes.data() + e.at, e.size),
-                                                    b.prepared.get() + at, Batch::kPreparedRoom - at));
+            if (e.bytes)
+                at += static_cast<uint32_t>(prepare(std::string_view(e.bytes, e.size), b.prepared.get() + at,
+                                                    Batch::kPreparedRoom - at));
             b.preparedAt[i + 1] = at;
             b.preparedLines.store(i + 1, std::memory_order_release);
         }
@@ -187,6 +187,8 @@ bool LinesAhead::NextLine(TextPieces::Line& line) {
             auto w = std::make_unique<Walker>();
             for (Batch& b : w->batches) w->spare.push_back(&b);
             w->prepare = prepare_;
+            // The walk's ASCII lines are the file's bytes, read here after the walk is through.
+            pieces_.KeepBytes();
             w->thread = std::thread([this, raw = w.get()] { raw->Walk(pieces_); });
             walker_ = std::move(w);
         } catch (const std::system_error&) {
@@ -200,9 +202,9 @@ bool LinesAhead::NextLine(TextPieces::Line& line) {
     }
     const size_t i = next_++;
     const Batch::Entry& e = batch_->lines[i];
-    line.ascii = e.ascii;
-    if (e.ascii) {
-        line.bytes = std::string_view(batch_->bytes.data() + e.at, e.size);
+    line.ascii = e.bytes != nullptr;
+    if (line.ascii) {
+        line.bytes = std::string_view(e.bytes, e.size);
         if (batch_->prepared) {
             if (i >= prepared_) prepared_ = batch_->preparedLines.load(std::memory_order_acquire);
             if (i < prepared_) {

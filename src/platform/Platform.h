@@ -97,8 +97,12 @@ public:
     // Walks the text line by line, as LineSplitter splits it, instead of piece by piece (the two do
     // not mix). A line of ASCII bytes comes undecoded where the encoding keeps them as they are and
     // no character before it can take in its bytes; any other line comes decoded. Valid until the
-    // next call; false once the text is through. May throw std::bad_alloc.
+    // next call, except the bytes of an undecoded line after KeepBytes; false once the text is
+    // through. May throw std::bad_alloc.
     bool NextLine(Line& line);
+    // From now on the file's bytes, and so the undecoded lines, stay until this is destroyed or
+    // opens another file, instead of going when the text is through.
+    void KeepBytes() { keepBytes_ = true; }
 
 private:
     enum class Kind { Utf8, AnsiAscii, Utf16LE, Utf16BE, Whole };
@@ -117,6 +121,7 @@ private:
     size_t pieceEnd_ = 0;          // NextLine: where the piece of raw bytes in hand ends
     bool afterSafeEnd_ = true;     // NextLine: no character before pos_ can take in its bytes
     bool endAhead_ = false;        // a NUL before end_ may still end the text: found on the way
+    bool keepBytes_ = false;       // Finish leaves the file's bytes in place
     std::u16string_view decoded_;  // NextLine: decoded lines not yet handed out
     Encoding enc_ = Encoding::Ansi;
     Kind kind_ = Kind::Whole;

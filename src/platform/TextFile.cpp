@@ -366,6 +366,7 @@ void EstimateLines(std::string_view bytes, LineTally& tally) {
 }  // namespace
 
 bool TextPieces::Open(const std::u16string& path, LineTally* tally) {
+    keepBytes_ = false;
     bytes_ = {};
     pos_ = begin_ = end_ = pieceEnd_ = 0;
     afterSafeEnd_ = true;
@@ -436,7 +437,7 @@ void TextPieces::Decode(const char* p, size_t n) {
 
 // The text is through: its bytes are given back.
 bool TextPieces::Finish() {
-    file_.Close();
+    if (!keepBytes_) file_.Close();
     bytes_ = {};
     pos_ = end_ = pieceEnd_ = 0;
     return false;
