@@ -419,6 +419,36 @@ TEST(FloatOf, LongFieldsReadLikeShortOnes) {
     }
 }
 
+// The reader's one-pass form: whatever byte ends a run of digits, wherever it falls, the prefix is
+// the grammar's (written out below) and its value that of the same text in UTF-16.
+TEST(FloatOf, PlainDecimalPrefixEndsAtAnyByteInAnyPlace) {
+    const auto prefix = [](const std::string& t) -> size_t {
+        const auto isDigit = [&t](size_t i) { return i < t.size() && t[i] >= '0' && t[i] <= '9'; };
+        size_t i = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0, count = 0;
+        for (; isDigit(i); ++i) ++count;
+        if (i < t.size() && t[i] == '.') {
+            for (++i; isDigit(i); ++i) ++count;
+        }
+        return count == 0 || count > 15 ? 0 : i;
+    };
+    const std::string digits = "98765432101234567";
+    for (int b = 1; b < 256; ++b) {
+        for (size_t before = 0; before <= digits.size(); ++before) {
+            for (const char* lead : {"", "-", "+", "0.", "12."}) {
+                const std::string text = lead + digits.substr(0, before) + static_cast<char>(b) + "12345678";
+                SCOPED_TRACE(testing::Message()
+                             << "byte " << b << " after " << before << " digits, " << lead);
+                double v = -1;
+                const size_t length = PlainDecimalPrefix(text, v);
+                ASSERT_EQ(length, prefix(text));
+                if (length > 0) {
+                    EXPECT_TRUE(SameDouble(v, FloatOf(Widen(text.substr(0, length))))) << v;
+                }
+            }
+        }
+    }
+}
+
 // Random decimals of up to 50 digits across the whole range, and exact midpoints between doubles
 // with the texts just above and below them: each must read as the nearest double, ties to even.
 // Plain decimals of up to 17 digits, the coordinates of most drawings and the border of the short
