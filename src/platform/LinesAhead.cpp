@@ -14,8 +14,10 @@
 namespace platform {
 
 // Lines handed out by the walk. A line of ASCII bytes is the file's own, which the walk keeps to the
-// end; a decoded line is copied out, so that it stays valid whatever the walk does next.
-struct LinesAhead::Batch {
+// end; a decoded line is copied out, so that it stays valid whatever the walk does next. What the
+// walk writes line by line while the reader reads another batch sits on cache lines of its own: on
+// a line shared with the reader's fields, each write would cost the reader a miss.
+struct alignas(64) LinesAhead::Batch {
     static constexpr size_t kMaxLines = 1024;
     // Room for what Prepare makes of a full batch of lines of some ten numbers each; a line that
     // does not fit is left to the reader.
@@ -31,10 +33,10 @@ struct LinesAhead::Batch {
     // line i's in prepared[preparedAt[i], preparedAt[i + 1]), empty for none. The room is set aside
     // once, since the reader may read it while the walk adds to it.
     std::unique_ptr<char[]> prepared;
-    std::unique_ptr<uint32_t[]> preparedAt;  // kMaxLines + 1 entries, the first always 0
-    std::atomic<size_t> preparedLines{0};    // lines whose entry is final
-    std::atomic<bool> taken{false};          // the reader has the batch
-    bool preparing = false;                  // the walk's own: lines are left to prepare
+    std::unique_ptr<uint32_t[]> preparedAt;            // kMaxLines + 1 entries, the first always 0
+    alignas(64) std::atomic<size_t> preparedLines{0};  // lines whose entry is final
+    std::atomic<bool> taken{false};                    // the reader has the batch
+    bool preparing = false;                            // the walk's own: lines are left to prepare
 
     // A batch of this size hands over often enough to keep both threads busy and stays in cache.
     bool Full() const {
