@@ -4,6 +4,7 @@
 // of attribute values. Internal to the library.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -27,6 +28,9 @@ inline constexpr long double kReadTol = 1e-12L;
 // Two points coincide for the writer and the builders when both differences are strictly below
 // kWriteTol.
 inline bool CoincideOnWrite(double x1, double y1, double x2, double y2) {
+    // Points plainly apart, as nearly all are, leave without the extended arithmetic: a difference
+    // in doubles is off by far less than the margin between the two bounds.
+    if (std::fabs(x1 - x2) > 1e-9 || std::fabs(y1 - y2) > 1e-9) return false;
     return std::fabs(static_cast<long double>(x1) - x2) < kWriteTol &&
            std::fabs(static_cast<long double>(y1) - y2) < kWriteTol;
 }
@@ -86,7 +90,7 @@ inline Solid4Corners ReduceSolid4(const double x[4], const double y[4]) {
 }
 
 // A text of blanks (half- or full-width) and control characters only.
-inline bool IsBlankText(std::u16string_view s) { return StripSpaces(s).empty(); }
+inline bool IsBlankText(std::u16string_view s) { return std::all_of(s.begin(), s.end(), IsSpaceUnit); }
 
 // The length of a dimension line to the nearest multiple of the tolerance, halves up.
 inline double DimLength(double x1, double y1, double x2, double y2) {

@@ -545,7 +545,7 @@ std::u16string StripSpaces(std::u16string_view s) {
     std::u16string out;
     out.reserve(s.size());
     for (char16_t c : s)
-        if (c > u' ' && c != u'\u3000') out.push_back(c);
+        if (!IsSpaceUnit(c)) out.push_back(c);
     return out;
 }
 

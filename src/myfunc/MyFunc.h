@@ -42,6 +42,8 @@ std::u16string CharAt(std::u16string_view s, int32_t i);
 int32_t TextPos(std::u16string_view sub, std::u16string_view s);
 std::u16string TextFrom(std::u16string_view s, int32_t i);
 std::u16string TextMid(std::u16string_view s, int32_t i, int32_t n);
+// The units StripSpaces drops: blanks, full-width ones too, and control characters.
+inline bool IsSpaceUnit(char16_t c) { return c <= u' ' || c == u'\u3000'; }
 std::u16string StripSpaces(std::u16string_view s);
 bool IsHalfWidth(std::u16string_view c);
 int32_t SurrogateKind(std::u16string_view c);
