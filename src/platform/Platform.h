@@ -163,7 +163,9 @@ private:
     TextPieces pieces_;
     Prepare prepare_ = nullptr;
     std::unique_ptr<Walker> walker_;
-    bool started_ = false;
+    // The caller's own, read and written for every line, on a cache line apart from pieces_, which
+    // the walk writes for every line as it goes.
+    alignas(64) bool started_ = false;
     Batch* batch_ = nullptr;  // the batch being handed out
     size_t next_ = 0;         // its next line
     size_t prepared_ = 0;     // its lines prepared, as last seen
