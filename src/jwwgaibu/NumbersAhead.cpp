@@ -81,8 +81,12 @@ NumbersAhead::NumbersAhead(const TJGdata& d, int32_t n)
         slots_ = std::make_unique<Slot[]>(kSlots);
         for (int32_t i = 0; i < kSlots; ++i) {
             Slot& s = slots_[i];
-            // A text is written in place with room for the longest a number can have.
-            s.records.resize(kStretch * ahead::kMaxRecord + kNumberTextRoom);
+            // A text is written in place with room for the longest a number can have. The room is
+            // left uninitialised: every byte that reaches a line the helper wrote first (the
+            // fixed-length copies past a text's end are cut off), and clearing it here would hold
+            // up the writer's start.
+            s.records =
+                std::make_unique_for_overwrite<char[]>(kStretch * ahead::kMaxRecord + kNumberTextRoom);
             s.at.resize(kStretch);
         }
         thread_ = std::thread([this] { Run(); });
@@ -116,9 +120,9 @@ void NumbersAhead::Run() {
         slot.made.store(0, std::memory_order_relaxed);
         slot.stretch.store(stretch, std::memory_order_release);
         const int32_t first = stretch * kStretch, count = std::min(n_ - first, kStretch);
-        char* r = slot.records.data();
+        char* r = slot.records.get();
         for (int32_t k = 0; k < count; ++k) {
-            slot.at[static_cast<size_t>(k)] = static_cast<uint32_t>(r - slot.records.data());
+            slot.at[static_cast<size_t>(k)] = static_cast<uint32_t>(r - slot.records.get());
             r = MakeRecord(d_, d_.EntNo[static_cast<size_t>(first + k)], r);
             if ((k + 1) % kTell == 0 || k + 1 == count) {
                 slot.made.store(k + 1, std::memory_order_release);
@@ -149,5 +153,5 @@ const char* NumbersAhead::At(int32_t pos) {
     if (!slot_) return nullptr;
     const int32_t k = pos - stretch * kStretch;
     if (k >= made_) made_ = slot_->made.load(std::memory_order_acquire);
-    return k < made_ ? slot_->records.data() + slot_->at[static_cast<size_t>(k)] : nullptr;
+    return k < made_ ? slot_->records.get() + slot_->at[static_cast<size_t>(k)] : nullptr;
 }

@@ -84,7 +84,7 @@ private:
     static constexpr int32_t kTell = 16;       // entities the helper makes between two reports
     // Apart from the writer's data, so that the helper's reports do not slow its reads.
     struct alignas(64) Slot {
-        std::vector<char> records;         // end to end, with room for the longest at any place
+        std::unique_ptr<char[]> records;   // end to end, with room for the longest at any place
         std::vector<uint32_t> at;          // where each position's record starts
         std::atomic<int32_t> stretch{-1};  // the stretch the records belong to
         std::atomic<int32_t> made{0};      // its positions made so far, from its first

@@ -146,7 +146,8 @@ struct LinesAhead::Walker {
             if (prepare) {
                 try {
                     for (Batch& batch : batches) {
-                        batch.prepared = std::make_unique<char[]>(Batch::kPreparedRoom);
+                        // Left uninitialised: the reader reads only what the walk wrote.
+                        batch.prepared = std::make_unique_for_overwrite<char[]>(Batch::kPreparedRoom);
                         batch.preparedAt = std::make_unique<uint32_t[]>(Batch::kMaxLines + 1);
                     }
                 } catch (const std::bad_alloc&) {
