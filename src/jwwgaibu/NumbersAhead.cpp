@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <new>
-#include <system_error>
 
 #include "Growth.h"
 #include "Rules.h"
+#include "Sizes.h"
 
 namespace {
 
@@ -75,61 +75,54 @@ char* MakeRecord(const TJGdata& d, TJwwEntNo e, char* r) {
 }  // namespace
 
 NumbersAhead::NumbersAhead(const TJGdata& d, int32_t n)
-    : d_(d), n_(n), stretches_((n + kStretch - 1) / kStretch) {
-    if (n < shortestList) return;
+    : d_(d),
+      n_(n),
+      stretch_(platform::CurrentSizes().numberStretch),
+      tell_(platform::CurrentSizes().numberTell),
+      stretches_((n + stretch_ - 1) / stretch_) {
+    if (n < platform::CurrentSizes().numbersFrom) return;  // the helper would hardly start before the end
     try {
         slots_ = std::make_unique<Slot[]>(kSlots);
         for (int32_t i = 0; i < kSlots; ++i) {
             Slot& s = slots_[i];
-            // A text is written in place with room for the longest a number can have. The room is
-            // left uninitialised: every byte that reaches a line the helper wrote first (the
-            // fixed-length copies past a text's end are cut off), and clearing it here would hold
-            // up the writer's start.
-            s.records =
-                std::make_unique_for_overwrite<char[]>(kStretch * ahead::kMaxRecord + kNumberTextRoom);
-            s.at.resize(kStretch);
+            // Each text has room for the longest a number can have. The room is left
+            // uninitialised: every byte that reaches a line the helper wrote first (the fixed-length
+            // copies past a text's end are cut off), and clearing it here would hold up the
+            // writer's start.
+            s.records = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(stretch_) * ahead::kMaxRecord +
+                                                               kNumberTextRoom);
+            s.at.resize(static_cast<size_t>(stretch_));
         }
-        thread_ = std::thread([this] { Run(); });
+        helper_.Start([this] { Run(); });
     } catch (const std::bad_alloc&) {
-    } catch (const std::system_error&) {
         // Without the helper the writer formats every number itself.
     }
 }
 
-NumbersAhead::~NumbersAhead() {
-    if (!thread_.joinable()) return;
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
-    }
-    moved_.notify_all();
-    thread_.join();
-}
+NumbersAhead::~NumbersAhead() { helper_.Stop(); }
 
 void NumbersAhead::Run() {
     for (int32_t stretch = 1; stretch < stretches_;) {
         {
             // A slot is free once the writer has left the stretch it held.
-            std::unique_lock<std::mutex> lock(mutex_);
-            moved_.wait(lock, [&] { return stop_ || stretch - writer_.load() < kSlots; });
-            if (stop_) return;
+            auto lock = helper_.Lock();
+            helper_.Wait(lock, [&] { return stretch - writer_.load() < kSlots; });
+            if (helper_.Stopping()) return;
             stretch = std::max(stretch, writer_.load() + 1);  // never where the writer already is
         }
         if (stretch >= stretches_) return;
         Slot& slot = slots_[stretch % kSlots];
         slot.made.store(0, std::memory_order_relaxed);
         slot.stretch.store(stretch, std::memory_order_release);
-        const int32_t first = stretch * kStretch, count = std::min(n_ - first, kStretch);
+        const int32_t first = stretch * stretch_, count = std::min(n_ - first, stretch_);
         char* r = slot.records.get();
         for (int32_t k = 0; k < count; ++k) {
             slot.at[static_cast<size_t>(k)] = static_cast<uint32_t>(r - slot.records.get());
             r = MakeRecord(d_, d_.EntNo[static_cast<size_t>(first + k)], r);
-            if ((k + 1) % kTell == 0 || k + 1 == count) {
+            if ((k + 1) % tell_ == 0 || k + 1 == count) {
                 slot.made.store(k + 1, std::memory_order_release);
                 // Caught up: what is left of this stretch is the writer's.
-                if (writer_.load(std::memory_order_relaxed) >= stretch ||
-                    stop_.load(std::memory_order_relaxed))
-                    break;
+                if (writer_.load(std::memory_order_relaxed) >= stretch || helper_.Stopping()) break;
             }
         }
         ++stretch;
@@ -137,21 +130,21 @@ void NumbersAhead::Run() {
 }
 
 const char* NumbersAhead::At(int32_t pos) {
-    if (!thread_.joinable()) return nullptr;
-    const int32_t stretch = pos / kStretch;
+    if (!helper_.Running()) return nullptr;
+    const int32_t stretch = pos / stretch_;
     if (stretch != current_) {
         {
-            const std::lock_guard<std::mutex> lock(mutex_);
+            const auto lock = helper_.Lock();
             writer_.store(stretch);
         }
-        moved_.notify_all();
+        helper_.Notify();
         current_ = stretch;
         const Slot& s = slots_[stretch % kSlots];
         slot_ = s.stretch.load(std::memory_order_acquire) == stretch ? &s : nullptr;
         made_ = 0;
     }
     if (!slot_) return nullptr;
-    const int32_t k = pos - stretch * kStretch;
+    const int32_t k = pos - stretch * stretch_;
     if (k >= made_) made_ = slot_->made.load(std::memory_order_acquire);
     return k < made_ ? slot_->records.get() + slot_->at[static_cast<size_t>(k)] : nullptr;
 }

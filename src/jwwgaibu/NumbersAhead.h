@@ -1,4 +1,4 @@
-// The bulk output's numbers, written to text on a second thread a few thousand entities ahead of
+// The bulk output's numbers, written to text on a helper thread a few thousand entities ahead of
 // the command writer: most of the bulk output's time goes into number texts, which depend on
 // nothing but the numbers, while the attribute commands around them must follow the list in order.
 // Internal to the library.
@@ -7,22 +7,22 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
+#include "HelperThread.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 
 // The texts made ahead for one entity are a record of its count of numbers, then for each number
-// in the order the commands write them: its 8 bytes, the length of its text, and the text. A text
-// is used only for the number it was made from, compared bit for bit, so a text that the commands
-// do not ask for is simply passed over.
+// in the order the commands write them: its 8 bytes, the length of its text, and the text in a
+// field of kMaxText bytes. A text is used only for the number it was made from, compared bit for
+// bit, so a text that the commands do not ask for is simply passed over. The writer copies a
+// whole field, whatever the text's length: the field keeps that copy within the record, which the
+// helper has finished before it hands the record over.
 namespace ahead {
 inline constexpr int32_t kMaxNumbers = 8;  // the most numbers an entity's commands write
 inline constexpr size_t kMaxText = 24;     // the longest text kept; the writer formats a longer one
@@ -40,20 +40,20 @@ inline char* PutRecord(char* r, std::initializer_list<double> values) {
         const uint64_t bits = std::bit_cast<uint64_t>(v) ^ (size <= kMaxText ? 0 : ~uint64_t{0});
         std::memcpy(r, &bits, 8);
         r[8] = static_cast<char>(std::min(size, kMaxText));
-        r = text + static_cast<unsigned char>(r[8]);
+        r = text + kMaxText;
     }
     return r;
 }
 
 // The text of the number at r, when that number is v bit for bit, and its length; null otherwise.
-// r moves on to the next number either way. The text may be read kMaxText bytes long: the records
-// have room after their end.
+// r moves on to the next number either way. The text may be read as its whole field of kMaxText
+// bytes.
 inline const char* TextFor(const char*& r, double v, size_t& size) {
     uint64_t bits;
     std::memcpy(&bits, r, 8);
     size = static_cast<unsigned char>(r[8]);
     const char* const text = r + 9;
-    r = text + size;
+    r = text + kMaxText;
     return bits == std::bit_cast<uint64_t>(v) ? text : nullptr;
 }
 }  // namespace ahead
@@ -61,9 +61,9 @@ inline const char* TextFor(const char*& r, double v, size_t& size) {
 // Hands the command writer, position by position of the order list, the number texts of each
 // entity that a helper thread has made ahead, or none, and the writer then formats those numbers
 // itself. The helper works a stretch or more ahead of the writer and jumps ahead whenever the writer
-// catches up, so neither waits for the other and the faster takes the larger share. Where no thread
-// can be started, or the list is short, every position has none. The store must not change while
-// this lives.
+// catches up, so neither waits for the other and the faster takes the larger share. Where no helper
+// runs, or the list is shorter than Sizes::numbersFrom, every position has none. The store must
+// not change while this lives.
 class NumbersAhead {
 public:
     NumbersAhead(const TJGdata& d, int32_t n);
@@ -74,14 +74,8 @@ public:
     // The record of list position pos, or null. Positions are asked for in rising order.
     const char* At(int32_t pos);
 
-    // Lists shorter than this are written without the helper, which would hardly start before the
-    // end. The tests move it to write the same list both ways.
-    static inline int32_t shortestList = 8192;
-
 private:
-    static constexpr int32_t kStretch = 1024;  // list positions a slot holds
-    static constexpr int32_t kSlots = 4;       // stretches the helper may be ahead by
-    static constexpr int32_t kTell = 16;       // entities the helper makes between two reports
+    static constexpr int32_t kSlots = 4;  // stretches the helper may be ahead by
     // Apart from the writer's data, so that the helper's reports do not slow its reads.
     struct alignas(64) Slot {
         std::unique_ptr<char[]> records;   // end to end, with room for the longest at any place
@@ -92,14 +86,14 @@ private:
     void Run();
 
     const TJGdata& d_;
-    const int32_t n_, stretches_;
+    const int32_t n_;
+    const int32_t stretch_;  // list positions a slot holds
+    const int32_t tell_;     // entities the helper makes between two reports
+    const int32_t stretches_;
     std::unique_ptr<Slot[]> slots_;
-    std::mutex mutex_;
-    std::condition_variable moved_;
-    std::atomic<int32_t> writer_{0};  // the writer's stretch
-    std::atomic<bool> stop_{false};
-    int32_t current_ = -1;  // the writer's stretch, as it last asked
+    std::atomic<int32_t> writer_{0};  // the writer's stretch, changed under the helper's lock
+    int32_t current_ = -1;            // the writer's stretch, as it last asked
     const Slot* slot_ = nullptr;
     int32_t made_ = 0;  // of slot_, as last seen
-    std::thread thread_;
+    platform::HelperThread helper_;
 };

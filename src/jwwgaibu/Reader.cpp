@@ -10,6 +10,7 @@
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "Platform.h"
+#include "Sizes.h"
 #include "ReaderFields.h"
 #include "RecordNames.h"
 #include "Rules.h"
@@ -160,7 +161,7 @@ static_assert(kAnnounced <= platform::LineTally::kCounters);
 // unused is never touched. Only a speed-up: when the room cannot be had, or the guess falls short,
 // the arrays grow as they go.
 void ReserveFor(TJGdata& d, size_t bytes, const platform::LineTally::Counts& n) try {
-    if (bytes < (size_t{1} << 20)) return;
+    if (bytes < platform::CurrentSizes().reserveFrom) return;
     const size_t line = n[kLine], circle = n[kCircle], text = n[kText] + n[kTextCs], point = n[kPoint],
                  block = n[kBlock], sl = n[kSl], sc = n[kSc], se = n[kSe], so = n[kSo], sg = n[kSg],
                  cs = n[kTextCs], msg = n[kMsg];

@@ -1,27 +1,29 @@
-// The line walk on a thread of its own, a few batches ahead of the reader.
+// The line walk on a helper thread, a few batches ahead of the reader.
 #include "Platform.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
+#include <utility>
 #include <vector>
 
+#include "HelperThread.h"
+#include "Sizes.h"
+#include "TestSeams.h"
+
 namespace platform {
+namespace {
+std::atomic<size_t> g_walkFailureAt{0};
+}  // namespace
+
+void SetWalkFailureAt(size_t nth) { g_walkFailureAt = nth; }
 
 // Lines handed out by the walk. A line of ASCII bytes is the file's own, which the walk keeps to the
 // end; a decoded line is copied out, so that it stays valid whatever the walk does next. What the
-// walk writes line by line while the reader reads another batch sits on cache lines of its own: on
-// a line shared with the reader's fields, each write would cost the reader a miss.
+// walk writes line by line while the reader reads another batch sits on cache lines of its own
+// (docs/performance.md).
 struct alignas(64) LinesAhead::Batch {
-    static constexpr size_t kMaxLines = 1024;
-    // Room for what Prepare makes of a full batch of lines of some ten numbers each; a line that
-    // does not fit is left to the reader.
-    static constexpr size_t kPreparedRoom = size_t{192} << 10;
     struct Entry {
         const char* bytes;  // an ASCII line; null for one decoded into text
         size_t at, size;    // where a decoded line starts in text; its length
@@ -29,19 +31,19 @@ struct alignas(64) LinesAhead::Batch {
     std::vector<Entry> lines;
     size_t asciiBytes = 0;
     std::u16string text;
+    size_t maxLines = 0, maxBytes = 0;
     // What Prepare made of the lines, from the first on, while the batch waited for the reader:
     // line i's in prepared[preparedAt[i], preparedAt[i + 1]), empty for none. The room is set aside
-    // once, since the reader may read it while the walk adds to it.
+    // once, since the reader may read it while the walk adds to it; a line that does not fit is
+    // left to the reader.
     std::unique_ptr<char[]> prepared;
-    std::unique_ptr<uint32_t[]> preparedAt;            // kMaxLines + 1 entries, the first always 0
+    std::unique_ptr<uint32_t[]> preparedAt;  // maxLines + 1 entries, the first always 0
+    size_t preparedRoom = 0;
     alignas(64) std::atomic<size_t> preparedLines{0};  // lines whose entry is final
     std::atomic<bool> taken{false};                    // the reader has the batch
     bool preparing = false;                            // the walk's own: lines are left to prepare
 
-    // A batch of this size hands over often enough to keep both threads busy and stays in cache.
-    bool Full() const {
-        return lines.size() >= kMaxLines || asciiBytes + 2 * text.size() >= (size_t{64} << 10);
-    }
+    bool Full() const { return lines.size() >= maxLines || asciiBytes + 2 * text.size() >= maxBytes; }
     void Add(const TextPieces::Line& line) {
         if (line.ascii) {
             asciiBytes += line.bytes.size();
@@ -66,17 +68,26 @@ struct alignas(64) LinesAhead::Batch {
 struct LinesAhead::Walker {
     static constexpr int kBatches = 4;
 
-    std::mutex mutex;
-    std::condition_variable changed;
+    HelperThread helper;
     Batch batches[kBatches];
+    // Under the helper's lock:
     std::vector<Batch*> spare;
     std::deque<Batch*> ready;
     bool done = false;               // the walk has published its last batch
     bool failed = false;             // it ran out of memory
-    std::atomic<bool> stop{false};   // the reader has gone
     std::atomic<bool> freed{false};  // a spare batch waits to be filled
     Prepare prepare = nullptr;
-    std::thread thread;
+    size_t requests = 0, failureAt = 0;  // requests for a batch to fill; the seam's failing one
+
+    explicit Walker(Prepare p) : prepare(p), failureAt(g_walkFailureAt.load()) {
+        const Sizes& sizes = CurrentSizes();
+        for (Batch& b : batches) {
+            b.maxLines = sizes.batchLines;
+            b.maxBytes = sizes.batchBytes;
+            b.preparedRoom = sizes.preparedRoom;
+            spare.push_back(&b);
+        }
+    }
 
     // The first batch waiting for the reader with lines left to prepare; under the lock.
     Batch* ToPrepare() const {
@@ -88,12 +99,13 @@ struct LinesAhead::Walker {
     // A batch to fill, or null once the reader has gone. While every batch is full and waiting
     // for the reader, the walk prepares their lines instead of waiting.
     Batch* Spare() {
+        if (++requests == failureAt) throw std::bad_alloc();
         for (;;) {
             Batch* idle;
             {
-                std::unique_lock<std::mutex> lock(mutex);
-                changed.wait(lock, [this] { return stop || !spare.empty() || ToPrepare(); });
-                if (stop) return nullptr;
+                auto lock = helper.Lock();
+                helper.Wait(lock, [this] { return !spare.empty() || ToPrepare(); });
+                if (helper.Stopping()) return nullptr;
                 if (!spare.empty()) {
                     Batch* b = spare.back();
                     spare.pop_back();
@@ -113,14 +125,13 @@ struct LinesAhead::Walker {
         size_t i = b.preparedLines.load(std::memory_order_relaxed);
         uint32_t at = b.preparedAt[i];
         for (; i < b.lines.size(); ++i) {
-            if (i % 16 == 0 &&
-                (b.taken.load(std::memory_order_relaxed) || freed.load(std::memory_order_relaxed) ||
-                 stop.load(std::memory_order_relaxed)))
+            if (i % 16 == 0 && (b.taken.load(std::memory_order_relaxed) ||
+                                freed.load(std::memory_order_relaxed) || helper.Stopping()))
                 return;
             const Batch::Entry& e = b.lines[i];
             if (e.bytes)
-                at += static_cast<uint32_t>(prepare(std::string_view(e.bytes, e.size), b.prepared.get() + at,
-                                                    Batch::kPreparedRoom - at));
+                at += static_cast<uint32_t>(
+                    prepare(std::string_view(e.bytes, e.size), b.prepared.get() + at, b.preparedRoom - at));
             b.preparedAt[i + 1] = at;
             b.preparedLines.store(i + 1, std::memory_order_release);
         }
@@ -129,26 +140,26 @@ struct LinesAhead::Walker {
 
     void Publish(Batch* b, bool last, bool outOfMemory) {
         {
-            const std::lock_guard<std::mutex> lock(mutex);
+            const auto lock = helper.Lock();
             if (b) ready.push_back(b);
             done = last;
             failed = outOfMemory;
         }
-        changed.notify_all();
+        helper.Notify();
     }
 
     void Walk(TextPieces& pieces) {
         // The walk decodes on this thread: it keeps one code page from start to end, as the
         // caller's thread would.
         const AnsiCodePagePin pin;
-        Batch* b = nullptr;
+        Batch* b = nullptr;  // the batch being filled: the walk's own until published
         try {
             if (prepare) {
                 try {
                     for (Batch& batch : batches) {
                         // Left uninitialised: the reader reads only what the walk wrote.
-                        batch.prepared = std::make_unique_for_overwrite<char[]>(Batch::kPreparedRoom);
-                        batch.preparedAt = std::make_unique<uint32_t[]>(Batch::kMaxLines + 1);
+                        batch.prepared = std::make_unique_for_overwrite<char[]>(batch.preparedRoom);
+                        batch.preparedAt = std::make_unique<uint32_t[]>(batch.maxLines + 1);
                     }
                 } catch (const std::bad_alloc&) {
                     prepare = nullptr;  // the reader prepares every line itself
@@ -157,10 +168,12 @@ struct LinesAhead::Walker {
             }
             b = Spare();
             TextPieces::Line line;
-            while (b && !stop.load(std::memory_order_relaxed) && pieces.NextLine(line)) {
+            while (b && !helper.Stopping() && pieces.NextLine(line)) {
                 b->Add(line);
                 if (b->Full()) {
-                    Publish(b, false, false);
+                    // Published, b is the reader's: a failure to find the next must not hand it
+                    // over twice.
+                    Publish(std::exchange(b, nullptr), false, false);
                     b = Spare();
                 }
             }
@@ -174,29 +187,19 @@ struct LinesAhead::Walker {
 LinesAhead::LinesAhead() = default;
 
 LinesAhead::~LinesAhead() {
-    if (!walker_) return;
-    {
-        const std::lock_guard<std::mutex> lock(walker_->mutex);
-        walker_->stop = true;
-    }
-    walker_->changed.notify_all();
-    walker_->thread.join();
+    if (walker_) walker_->helper.Stop();
 }
 
 bool LinesAhead::NextLine(TextPieces::Line& line) {
     if (!started_) {
         started_ = true;
-        try {
-            auto w = std::make_unique<Walker>();
-            for (Batch& b : w->batches) w->spare.push_back(&b);
-            w->prepare = prepare_;
-            // The walk's ASCII lines are the file's bytes, read here after the walk is through.
-            pieces_.KeepBytes();
-            w->thread = std::thread([this, raw = w.get()] { raw->Walk(pieces_); });
+        auto w = std::make_unique<Walker>(prepare_);
+        // The walk's ASCII lines are the file's bytes, read here after the walk is through.
+        pieces_.KeepBytes(true);
+        if (w->helper.Start([this, raw = w.get()] { raw->Walk(pieces_); }))
             walker_ = std::move(w);
-        } catch (const std::system_error&) {
-            // No thread to be had: the walk runs here instead.
-        }
+        else
+            pieces_.KeepBytes(false);  // no helper: the walk runs here
     }
     line.prepared = {};
     if (!walker_) return pieces_.NextLine(line);
@@ -224,15 +227,15 @@ bool LinesAhead::NextLine(TextPieces::Line& line) {
 // Gives the batch in hand back to the walk and takes the next one; false when there is none.
 bool LinesAhead::NextBatch() {
     Walker& w = *walker_;
-    std::unique_lock<std::mutex> lock(w.mutex);
+    auto lock = w.helper.Lock();
     if (batch_) {
         // The walk clears it when it fills it again: it may still be preparing its lines.
         w.spare.push_back(batch_);
         w.freed = true;
         batch_ = nullptr;
-        w.changed.notify_all();
+        w.helper.Notify();
     }
-    w.changed.wait(lock, [&w] { return !w.ready.empty() || w.done; });
+    w.helper.Wait(lock, [&w] { return !w.ready.empty() || w.done; });
     if (w.ready.empty()) {
         if (w.failed) throw std::bad_alloc();
         return false;

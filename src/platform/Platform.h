@@ -100,9 +100,9 @@ public:
     // next call, except the bytes of an undecoded line after KeepBytes; false once the text is
     // through. May throw std::bad_alloc.
     bool NextLine(Line& line);
-    // From now on the file's bytes, and so the undecoded lines, stay until this is destroyed or
-    // opens another file, instead of going when the text is through.
-    void KeepBytes() { keepBytes_ = true; }
+    // With keep, the file's bytes, and so the undecoded lines, stay until this is destroyed or opens
+    // another file, instead of going when the text is through.
+    void KeepBytes(bool keep) { keepBytes_ = keep; }
 
 private:
     enum class Kind { Utf8, AnsiAscii, Utf16LE, Utf16BE, Whole };
@@ -127,10 +127,10 @@ private:
     Kind kind_ = Kind::Whole;
 };
 
-// The lines of a file as TextPieces::NextLine hands them out, in file order, walked on a second
-// thread that keeps a few batches ahead of the caller: finding line ends and decoding then overlap
-// with what the caller does with each line. Where no thread can be started, the walk runs on the
-// caller's thread. Not copyable.
+// The lines of a file as TextPieces::NextLine hands them out, in file order, walked on a helper
+// thread (HelperThread.h) that keeps a few batches ahead of the caller: finding line ends and
+// decoding then overlap with what the caller does with each line. Where no helper runs, the walk
+// runs on the caller's thread. Not copyable.
 class LinesAhead {
 public:
     LinesAhead();
@@ -144,7 +144,7 @@ public:
     // As TextPieces::Bytes, until the first call of NextLine.
     std::string_view Bytes() const { return pieces_.Bytes(); }
     // As TextPieces::NextLine, with Line::prepared set. Throws std::bad_alloc when the walk ran out
-    // of memory.
+    // of memory, after every line walked before was handed out once.
     bool NextLine(TextPieces::Line& line);
 
     // Work on an ASCII line that the walk takes over, on its thread, while it would otherwise wait
@@ -260,6 +260,7 @@ std::u16string FromUtf8(std::string_view bytes);  // bad sequences become U+FFFD
 bool FileExists(const std::u16string& path);  // a file, not a folder; a link counts by its target
 bool RemoveFile(const std::u16string& path);
 bool EscapeDown();             // Esc held (Windows) or typed on the controlling terminal
+unsigned ProcessorsAvailable();  // processors this process may run on, at least 1
 std::u16string ProgramPath();  // full path of the running program's own file
 
 }  // namespace platform

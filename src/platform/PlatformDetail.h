@@ -65,34 +65,6 @@ private:
     bool failed_ = false;
 };
 
-// Flushes a file being written to the disk on a thread of its own, as more is written. A disk with
-// a write cache takes about as long to flush as the bytes it finds there, so a large file flushed
-// only when it is complete would keep its writer waiting for all of them at the end. flush is the
-// system's flush of the file; its failures are left to the closing flush, which reports them.
-class Flusher {
-public:
-    using Flush = void (*)(void* file);
-    Flusher(Flush flush, void* file);
-    ~Flusher();
-    Flusher(const Flusher&) = delete;
-    Flusher& operator=(const Flusher&) = delete;
-
-    // `written` bytes are out: every few megabytes, they are to reach the disk soon. Small files
-    // are left to the closing flush alone.
-    void Written(unsigned long long written);
-    // Waits for a flush under way; the file may be closed after this.
-    void Stop();
-
-private:
-    struct Thread;  // started with the first flush
-    void Run(Thread& t);
-
-    const Flush flush_;
-    void* const file_;
-    unsigned long long asked_ = 0;  // all bytes once no thread can be had
-    std::unique_ptr<Thread> thread_;
-};
-
 // The temporary file of an atomic replacement, beside the file it replaces. Open creates it, Write
 // appends to it, Commit flushes it to disk and renames it over the path; one abandoned or destroyed
 // before Commit is removed, and the path stays as it was. Write honours SetWriteFailureAfter

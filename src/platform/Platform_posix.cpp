@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sched.h>
 #include <iconv.h>
 #include <memory>
 #include <string>
@@ -525,9 +526,6 @@ struct Replacement::File {
     bool exists;
     Fd fd;
     unsigned long long written = 0;  // for the failure seam
-    int flushed = fd.get();
-    Flusher flusher{[](void* file) { fdatasync(*static_cast<int*>(file)); },
-                    &flushed};  // stopped before fd closes
 };
 
 Replacement::Replacement() = default;
@@ -570,7 +568,6 @@ bool Replacement::Write(const char* p, size_t n) {
         done += static_cast<size_t>(w);
         f.written += static_cast<size_t>(w);
     }
-    f.flusher.Written(f.written);
     if (inject) errno = EIO;
     return !inject;
 }
@@ -579,7 +576,6 @@ bool Replacement::Commit() {
     if (!file_) return false;
     File& f = *file_;
     bool ok = true;
-    f.flusher.Stop();
     if (f.exists && S_ISREG(f.replaced.st_mode)) ok = fchmod(f.fd.get(), f.replaced.st_mode & 07777) == 0;
     if (ok) ok = fsync(f.fd.get()) == 0;
     if (!f.fd.Close()) ok = false;
@@ -600,7 +596,6 @@ bool Replacement::Commit() {
 
 void Replacement::Abandon() {
     if (!file_) return;
-    file_->flusher.Stop();
     file_->fd.Close();
     unlink(file_->temp.c_str());
     file_.reset();
@@ -695,6 +690,13 @@ bool EscapeDown() {
     const ssize_t r = read(tty, buf, sizeof buf);
     if (changed) tcsetattr(tty, TCSANOW, &saved);
     return r > 0 && std::memchr(buf, 0x1B, static_cast<size_t>(r)) != nullptr;
+}
+
+unsigned ProcessorsAvailable() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    const int n = CPU_COUNT(&set);
+    return n > 1 ? static_cast<unsigned>(n) : 1;
 }
 
 std::u16string ProgramPath() {

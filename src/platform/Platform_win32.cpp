@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -158,11 +159,7 @@ namespace detail {
 struct Replacement::File {
     std::wstring target, temp;
     Handle handle;
-    // The flushes go through a handle of their own: on the writer's handle, which is synchronous,
-    // each would hold up its writes until done.
-    Handle flushed;
     unsigned long long written = 0;  // for the failure seam
-    Flusher flusher{[](void* h) { FlushFileBuffers(static_cast<Handle*>(h)->get()); }, &flushed};
 };
 
 Replacement::Replacement() = default;
@@ -173,13 +170,10 @@ bool Replacement::Open(const std::u16string& path) {
     if (path.empty()) return false;
     std::wstring temp = WinPath(path + kTemporarySuffix);
     DeleteFileW(temp.c_str());  // a stale one from a killed run
-    // Write sharing only for the flushing handle, opened next; nothing may read a half-written file.
-    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    // No sharing: nothing may read a half-written file.
+    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
-    HANDLE f = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    file_.reset(new File{WinPath(path), std::move(temp), Handle(h), Handle(f)});
+    file_.reset(new File{WinPath(path), std::move(temp), Handle(h)});
     return true;
 }
 
@@ -197,15 +191,12 @@ bool Replacement::Write(const char* p, size_t n) {
         done += written;
         f.written += written;
     }
-    if (f.flushed.get() != INVALID_HANDLE_VALUE) f.flusher.Written(f.written);
     return !inject;
 }
 
 bool Replacement::Commit() {
     if (!file_) return false;
     File& f = *file_;
-    f.flusher.Stop();
-    f.flushed.Close();
     bool ok = FlushFileBuffers(f.handle.get());
     if (!f.handle.Close()) ok = false;
     // Replaces an existing file in one step; a read-only or locked target, or a folder, refuses.
@@ -220,8 +211,6 @@ bool Replacement::Commit() {
 
 void Replacement::Abandon() {
     if (!file_) return;
-    file_->flusher.Stop();
-    file_->flushed.Close();
     file_->handle.Close();
     DeleteFileW(file_->temp.c_str());
     file_.reset();
@@ -321,6 +310,13 @@ bool RemoveFile(const std::u16string& path) {
 bool EscapeDown() {
     if (g_escapeProbe) return g_escapeProbe();
     return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
+}
+
+unsigned ProcessorsAvailable() {
+    DWORD_PTR process = 0, system = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 1;
+    const int n = std::popcount(static_cast<unsigned long long>(process));
+    return n > 1 ? static_cast<unsigned>(n) : 1;
 }
 
 std::u16string ProgramPath() {

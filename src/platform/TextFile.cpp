@@ -5,17 +5,13 @@
 
 #include "ByteScan.h"
 #include "PlatformDetail.h"
+#include "Sizes.h"
 
 #include <algorithm>
 #include <bit>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <exception>
-#include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 
 namespace platform {
 namespace {
@@ -235,18 +231,17 @@ public:
     bool Finish() { return !out_.Failed() && (out_.Size() == 0 || file_.Write(out_.Data(), out_.Size())); }
 
 private:
-    // A megabyte per write keeps the buffer within one large page; a short file, such as the
-    // position file, never grows it past its first small block.
-    static constexpr size_t kChunk = size_t{1} << 20;
-
     bool Flush() {
-        if (out_.Size() < kChunk) return true;
+        if (out_.Size() < chunk_) return true;
         if (!file_.Write(out_.Data(), out_.Size())) return false;
         out_.Clear();
         return true;
     }
 
     const AnsiCodePagePin pin_;
+    // A write per chunk keeps the buffer within one large page; a short file, such as the position
+    // file, never grows it past its first small block.
+    const size_t chunk_ = CurrentSizes().encoderChunk;
     const bool asUtf8_;
     const bool ascii_;
     detail::Replacement& file_;
@@ -313,42 +308,22 @@ size_t TallyLines(std::string_view bytes, const uint8_t* kinds, LineTally::Count
     return n;
 }
 
-// Where the first NUL byte is, or the size when there is none. This is the first pass over a file
-// just opened, which costs more than the search itself: a large file is searched in two halves at
-// once, the second on a thread of its own, or after the first where no thread can be had.
+// Where the first NUL byte is, or the size when there is none.
 size_t FirstNul(std::string_view bytes) {
-    const auto find = [](std::string_view part) {
-        const void* z = std::memchr(part.data(), 0, part.size());
-        return z ? static_cast<size_t>(static_cast<const char*>(z) - part.data()) : part.size();
-    };
-    const size_t half = bytes.size() / 2;
-    if (half < (size_t{4} << 20)) return find(bytes);
-    size_t second = 0;
-    std::thread other;
-    try {
-        other = std::thread([&] { second = find(bytes.substr(half)); });
-    } catch (const std::system_error&) {
-        second = find(bytes.substr(half));
-    }
-    const size_t first = find(bytes.substr(0, half));
-    if (other.joinable()) other.join();
-    return first < half ? first : half + second;
+    const void* z = std::memchr(bytes.data(), 0, bytes.size());
+    return z ? static_cast<size_t>(static_cast<const char*>(z) - bytes.data()) : bytes.size();
 }
-
-// From this size on, a text opened for a line walk with a tally has its lines estimated from samples
-// and its end found on the walk: a whole pass over a large file before its first line can be read
-// costs more than the walk's own look at each byte for a NUL.
-constexpr size_t kEstimatedFrom = size_t{8} << 20;
 
 // The lines of a large text estimated from windows spread evenly over it, each counted from its
 // first line start, scaled up to the whole and given room over for what the windows missed.
 void EstimateLines(std::string_view bytes, LineTally& tally) {
-    constexpr size_t kWindows = 64, kWindow = size_t{32} << 10;
+    constexpr size_t kWindows = 64;
+    const size_t window = CurrentSizes().estimateWindow;
     LineTally::Counts seen{};
     size_t sampled = 0;
     for (size_t w = 0; w < kWindows; ++w) {
         size_t from = bytes.size() / kWindows * w;
-        const size_t to = std::min(bytes.size(), from + kWindow);
+        const size_t to = std::min(bytes.size(), from + window);
         if (w > 0) {
             const size_t lf = bytes.substr(from, to - from).find('\n');
             if (lf == std::string_view::npos) continue;
@@ -393,7 +368,9 @@ bool TextPieces::Open(const std::u16string& path, LineTally* tally) {
     // Where a NUL byte cannot be part of a character, the text ends before the first one.
     const bool toNul = kind_ == Kind::Utf8 || kind_ == Kind::AnsiAscii;
     const std::string_view text = bytes_.substr(begin_);
-    if (tally && text.size() >= kEstimatedFrom) {
+    // From estimatedFrom on, a whole pass over the file before its first line can be read costs
+    // more than the walk's own look at each byte for a NUL.
+    if (tally && text.size() >= CurrentSizes().estimatedFrom) {
         EstimateLines(text, *tally);
         endAhead_ = toNul;
     } else if (tally) {
@@ -411,9 +388,9 @@ std::string_view TextPieces::Bytes() const { return std::string_view(bytes_.data
 // Where the piece that starts at pos_ ends: a few hundred kilobytes on, just after a line feed where
 // the bytes may be cut, or at the text's end.
 size_t TextPieces::NextCut() const {
-    constexpr size_t kPiece = size_t{256} << 10;
-    if (kind_ == Kind::Whole || end_ - pos_ <= kPiece) return end_;
-    for (size_t i = pos_ + kPiece; i < end_; ++i) {
+    const size_t piece = CurrentSizes().piece;
+    if (kind_ == Kind::Whole || end_ - pos_ <= piece) return end_;
+    for (size_t i = pos_ + piece; i < end_; ++i) {
         const void* lf = std::memchr(bytes_.data() + i, '\n', end_ - i);
         if (!lf) break;
         i = static_cast<size_t>(static_cast<const char*>(lf) - bytes_.data());
@@ -707,65 +684,6 @@ std::u16string FromUtf8(std::string_view bytes) {
     }
     return out;
 }
-
-namespace detail {
-
-struct Flusher::Thread {
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool pending = false;
-    bool stop = false;
-    std::thread thread;
-};
-
-Flusher::Flusher(Flush flush, void* file) : flush_(flush), file_(file) {}
-Flusher::~Flusher() { Stop(); }
-
-void Flusher::Written(unsigned long long written) {
-    constexpr unsigned long long kStep = 8ull << 20;
-    if (written < asked_ || written - asked_ < kStep) return;
-    asked_ = written;
-    if (!thread_) {
-        try {
-            thread_ = std::make_unique<Thread>();
-            thread_->thread = std::thread([this, t = thread_.get()] { Run(*t); });
-        } catch (const std::exception&) {
-            thread_.reset();
-            asked_ = ~0ull;  // no thread to be had: the closing flush does it all
-            return;
-        }
-    }
-    {
-        const std::lock_guard<std::mutex> lock(thread_->mutex);
-        thread_->pending = true;
-    }
-    thread_->wake.notify_one();
-}
-
-void Flusher::Stop() {
-    if (!thread_) return;
-    {
-        const std::lock_guard<std::mutex> lock(thread_->mutex);
-        thread_->stop = true;
-    }
-    thread_->wake.notify_one();
-    thread_->thread.join();
-    thread_.reset();
-}
-
-void Flusher::Run(Thread& t) {
-    std::unique_lock<std::mutex> lock(t.mutex);
-    for (;;) {
-        t.wake.wait(lock, [&t] { return t.stop || t.pending; });
-        if (t.stop) return;
-        t.pending = false;
-        lock.unlock();
-        flush_(file_);
-        lock.lock();
-    }
-}
-
-}  // namespace detail
 
 namespace {
 long long g_writeFailureAfter = -1;

@@ -10,6 +10,7 @@
 #include "JwwGaibu.h"
 #include "NumbersAhead.h"
 #include "Platform.h"
+#include "Seams.h"
 #include "TestSeams.h"
 #include "TestStore.h"
 
@@ -610,6 +611,30 @@ void BuildLongList(TJGdata& d) {
     }
 }
 
+// The writer copies each text as a whole field of kMaxText bytes. Every byte of that copy must lie
+// within the record, which the helper has finished when it hands it over: past the record's end
+// the helper may be writing the next one at that moment.
+TEST(NumberRecord, EveryFieldTheWriterCopiesLiesWithinItsRecord) {
+    const auto check = [](std::initializer_list<double> numbers) {
+        std::vector<char> room(ahead::kMaxRecord + kNumberTextRoom);
+        const char* const end = ahead::PutRecord(room.data(), numbers);
+        ASSERT_EQ(room[0], static_cast<char>(numbers.size()));
+        const char* r = room.data() + 1;
+        for (const double v : numbers) {
+            size_t size = 0;
+            const char* text = ahead::TextFor(r, v, size);
+            ASSERT_NE(text, nullptr) << v;
+            EXPECT_EQ(std::u16string(text, text + size), FloatText(v)) << v;
+            EXPECT_LE(text + ahead::kMaxText, end) << v;
+        }
+        EXPECT_EQ(r, end);
+    };
+    check({0});
+    check({1, -2.5, 1e300, -1.23456789012345e-100});
+    check({0.1, 0.2, 0.3, 4, 5, 6, 7, 8});
+    check({-0.0, 123456789012345678.0, 5e-324});
+}
+
 TEST_F(Bulk, NumbersMadeAheadChangeNoByte) {
     struct Case {
         const char* name;
@@ -624,11 +649,20 @@ TEST_F(Bulk, NumbersMadeAheadChangeNoByte) {
         {"Esc part-way", false, -1, 120},
         {"Esc part-way, curves as polylines", true, -1, 150},
     };
-    const int32_t shortest = NumbersAhead::shortestList;
+    // Without the helper; with it, in stretches of the programs' size and in stretches of a few
+    // entities, so that the helper laps the writer many times.
+    struct Way {
+        platform::HelperThreads helpers;
+        bool smallSizes;
+    };
+    const Way ways[] = {{platform::HelperThreads::Off, false},
+                        {platform::HelperThreads::On, false},
+                        {platform::HelperThreads::On, true}};
     for (const Case& c : cases) {
-        std::vector<std::string> written[2];
-        for (int ahead = 0; ahead < 2; ++ahead) {
-            NumbersAhead::shortestList = ahead ? 0 : INT32_MAX;
+        std::vector<std::string> written[3];
+        for (int ahead = 0; ahead < 3; ++ahead) {
+            const HelpersFor helpers(ways[ahead].helpers);
+            const SmallSizesFor sizes(ways[ahead].smallSizes);
             TJGdata d;
             BuildLongList(d);
             calls = 0;
@@ -647,8 +681,8 @@ TEST_F(Bulk, NumbersMadeAheadChangeNoByte) {
             EXPECT_GT(written[0].size(), 20000u) << c.name;
         }
         EXPECT_TRUE(written[0] == written[1]) << c.name;
+        EXPECT_TRUE(written[0] == written[2]) << c.name << ", small sizes";
     }
-    NumbersAhead::shortestList = shortest;
 }
 
 }  // namespace

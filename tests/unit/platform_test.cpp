@@ -11,6 +11,8 @@
 #include "TestSeams.h"
 
 #include <algorithm>
+#include <atomic>
+#include <new>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -23,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "Seams.h"
 #include "TestFiles.h"
 
 namespace {
@@ -580,6 +583,8 @@ TEST_F(Platform, LinesAheadLetsTheReaderStopEarly) {
 // While the reader is slow, the walk prepares the ASCII lines of the batches that wait for it;
 // every line still comes, in order and whole, and a prepared line carries what Prepare made of it.
 TEST_F(Platform, LinesAheadPreparesWhileTheReaderIsBehind) {
+    if (HelpersSwitchedOff()) GTEST_SKIP() << "helper threads are switched off";
+    const HelpersFor helpers(platform::HelperThreads::On);
     std::string bytes;
     for (int i = 0; i < 20000; ++i)
         bytes += (i % 3 ? std::to_string(i) + " 2 3" : "\xe7\xb7\x9a " + std::to_string(i)) + "\n";
@@ -617,6 +622,54 @@ TEST_F(Platform, LinesAheadPreparesWhileTheReaderIsBehind) {
     EXPECT_FALSE(ahead.NextLine(line));
     // The batches filled while the reader slept were all prepared, bar the lines ending in 7.
     EXPECT_GT(prepared, 1000);
+}
+
+// Preparing lines runs out of memory while every batch waits for the reader: the walk ends there, the
+// reader still gets each line walked before, once and in order, and then the failure.
+TEST_F(Platform, LinesAheadOutOfMemoryWhilePreparingHandsEachLineOnce) {
+    if (HelpersSwitchedOff()) GTEST_SKIP() << "helper threads are switched off";
+    std::string bytes;
+    for (int i = 0; i < 6000; ++i) bytes += std::to_string(i) + " 2 3\n";
+    const std::u16string path = dir(u"prepared.txt");
+    ASSERT_TRUE(WriteBytes(path, bytes));
+    static std::atomic<int> calls;
+    static int failingCall;
+    const struct {
+        bool smallSizes;
+        int failingCall;  // three batches wait while the reader holds the first
+    } cases[] = {{false, 3000}, {false, 1}, {true, 5}, {true, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.smallSizes ? "small sizes, " : "") << c.failingCall);
+        const HelpersFor helpers(platform::HelperThreads::On);
+        const SmallSizesFor sizes(c.smallSizes);
+        calls = 0;
+        failingCall = c.failingCall;
+        platform::LinesAhead ahead;
+        ASSERT_TRUE(ahead.Open(path));
+        ahead.SetPrepare([](std::string_view, char*, size_t) -> size_t {
+            if (++calls == failingCall) throw std::bad_alloc();
+            return 0;
+        });
+        platform::TextPieces::Line line;
+        ASSERT_TRUE(ahead.NextLine(line));
+        EXPECT_EQ(line.bytes, "0 2 3");
+        // The reader holds the first batch until the walk, with every other batch full, has
+        // prepared its way to the failing call.
+        for (int waited = 0; calls < failingCall && waited < 10000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_GE(calls.load(), failingCall);
+        int next = 1;
+        try {
+            while (ahead.NextLine(line)) {
+                ASSERT_TRUE(line.ascii);
+                ASSERT_EQ(line.bytes, std::to_string(next) + " 2 3");
+                ++next;
+            }
+            ADD_FAILURE() << "the walk's failure did not reach the reader";
+        } catch (const std::bad_alloc&) {
+        }
+        EXPECT_LT(next, 6000);
+    }
 }
 
 TEST_F(Platform, LoadTextFailsForMissingFilesAndFolders) {

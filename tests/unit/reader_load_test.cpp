@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "JwwGaibu.h"
+#include "MyFunc.h"
 #include "Platform.h"
+#include "Seams.h"
 
 namespace {
 
@@ -193,6 +195,34 @@ TEST(ReaderLoad, ALargeFileSetsRoomAsideByWhatItsLinesAnnounce) {
     EXPECT_GE(d.EntMark.capacity(), 3000u);
     EXPECT_EQ(d.EntText.capacity(), 0u);
     EXPECT_EQ(d.EntSldC.capacity(), 0u);
+}
+
+// A load whose line walk runs out of memory part-way fails and keeps each line it read once, in file
+// order: a batch already handed to the reader must not be handed over again.
+TEST(ReaderLoad, AWalkOutOfMemoryKeepsEachLineReadOnce) {
+    if (HelpersSwitchedOff()) GTEST_SKIP() << "helper threads are switched off";
+    const std::u16string path = u"reader_load_walk_failure_test.txt";
+    std::vector<std::u16string> lines;
+    for (int i = 0; i < 6000; ++i) lines.push_back(u"pt " + IntText(i) + u" 0");
+    ASSERT_TRUE(platform::SaveLines(path, lines.data(), lines.size(), false));
+    const struct {
+        bool smallSizes;
+        size_t failingRequest;  // for a batch to fill; the first comes before any line
+    } cases[] = {{false, 2}, {false, 3}, {false, 5}, {true, 2}, {true, 40}, {true, 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.smallSizes ? "small sizes, " : "") << c.failingRequest);
+        const HelpersFor helpers(platform::HelperThreads::On);
+        const SmallSizesFor sizes(c.smallSizes);
+        const WalkFailureFor failure(c.failingRequest);
+        TJGdata d;
+        TJwwLoadReport report;
+        EXPECT_FALSE(d.OpenTempFile(path, &report));
+        EXPECT_GT(d.EntPntN, 0);
+        EXPECT_LT(d.EntPntN, 6000);
+        EXPECT_EQ(report.lines, d.EntPntN);
+        for (int32_t i = 0; i < d.EntPntN; ++i) ASSERT_EQ(d.EntPnt[static_cast<size_t>(i)].px, i);
+    }
+    platform::RemoveFile(path);
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+// The test seams of TestSeams.h held for one scope, so that a failing test leaves none set.
+#pragma once
+
+#include <cstdlib>
+#include <string_view>
+
+#include "TestSeams.h"
+
+struct HelpersFor {
+    explicit HelpersFor(platform::HelperThreads mode) { platform::SetHelperThreads(mode); }
+    ~HelpersFor() { platform::SetHelperThreads(platform::HelperThreads::Auto); }
+};
+
+struct SmallSizesFor {
+    explicit SmallSizesFor(bool small = true) { platform::SetSmallSizes(small); }
+    ~SmallSizesFor() { platform::SetSmallSizes(false); }
+};
+
+struct WalkFailureFor {
+    explicit WalkFailureFor(size_t nth) { platform::SetWalkFailureAt(nth); }
+    ~WalkFailureFor() { platform::SetWalkFailureAt(0); }
+};
+
+// True when M264_HELPER_THREADS=0 keeps every helper off, whatever a test asks: a test of a
+// helper's own work then has nothing to test.
+inline bool HelpersSwitchedOff() {
+    const char* v = std::getenv("M264_HELPER_THREADS");
+    return v && std::string_view(v) == "0";
+}
