@@ -4,6 +4,9 @@
 // lines walked one by one are the lines of its whole decoded text, and a line read as bytes fills
 // the store as the same line read decoded, and a line split on the line walk's thread reads as the
 // same fields on the reader's. The ANSI code page's decoding table must decode as the system does.
+// With every size that only large files reach shrunk to a few bytes (pieces, batches, the estimate,
+// the prepared room), the line walk on a helper thread, on this thread, or on this thread after a
+// failed start, must load the same store and walk the same lines.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +19,7 @@
 #include "ReaderFields.h"
 #include "SameStore.h"
 #include "Scratch.h"
+#include "Seams.h"
 #include "TJGdataAccess.h"
 #include "TestSeams.h"
 
@@ -121,10 +125,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (written) {
         TJGdata d;
-        d.OpenTempFile(g_path.u16string());
+        const bool loaded = d.OpenTempFile(g_path.u16string());
         CheckStore(d);
         CheckLineWalk<platform::TextPieces>(g_path.u16string());
         CheckLineWalk<platform::LinesAhead>(g_path.u16string());
+        const SmallSizesFor small;
+        for (const auto helpers :
+             {platform::HelperThreads::On, platform::HelperThreads::Off, platform::HelperThreads::FailToStart}) {
+            const HelpersFor mode(helpers);
+            TJGdata s;
+            if (s.OpenTempFile(g_path.u16string()) != loaded || !StoreDifference(d, s).empty()) std::abort();
+            CheckLineWalk<platform::TextPieces>(g_path.u16string());
+            CheckLineWalk<platform::LinesAhead>(g_path.u16string());
+        }
     }
     std::error_code ec;
     std::filesystem::remove(g_path, ec);

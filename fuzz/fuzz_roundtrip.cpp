@@ -56,6 +56,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -65,11 +66,13 @@
 #include "MyFunc.h"
 #include "Platform.h"
 #include "Scratch.h"
+#include "Seams.h"
+#include "TestFiles.h"
 #include "TestSeams.h"
 
 namespace {
 
-std::filesystem::path g_in, g_out;
+std::filesystem::path g_in, g_out, g_small;
 
 bool NoEscape() { return false; }
 
@@ -484,8 +487,31 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Every run writes and syncs two files; each run removes them again.
     g_in = ScratchFile("selection.txt");
     g_out = ScratchFile("JWC_TEMP.TXT");
+    g_small = ScratchFile("small-JWC_TEMP.TXT");
     return 0;
 }
+
+namespace {
+
+// The same round trip with every size that only large files reach shrunk to a few bytes (pieces,
+// batches, blocks of the command buffer, the encoder's writes, stretches of number texts), with the
+// helper threads on and off: the same command file, byte for byte.
+void SameWithSmallSizes() {
+    const std::optional<std::string> plain = ReadBytes(g_out);
+    if (!plain) std::abort();
+    const SmallSizesFor small;
+    for (const auto helpers : {platform::HelperThreads::On, platform::HelperThreads::Off}) {
+        const HelpersFor mode(helpers);
+        TJGdata a;
+        if (!a.OpenTempFile(g_in.u16string())) Fail("the selection file did not load with small sizes", -1);
+        a.S_Init();
+        a.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
+        a.SaveTempFile(g_small.u16string());
+        if (ReadBytes(g_small) != plain) Fail("small sizes wrote another command file", -1);
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
@@ -501,9 +527,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TJGdata b;
     if (!b.OpenTempFile(g_out.u16string())) Fail("the command file did not load", -1);
     Checker(a, b).Run();
+    SameWithSmallSizes();
     // Left in place only by a failure, for a look at the command file.
     std::error_code ec;
     std::filesystem::remove(g_in, ec);
     std::filesystem::remove(g_out, ec);
+    std::filesystem::remove(g_small, ec);
     return 0;
 }
