@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Growth.h"
+#include "MyFunc.h"
 #include "SvgWriter.h"
 
 namespace {
@@ -81,7 +82,8 @@ int32_t Clamp15(int32_t v) { return std::clamp(v, 0, 15); }
 // Where a text sits: its box from the base point, the base-point code choosing one of nine points of
 // the box (0-2 along the bottom from left to right, 3-5 across the middle, 6-8 along the top).
 // Character width and height are paper sizes, multiplied by the layer group's scale; a half-width
-// character takes half the width, and the spacing stands between characters.
+// character (the library's IsHalfWidth) takes half the width, and the spacing stands between
+// characters.
 struct TextBox {
     Pt start;  // left end of the baseline
     Pt u, v;   // unit vectors along and across the text
@@ -89,15 +91,23 @@ struct TextBox {
     size_t chars;
 };
 
+// A layer group's scale counts by its size, as the text sizes do: -100 draws as 1:100. One that reads
+// as 0 (the reader's value for a field that is no number) or is not finite is the store's own 1.
+double GroupScale(const TJGdata& d, int32_t lgrp) {
+    const double scale = std::fabs(d.LGrpScale[Clamp15(lgrp)]);
+    return (scale > 0 && std::isfinite(scale)) ? scale : 1;
+}
+
 TextBox Layout(const TJGdata& d, const TJwwEntText& t) {
-    double scale = d.LGrpScale[Clamp15(t.att.LGrp)];
-    if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
+    const double scale = GroupScale(d, t.att.LGrp);
     size_t halves = 0, chars = 0;
-    for (size_t i = 0; i < t.st.size(); ++i) {
-        const char16_t c = t.st[i];
-        if (c >= 0xDC00 && c <= 0xDFFF && i > 0 && t.st[i - 1] >= 0xD800 && t.st[i - 1] <= 0xDBFF) continue;
+    const std::u16string_view st = t.st;
+    for (size_t i = 0; i < st.size(); ++i) {
+        const bool pair = st[i] >= 0xD800 && st[i] <= 0xDBFF && i + 1 < st.size() && st[i + 1] >= 0xDC00 &&
+                          st[i + 1] <= 0xDFFF;
         ++chars;
-        halves += (c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F)) ? 1 : 2;
+        halves += IsHalfWidth(st.substr(i, pair ? 2 : 1)) ? 1 : 2;
+        if (pair) ++i;
     }
     TextBox b{};
     b.chars = chars;
