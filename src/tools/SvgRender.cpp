@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Growth.h"
+#include "MyFunc.h"
 #include "SvgWriter.h"
 
 namespace {
@@ -81,7 +82,8 @@ int32_t Clamp15(int32_t v) { return std::clamp(v, 0, 15); }
 // Where a text sits: its box from the base point, the base-point code choosing one of nine points of
 // the box (0-2 along the bottom from left to right, 3-5 across the middle, 6-8 along the top).
 // Character width and height are paper sizes, multiplied by the layer group's scale; a half-width
-// character takes half the width, and the spacing stands between characters.
+// character (the library's IsHalfWidth) takes half the width, and the spacing stands between
+// characters.
 struct TextBox {
     Pt start;  // left end of the baseline
     Pt u, v;   // unit vectors along and across the text
@@ -89,15 +91,23 @@ struct TextBox {
     size_t chars;
 };
 
+// A layer group's scale counts by its size, as the text sizes do: -100 draws as 1:100. One that reads
+// as 0 (the reader's value for a field that is no number) or is not finite is the store's own 1.
+double GroupScale(const TJGdata& d, int32_t lgrp) {
+    const double scale = std::fabs(d.LGrpScale[Clamp15(lgrp)]);
+    return (scale > 0 && std::isfinite(scale)) ? scale : 1;
+}
+
 TextBox Layout(const TJGdata& d, const TJwwEntText& t) {
-    double scale = d.LGrpScale[Clamp15(t.att.LGrp)];
-    if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
+    const double scale = GroupScale(d, t.att.LGrp);
     size_t halves = 0, chars = 0;
-    for (size_t i = 0; i < t.st.size(); ++i) {
-        const char16_t c = t.st[i];
-        if (c >= 0xDC00 && c <= 0xDFFF && i > 0 && t.st[i - 1] >= 0xD800 && t.st[i - 1] <= 0xDBFF) continue;
+    const std::u16string_view st = t.st;
+    for (size_t i = 0; i < st.size(); ++i) {
+        const bool pair = st[i] >= 0xD800 && st[i] <= 0xDBFF && i + 1 < st.size() && st[i + 1] >= 0xDC00 &&
+                          st[i + 1] <= 0xDFFF;
         ++chars;
-        halves += (c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F)) ? 1 : 2;
+        halves += IsHalfWidth(st.substr(i, pair ? 2 : 1)) ? 1 : 2;
+        if (pair) ++i;
     }
     TextBox b{};
     b.chars = chars;
@@ -184,7 +194,7 @@ private:
     // Drawing units to pixels.
     double X(double x) const { return ox_ + (x - box_.x1) * s_; }
     double Y(double y) const { return oy_ + (box_.y2 - y) * s_; }
-    void XY(Pt p) { w_.Num(X(p.x)).Raw(" ").Num(Y(p.y)); }
+    void XY(Pt p, int decimals = 2) { w_.Num(X(p.x), decimals).Raw(" ").Num(Y(p.y), decimals); }
     void Point(const char* nx, const char* ny, Pt p) {
         w_.Raw(" ").Raw(nx).Raw("=\"").Num(X(p.x)).Raw("\" ").Raw(ny).Raw("=\"").Num(Y(p.y)).Raw("\"");
     }
@@ -223,7 +233,7 @@ private:
     }
     void Emit(const TJwwEntArc& e) {
         w_.Raw("<path class=\"arc\" d=\"");
-        ArcPath({{e.cx, e.cy}, e.cr, e.he, e.ka}, e.sa, ArcSpan(e.sa, e.ea), true);
+        ArcPath({{e.cx, e.cy}, e.cr, e.he, e.ka}, e.sa, ArcSpan(e.sa, e.ea), "M");
         w_.Raw("\"");
         Stroke(e.att);
         w_.Raw("/>\n");
@@ -317,11 +327,9 @@ private:
         if (std::fabs(span) < 360) {
             w_.Raw("M");
             XY(el.c);
-            w_.Raw("L");
-            XY(el.At(e.sa));
-            ArcPath(el, e.sa, span, false);
+            ArcPath(el, e.sa, span, "L");
         } else {
-            ArcPath(el, e.sa, span, true);
+            ArcPath(el, e.sa, span, "M");
         }
         w_.Raw("Z\"");
         Fill(SolidDisplay(e.att, e.Color));
@@ -333,14 +341,12 @@ private:
         const double span = SolidSpan(e.da);
         w_.Raw(kind_ == ykSolidG ? "<path class=\"solidG\" d=\"" : "<path class=\"solidO\" d=\"");
         if (std::fabs(span) < 360) {
-            ArcPath(outer, e.sa, span, true);
-            w_.Raw("L");
-            XY(inner.At(e.sa + span));
-            ArcPath(inner, e.sa + span, -span, false);
+            ArcPath(outer, e.sa, span, "M");
+            ArcPath(inner, e.sa + span, -span, "L");
         } else {
-            ArcPath(outer, e.sa, span, true);
+            ArcPath(outer, e.sa, span, "M");
             w_.Raw("Z");
-            ArcPath(inner, e.sa, -span, true);
+            ArcPath(inner, e.sa, -span, "M");
         }
         w_.Raw("Z\" fill-rule=\"evenodd\"");
         Fill(SolidDisplay(e.att, e.Color));
@@ -348,13 +354,26 @@ private:
     }
 
     // Path commands along an ellipse from angle a over span degrees (counter-clockwise when
-    // positive), starting with a move to the first point when move is set. A whole turn is drawn as
-    // two halves, since one arc command cannot end where it starts.
-    void ArcPath(const Ellipse& el, double a, double span, bool move) {
-        if (move) {
-            w_.Raw("M");
-            XY(el.At(a));
+    // positive, at most a whole turn), led by the command lead ("M" or "L") to the first point.
+    void ArcPath(const Ellipse& el, double a, double span, const char* lead) {
+        const double rx = std::fabs(el.r) * s_, ry = std::fabs(el.r * el.he) * s_;
+        const double major = std::max(rx, ry), minor = std::min(rx, ry);
+        // An ellipse whose minor radius rounds to 0 at the hundredths that points are written to, and
+        // its major one not, is drawn as its major axis: an arc command with a radius of 0 would draw
+        // the chord instead. One whose both radii round to 0 is a dot either way.
+        if (minor < 0.005 && major >= 0.005) {
+            AxisPath(el, a, span, lead, rx >= ry ? 0 : 90);
+            return;
         }
+        // An arc command is fixed by its end points, whose rounding a flat ellipse magnifies along its
+        // major axis by major / minor: one more decimal for every tenfold flatness (up to the 17 the
+        // writer takes) keeps its arc as close as two decimals keep an ellipse between 1:1 and 1:10.
+        const double flatness = major / minor;
+        const int dec =
+            flatness >= 10 ? static_cast<int>(std::min(17.0, 2 + std::floor(std::log10(flatness)))) : 2;
+        w_.Raw(lead);
+        XY(el.At(a), dec);
+        // A whole turn is drawn as two halves, since one arc command cannot end where it starts.
         const bool whole = std::fabs(span) >= 360;
         const int parts = whole ? 2 : 1;
         const double step = whole ? std::copysign(180.0, span) : span;
@@ -362,10 +381,25 @@ private:
         // a negative ratio mirrors the ellipse and so turns the direction round.
         const bool sweep = (step > 0) != (el.he > 0);
         for (int i = 1; i <= parts; ++i) {
-            w_.Raw("A").Num(std::fabs(el.r) * s_).Raw(" ").Num(std::fabs(el.r * el.he) * s_).Raw(" ");
-            w_.Num(-el.ka).Raw(std::fabs(step) > 180 ? " 1" : " 0").Raw(sweep ? " 1 " : " 0 ");
-            XY(el.At(a + step * i));
+            w_.Raw("A").Num(rx, dec).Raw(" ").Num(ry, dec).Raw(" ");
+            w_.Num(-el.ka, dec).Raw(std::fabs(step) > 180 ? " 1" : " 0").Raw(sweep ? " 1 " : " 0 ");
+            XY(el.At(a + step * i), dec);
         }
+    }
+    // The stretch of the major axis that the sweep covers, turning back at each end of the axis it
+    // passes; the ends lie every half turn from the angle `first`.
+    void AxisPath(const Ellipse& el, double a, double span, const char* lead, double first) {
+        w_.Raw(lead);
+        XY(el.At(a));
+        const double half = std::copysign(180.0, span);
+        double d = std::fmod(first - a, 180.0);  // to the first end ahead, in the sweep's direction
+        if (!(d * span > 0)) d += half;
+        for (; std::fabs(d) < std::fabs(span); d += half) {
+            w_.Raw("L");
+            XY(el.At(a + d));
+        }
+        w_.Raw("L");
+        XY(el.At(a + span));
     }
 
     int32_t Key(TJwwEntNo e) const {

@@ -1,13 +1,14 @@
 #include "SvgWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
-SvgWriter& SvgWriter::Num(double x) {
+SvgWriter& SvgWriter::Num(double x, int decimals) {
     if (!std::isfinite(x)) return Raw("0");
-    // Hundredths of a pixel are finer than any screen; trailing zeros and a bare point are dropped.
+    // Trailing zeros and a bare point are dropped. The largest double has 309 digits before the point.
     char b[400];
-    auto r = std::to_chars(b, b + sizeof b, x, std::chars_format::fixed, 2);
+    auto r = std::to_chars(b, b + sizeof b, x, std::chars_format::fixed, std::clamp(decimals, 1, 17));
     char* end = r.ptr;
     while (end[-1] == '0') --end;
     if (end[-1] == '.') --end;

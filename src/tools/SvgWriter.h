@@ -18,7 +18,11 @@ public:
         if (buf_.size() >= kChunk) Flush();
         return *this;
     }
-    SvgWriter& Num(double x);  // at most two decimals; "0" for -0 and for NaN or infinities
+    // At most two decimals, hundredths of a pixel being finer than any screen; "0" for -0 and for
+    // NaN or infinities.
+    SvgWriter& Num(double x) { return Num(x, 2); }
+    // The same with at most that many decimals, 1 to 17.
+    SvgWriter& Num(double x, int decimals);
     SvgWriter& Int(long long v);
     SvgWriter& Text(std::u16string_view s);  // escaped for both character data and attribute values
     SvgWriter& Colour(int rgb);              // "#rrggbb" of red + green*256 + blue*65536

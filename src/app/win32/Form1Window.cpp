@@ -6,6 +6,12 @@
 #include "Platform.h"
 #include "resource.h"
 
+// A control's rectangle in the designed layout, in pixels at 96 DPI, relative to its panel.
+struct Form1Window::Box {
+    int left, top, width, height;
+    bool fitsText = false;  // a label is never narrower than its text
+};
+
 namespace {
 
 // The designed layout in pixels at 96 DPI; the window scales it by its monitor's DPI.
@@ -16,15 +22,13 @@ constexpr int kEdge = 1;  // the panels' bevel
 constexpr int kLabelHeight = 16;
 constexpr COLORREF kBackground = RGB(192, 220, 192);
 constexpr int kFontHeight = 13;
-struct Box {
-    int left, top, width, height;
-};
-constexpr Box kLabel1{8, 8, 241, kLabelHeight};
-constexpr Box kLabel2{24, 32, 210, kLabelHeight};
-constexpr Box kLabel3{24, 56, 185, kLabelHeight};
-constexpr Box kLabelA1{8, 96, 131, kLabelHeight};
-constexpr Box kButton1{4, 4, 85, 35};
-constexpr Box kButton2{100, 4, 130, 35};
+constexpr bool kFitsText = true;
+constexpr Form1Window::Box kLabel1{8, 8, 241, kLabelHeight, kFitsText};
+constexpr Form1Window::Box kLabel2{24, 32, 210, kLabelHeight, kFitsText};
+constexpr Form1Window::Box kLabel3{24, 56, 185, kLabelHeight, kFitsText};
+constexpr Form1Window::Box kLabelA1{8, 96, 131, kLabelHeight, kFitsText};
+constexpr Form1Window::Box kButton1{4, 4, 85, 35};
+constexpr Form1Window::Box kButton2{100, 4, 130, 35};
 constexpr DWORD kFormStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kFormExStyle = WS_EX_APPWINDOW;
 constexpr wchar_t kPanelClass[] = L"M264Panel";
@@ -71,6 +75,20 @@ BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
             {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom});
     }
     return TRUE;
+}
+
+// The width of a control's text in the font.
+int TextWidth(HWND control, HFONT font) {
+    const int length = GetWindowTextLengthW(control);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    GetWindowTextW(control, text.data(), length + 1);
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), length, &extent);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return static_cast<int>(extent.cx);
 }
 
 // An empty dialog template: the dialog manager gives keyboard navigation and default/cancel
@@ -189,39 +207,29 @@ void Form1Window::Layout(const RECT* bounds) {
     const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
     SetWindowPos(panel1_, nullptr, 0, 0, width, panel1Height, flags);
     SetWindowPos(panel2_, nullptr, 0, panel1Height, width, height - panel1Height, flags);
-    FitLabel(label1_, Scale(kLabel1.left), Scale(kLabel1.top), Scale(kLabel1.width), Scale(kLabel1.height));
-    FitLabel(label2_, Scale(kLabel2.left), Scale(kLabel2.top), Scale(kLabel2.width), Scale(kLabel2.height));
-    FitLabel(label3_, Scale(kLabel3.left), Scale(kLabel3.top), Scale(kLabel3.width), Scale(kLabel3.height));
-    FitLabel(labelA1_, Scale(kLabelA1.left), Scale(kLabelA1.top), Scale(kLabelA1.width),
-             Scale(kLabelA1.height));
+    Place(label1_, kLabel1);
+    Place(label2_, kLabel2);
+    Place(label3_, kLabel3);
+    Place(labelA1_, kLabelA1);
     const int labelHeight = Scale(kLabelHeight);
     SetWindowPos(labelM_, nullptr, edge, panel1Height - edge - labelHeight, width - 2 * edge, labelHeight,
                  flags);
-    for (const auto& [button, box] : {std::pair{button1_, kButton1}, std::pair{button2_, kButton2}})
-        SetWindowPos(button, nullptr, Scale(box.left), Scale(box.top), Scale(box.width), Scale(box.height),
-                     flags);
+    Place(button1_, kButton1);
+    Place(button2_, kButton2);
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
-// A label is never narrower than its text (fonts differ between systems), so no text is cut.
-void Form1Window::FitLabel(HWND label, int left, int top, int width, int height) {
-    const int length = GetWindowTextLengthW(label);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    GetWindowTextW(label, text.data(), length + 1);
-    HDC dc = GetDC(label);
-    HGDIOBJ old = SelectObject(dc, font_);
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, text.c_str(), length, &extent);
-    SelectObject(dc, old);
-    ReleaseDC(label, dc);
-    SetWindowPos(label, nullptr, left, top, std::max(width, static_cast<int>(extent.cx)), height,
+// Fonts differ between systems, so a box that fits its text widens to it and no text is cut.
+void Form1Window::Place(HWND control, const Box& box96) {
+    int width = Scale(box96.width);
+    if (box96.fitsText) width = std::max(width, TextWidth(control, font_));
+    SetWindowPos(control, nullptr, Scale(box96.left), Scale(box96.top), width, Scale(box96.height),
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form1Window::SetLabelA1(const std::u16string& text) {
     SetWindowTextW(labelA1_, Wide(text));
-    FitLabel(labelA1_, Scale(kLabelA1.left), Scale(kLabelA1.top), Scale(kLabelA1.width),
-             Scale(kLabelA1.height));
+    Place(labelA1_, kLabelA1);
 }
 
 void Form1Window::SetLabelM(const std::u16string& text) { SetWindowTextW(labelM_, Wide(text)); }

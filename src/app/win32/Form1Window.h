@@ -32,6 +32,8 @@ public:
     TScreenInfo Screen() const override;
     void Close() override;
 
+    struct Box;  // a control's place in the designed 96-DPI layout
+
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -41,7 +43,8 @@ private:
     // Sets the font and every rectangle for dpi_; the window takes its size from `bounds` when
     // given, else keeps its top-left corner.
     void Layout(const RECT* bounds);
-    void FitLabel(HWND label, int left, int top, int width, int height);
+    // Sets the control to the box scaled to dpi_.
+    void Place(HWND control, const Box& box96);
     int Scale(int pixels96) const;
     void MoveTo(int left, int top);
 
