@@ -31,9 +31,7 @@ template <class T>
 struct Described;
 
 template <class T>
-concept Record = requires {
-    Described<T>::fields;
-};
+concept Record = requires { Described<T>::fields; };
 
 // A description must name every member of its record once: as many fields as the members an
 // aggregate initializer takes, each a different member. One that does not cannot be walked.
@@ -76,16 +74,17 @@ template <class T>
 constexpr bool DescribesEveryMember() {
     constexpr auto& f = Described<T>::fields;
     constexpr auto all = std::make_index_sequence<std::tuple_size_v<std::remove_cvref_t<decltype(f)>>>{};
-    return [&]<size_t... I>(std::index_sequence<I...>) {
-        return sizeof...(I) == MemberCount<T>() && ((Namings<I>(f, all) == 1) && ...);
-    }
-    (all);
+    const auto onceEach = [&]<size_t... I>(std::index_sequence<I...>) {
+        return ((Namings<I>(f, all) == 1) && ...);
+    };
+    return all.size() == MemberCount<T>() && onceEach(all);
 }
 
 }  // namespace check
 
 template <Record T>
-requires(check::DescribesEveryMember<T>()) inline constexpr const auto& kFieldsOf = Described<T>::fields;
+    requires(check::DescribesEveryMember<T>())
+inline constexpr const auto& kFieldsOf = Described<T>::fields;
 
 // Calls f(field) for each field of a description, in order.
 template <class Fields, class F>

@@ -25,7 +25,7 @@ template <int32_t K>
 using EntityKind = std::integral_constant<int32_t, K>;
 
 // Where the store keeps the records of one kind: the array, the count of its records in use, and
-// the array's name as in TJGdata.
+// the array's name as in TJGdata, which the text forms of a store use too.
 template <class T>
 struct EntityArray {
     using Record = T;
@@ -54,9 +54,10 @@ inline constexpr std::tuple kEntityArrays{
 };
 static_assert(std::tuple_size_v<decltype(kEntityArrays)> == ykSolidG);
 
+// The array of kind K.
 template <int32_t K>
-requires(K >= ykLine && K <= ykSolidG) inline constexpr const
-    auto& kEntityArrayOf = std::get<K - 1>(kEntityArrays);
+    requires(K >= ykLine && K <= ykSolidG)
+inline constexpr const auto& kEntityArrayOf = std::get<K - 1>(kEntityArrays);
 
 // The record type of kind K.
 template <int32_t K>
@@ -65,8 +66,10 @@ using EntityRecord = typename std::remove_cvref_t<decltype(kEntityArrayOf<K>)>::
 // Calls f(EntityKind<K>{}) for every kind K from ykLine to ykSolidG, in that order.
 template <class F>
 constexpr void ForEachEntityKind(F&& f) {
-    [&]<int32_t... I>(std::integer_sequence<int32_t, I...>) { (f(EntityKind<ykLine + I>{}), ...); }
-    (std::make_integer_sequence<int32_t, ykSolidG>{});
+    const auto each = [&]<int32_t... I>(std::integer_sequence<int32_t, I...>) {
+        (f(EntityKind<ykLine + I>{}), ...);
+    };
+    each(std::make_integer_sequence<int32_t, ykSolidG>{});
 }
 
 namespace visit_detail {
