@@ -1,4 +1,4 @@
-# Installs the library for external commands: the two public headers, the static library (the
+# Installs the library for external commands: the public headers, the static library (the
 # platform layer is inside it) and a CMake package, so that another project can write
 #     find_package(JwwGaibu CONFIG REQUIRED)
 #     target_link_libraries(mycommand PRIVATE JwwGaibu::jwwgaibu)
@@ -13,9 +13,11 @@ target_include_directories(jwwgaibu PUBLIC
 
 install(TARGETS jwwgaibu EXPORT JwwGaibuTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT jwwgaibu)
-# Only the public interface: Growth.h, Platform.h and the reader's helpers stay internal.
+# Only the public interface: Growth.h, Platform.h, RecordFields.h and the reader's helpers stay
+# internal.
 install(FILES
     ${PROJECT_SOURCE_DIR}/src/jwwgaibu/JwwGaibu.h
+    ${PROJECT_SOURCE_DIR}/src/jwwgaibu/Visit.h
     ${PROJECT_SOURCE_DIR}/src/myfunc/MyFunc.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/jwwgaibu COMPONENT jwwgaibu)
 

@@ -22,6 +22,7 @@
 #include "Seams.h"
 #include "TJGdataAccess.h"
 #include "TestSeams.h"
+#include "Visit.h"
 
 namespace {
 
@@ -30,34 +31,20 @@ void CheckArray(const std::vector<T>& v, int32_t n) {
     if (n < 0 || static_cast<size_t>(n) > v.size()) std::abort();
 }
 
-// Every count within its array, every order entry naming a valid index of its kind.
+// Every count within its array, every order entry naming a valid index of its kind, the entries of
+// each kind in index order and as many as its count.
 void CheckStore(const TJGdata& d) {
     CheckArray(d.EntNo, d.EntN);
-    const int32_t counts[] = {0,          d.EntLineN, d.EntCircN, d.EntArcN,  d.EntTextN, d.EntPntN,
-                              d.EntMarkN, d.EntDimN,  d.EntBlkN,  d.EntSld2N, d.EntSld3N, d.EntSld4N,
-                              d.EntSldCN, d.EntSldEN, d.EntSldON, d.EntSldGN};
-    CheckArray(d.EntLine, d.EntLineN);
-    CheckArray(d.EntCirc, d.EntCircN);
-    CheckArray(d.EntArc, d.EntArcN);
-    CheckArray(d.EntText, d.EntTextN);
-    CheckArray(d.EntPnt, d.EntPntN);
-    CheckArray(d.EntMark, d.EntMarkN);
-    CheckArray(d.EntDim, d.EntDimN);
-    CheckArray(d.EntBlk, d.EntBlkN);
-    CheckArray(d.EntSld2, d.EntSld2N);
-    CheckArray(d.EntSld3, d.EntSld3N);
-    CheckArray(d.EntSld4, d.EntSld4N);
-    CheckArray(d.EntSldC, d.EntSldCN);
-    CheckArray(d.EntSldE, d.EntSldEN);
-    CheckArray(d.EntSldO, d.EntSldON);
-    CheckArray(d.EntSldG, d.EntSldGN);
-    int32_t seen[16] = {};
+    int32_t seen[ykSolidG + 1] = {};
     for (int32_t i = 0; i < d.EntN; ++i) {
         const TJwwEntNo& e = d.EntNo[i];
-        if (e.yn < 1 || e.yn > 15 || e.no != seen[e.yn]++ || e.no >= counts[e.yn]) std::abort();
+        if (!VisitEntity(d, e, [](const auto&) {}) || e.no != seen[e.yn]++) std::abort();
     }
-    for (int k = 1; k < 16; ++k)
-        if (seen[k] != counts[k]) std::abort();
+    ForEachEntityKind([&](auto k) {
+        constexpr const auto& a = kEntityArrayOf<k>;
+        CheckArray(d.*a.records, d.*a.count);
+        if (seen[k] != d.*a.count) std::abort();
+    });
     if (d.IPoints.size() != 100 || d.IPoints[0].flg) std::abort();
     if (d.LGrpName.size() != 16 || d.LayName.size() != 256 || d.LGrpStat.size() != 16 ||
         d.LayStat.size() != 256)

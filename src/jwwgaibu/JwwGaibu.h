@@ -174,7 +174,7 @@ struct TJwwMojisyu {
     bool operator==(const TJwwMojisyu&) const = default;
 };
 
-// Kind codes of TJwwEntNo::yn.
+// Kind codes of TJwwEntNo::yn; VisitEntity (Visit.h) reaches an entry's record by them.
 enum : int32_t {
     ykNone = 0,
     ykLine = 1,

@@ -128,30 +128,57 @@ enum Announced : uint8_t {
     kAnnounced
 };
 
+// Where a record's name puts a line in the table: its first two bytes (names are ASCII).
+constexpr size_t PairOf(char16_t first, char16_t second) { return size_t{first} << 8 | second; }
+constexpr size_t PairOf(std::u16string_view name) { return PairOf(name[0], name[1]); }
+
 // Indexed by the first byte and the second (0 at the end of the data): one lookup per line instead
 // of a chain of tests that the line kinds, mixed as they are, keep mispredicting. Built row by row,
 // which keeps its compile-time evaluation short.
 constexpr auto kAnnounces = [] {
     std::array<uint8_t, 65536> t{};
-    const auto at = [&t](char a, char b) -> uint8_t& {
-        return t[size_t{static_cast<unsigned char>(a)} << 8 | static_cast<unsigned char>(b)];
+    const auto row = [&t](char16_t first, Announced a) {
+        for (char16_t b = 0; b < 256; ++b) t[PairOf(first, b)] = a;
     };
-    for (const char a : {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '-', '.', '+'})
-        for (int b = 0; b < 256; ++b) at(a, static_cast<char>(b)) = kLine;
-    for (int b = 0; b < 256; ++b) at('c', static_cast<char>(b)) = kText;
-    at('c', 'i') = kCircle;
-    at('c', 'n') = at('c', 'c') = kNothing;
-    at('c', 's') = kTextCs;  // "cs" may begin a dimension's text
-    at('s', 'l') = kSl;
-    at('s', 'c') = kSc;
-    at('s', 'e') = kSe;
-    at('s', 'o') = kSo;
-    at('s', 'g') = kSg;
-    at('p', 't') = kPoint;
-    at('B', 'L') = kBlock;
-    at('m', 's') = kMsg;
+    // A line has no name: its first field is a number.
+    for (const char16_t a : {u'0', u'1', u'2', u'3', u'4', u'5', u'6', u'7', u'8', u'9', u'-', u'.', u'+'})
+        row(a, kLine);
+    // Every text record's name begins with the same letter, as do the text kind and base point,
+    // which announce nothing.
+    row(names::kText[0][0], kText);
+    t[PairOf(names::kCircle)] = kCircle;
+    t[PairOf(names::kTextKind)] = t[PairOf(names::kBasePoint)] = kNothing;
+    t[PairOf(names::kDimensionText)] = kTextCs;  // may begin a dimension's text
+    t[PairOf(names::kSolid)] = kSl;
+    t[PairOf(names::kSolidC)] = kSc;
+    t[PairOf(names::kSolidE)] = kSe;
+    t[PairOf(names::kSolidO)] = kSo;
+    t[PairOf(names::kSolidG)] = kSg;
+    t[PairOf(names::kPoint)] = kPoint;
+    t[PairOf(names::kBlock)] = kBlock;
+    t[PairOf(names::kDimension)] = kMsg;
     return t;
 }();
+
+// The table holds what the estimate counts on: thirteen whole rows of lines, the rest of the texts'
+// row, and each other kind at one pair, the one its name spells.
+static_assert([] {
+    std::array<size_t, kAnnounced> census{};
+    for (const uint8_t a : kAnnounces) ++census[a];
+    const auto at = [](char16_t first, char16_t second) { return kAnnounces[PairOf(first, second)]; };
+    const auto once = [&](std::u16string_view pair, Announced a) {
+        return at(pair[0], pair[1]) == a && census[a] == 1;
+    };
+    for (const std::u16string_view text : names::kText)
+        if (text[0] != names::kText[0][0]) return false;
+    if (census[kLine] != 13 * 256 || at(u'+', 0) != kLine) return false;
+    if (census[kText] != 256 - 4 || at(u'c', 0) != kText || at(u'c', u'n') != kNothing ||
+        at(u'c', u'c') != kNothing)
+        return false;
+    return once(u"ci", kCircle) && once(u"cs", kTextCs) && once(u"sl", kSl) && once(u"sc", kSc) &&
+           once(u"se", kSe) && once(u"so", kSo) && once(u"sg", kSg) && once(u"pt", kPoint) &&
+           once(u"BL", kBlock) && once(u"ms", kMsg);
+}());
 
 static_assert(kAnnounced <= platform::LineTally::kCounters);
 

@@ -1,9 +1,10 @@
 // Line splitting and record selection of the selection-file reader.
 #include "ReaderFields.h"
 
-#include <bit>
+#include <cstdint>
 #include <cstring>
 
+#include "ByteScan.h"
 #include "MyFunc.h"
 #include "RecordNames.h"
 
@@ -14,20 +15,15 @@ constexpr uint64_t kSpecial = 1ull << u' ' | 1ull << u'\t' | 1ull << u'"' | 1ull
 bool IsSpecial(char16_t c) { return c < 64 && (kSpecial >> c & 1); }
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
-// Where the field that starts at i ends: at the first special character, or at n. Bytes go eight at
-// a time, each compared with the four at once; a match can only be misreported above a true one,
-// so the lowest marked byte is the first special character.
+// Where the field that starts at i ends: at the first special character, or at n. Bytes go sixteen
+// at a time, each compared with the four at once.
 size_t FieldEnd(std::string_view s, size_t i) {
-    static_assert(std::endian::native == std::endian::little, "the first byte must be the lowest");
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-    const auto zeroByte = [](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const size_t n = s.size();
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, s.data() + i, 8);
-        const uint64_t hit = zeroByte(w ^ (kOnes * ' ')) | zeroByte(w ^ (kOnes * '\t')) |
-                             zeroByte(w ^ (kOnes * '"')) | zeroByte(w ^ (kOnes * '='));
-        if (hit) return i + static_cast<size_t>(std::countr_zero(hit)) / 8;
+    for (; i + 16 <= n; i += 16) {
+        const uint32_t hit = bytescan::Equal16(p + i, ' ') | bytescan::Equal16(p + i, '\t') |
+                             bytescan::Equal16(p + i, '"') | bytescan::Equal16(p + i, '=');
+        if (hit) return i + bytescan::Lowest(hit);
     }
     while (i < n && !IsSpecial(Unit(s[i]))) ++i;
     return i;

@@ -14,6 +14,7 @@
 #include "Growth.h"
 #include "MyFunc.h"
 #include "SvgWriter.h"
+#include "Visit.h"
 
 namespace {
 
@@ -134,29 +135,7 @@ private:
     // Calls f with the record an order entry names, or returns false for kind 0 and bad entries.
     template <class F>
     bool Visit(TJwwEntNo e, F&& f) const {
-        auto at = [&](const auto& v, int32_t n) {
-            if (e.no < 0 || static_cast<size_t>(e.no) >= UsableCount(v, n)) return false;
-            f(v[static_cast<size_t>(e.no)]);
-            return true;
-        };
-        switch (e.yn) {
-        case ykLine: return at(d_.EntLine, d_.EntLineN);
-        case ykCircle: return at(d_.EntCirc, d_.EntCircN);
-        case ykArc: return at(d_.EntArc, d_.EntArcN);
-        case ykText: return at(d_.EntText, d_.EntTextN);
-        case ykPoint: return at(d_.EntPnt, d_.EntPntN);
-        case ykMark: return at(d_.EntMark, d_.EntMarkN);
-        case ykDim: return at(d_.EntDim, d_.EntDimN);
-        case ykBlock: return at(d_.EntBlk, d_.EntBlkN);
-        case ykSolid2: return at(d_.EntSld2, d_.EntSld2N);
-        case ykSolid3: return at(d_.EntSld3, d_.EntSld3N);
-        case ykSolid4: return at(d_.EntSld4, d_.EntSld4N);
-        case ykSolidC: return at(d_.EntSldC, d_.EntSldCN);
-        case ykSolidE: return at(d_.EntSldE, d_.EntSldEN);
-        case ykSolidO: return at(d_.EntSldO, d_.EntSldON);
-        case ykSolidG: return at(d_.EntSldG, d_.EntSldGN);
-        default: return false;
-        }
+        return VisitEntity(d_, e, f);
     }
 
     // Extent of the drawing, in drawing units.

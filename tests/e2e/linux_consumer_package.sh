@@ -13,12 +13,12 @@ cmake --install "$build" --prefix "$tmp/prefix" >"$tmp/install.log" || { cat "$t
 
 # The public headers are there; the internal ones are not.
 inc=$tmp/prefix/include/jwwgaibu
-for h in JwwGaibu.h MyFunc.h; do [ -f "$inc/$h" ] || fail "missing header $h"; done
-for h in Growth.h Platform.h PlatformDetail.h ReaderFields.h TestSeams.h; do
+for h in JwwGaibu.h MyFunc.h Visit.h; do [ -f "$inc/$h" ] || fail "missing header $h"; done
+for h in Growth.h Platform.h PlatformDetail.h ReaderFields.h RecordFields.h TestSeams.h; do
     [ ! -e "$inc/$h" ] || fail "internal header $h installed"
 done
-for h in JwwGaibu.h MyFunc.h; do
-    if grep -q '#include "' "$inc/$h"; then fail "$h includes a header of the tree"; fi
+for h in JwwGaibu.h MyFunc.h Visit.h; do
+    if grep '#include "' "$inc/$h" | grep -vq '#include "JwwGaibu.h"'; then fail "$h includes a header that is not installed"; fi
 done
 ls "$tmp"/prefix/lib*/libjwwgaibu.a >/dev/null || fail "missing static library"
 
@@ -41,6 +41,6 @@ if cmake -S "$tmp/v99" -B "$tmp/v99/build" -DCMAKE_PREFIX_PATH="$tmp/prefix" >/d
 fi
 
 out=$("$tmp/build/consumer" "$tmp/commands.txt") || fail "consumer exited with $?"
-[ "$out" = "entities 2 lines 1 texts 1 circles 0 commands 9" ] || fail "consumer printed: $out"
+[ "$out" = "entities 2 lines 1 texts 1 circles 0 commands 9 visited 2" ] || fail "consumer printed: $out"
 cmp "$tmp/commands.txt" "$src/tests/data/consumer/expected_commands.txt" || fail "command file differs"
 echo "consumer package: ok"

@@ -1,101 +1,82 @@
-// Two stores compared field by field, for checks that two ways of filling a store agree.
+// Two stores compared field by field, for checks that two ways of filling a store agree. The fields
+// are those of the description in RecordFields.h, so a field the description has is compared.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "JwwGaibu.h"
+#include "RecordFields.h"
+#include "Visit.h"
 
 namespace same_store {
 
 template <class T>
-bool Same(const T& a, const T& b) {
-    return a == b;
+inline constexpr bool kIsVector = false;
+template <class T, class A>
+inline constexpr bool kIsVector<std::vector<T, A>> = true;
+
+// Where a and b first differ, as the path below them (".x1", "[3].att.Col", or "" for a and b
+// themselves); nothing when they agree.
+template <class T>
+std::optional<std::string> Difference(const T& a, const T& b);
+
+template <class T>
+std::optional<std::string> ElementDifference(const T* a, const T* b, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (auto d = Difference(a[i], b[i])) return "[" + std::to_string(i) + "]" + *d;
+    return std::nullopt;
 }
-template <class T, size_t N>
-bool Same(const T (&a)[N], const T (&b)[N]) {
-    return std::equal(a, a + N, b);
+
+template <class Described, class Whole>
+std::optional<std::string> FieldDifference(const Described& described, const Whole& a, const Whole& b) {
+    std::optional<std::string> found;
+    fields::ForEachField(described, [&](const auto& f) {
+        if (found) return;
+        if (auto d = Difference(a.*f.member, b.*f.member)) found = "." + std::string(f.name) + *d;
+    });
+    return found;
+}
+
+template <class T>
+std::optional<std::string> Difference(const T& a, const T& b) {
+    if constexpr (fields::Record<T>) {
+        return FieldDifference(fields::kFieldsOf<T>, a, b);
+    } else if constexpr (std::is_array_v<T>) {
+        return ElementDifference(a, b, std::extent_v<T>);
+    } else if constexpr (kIsVector<T>) {
+        if (a.size() != b.size()) return "";
+        return ElementDifference(a.data(), b.data(), a.size());
+    } else if constexpr (std::is_same_v<T, TJwwLines>) {
+        if (a.size() != b.size()) return "";
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!(a[i] == b[i])) return "[" + std::to_string(i) + "]";
+        return std::nullopt;
+    } else {
+        if (a == b) return std::nullopt;
+        return "";
+    }
 }
 
 }  // namespace same_store
 
-// The name of the first public field in which the stores differ; empty when they agree.
+// The path of the first public field in which the stores differ ("CurLay", "EntLine[0].att.Col",
+// "EntTextN"); empty when they agree. Arrays are compared whole, past their counts too.
 inline std::string StoreDifference(const TJGdata& a, const TJGdata& b) {
-#define M264_COMPARE(field) \
-    if (!same_store::Same(a.field, b.field)) return #field;
-    M264_COMPARE(MojiCode)
-    M264_COMPARE(Jikukaku)
-    M264_COMPARE(ZumenFile)
-    M264_COMPARE(LGrpScale)
-    M264_COMPARE(ZumenXsize)
-    M264_COMPARE(ZumenYsize)
-    M264_COMPARE(Mojisyu)
-    M264_COMPARE(RGB)
-    M264_COMPARE(Zusun)
-    M264_COMPARE(AreaX1)
-    M264_COMPARE(AreaY1)
-    M264_COMPARE(AreaX2)
-    M264_COMPARE(AreaY2)
-    M264_COMPARE(CurLGrp)
-    M264_COMPARE(CurLay)
-    M264_COMPARE(CurCol)
-    M264_COMPARE(CurLtp)
-    M264_COMPARE(CurWid)
-    M264_COMPARE(CurMjs)
-    M264_COMPARE(CurMjsW)
-    M264_COMPARE(CurMjsH)
-    M264_COMPARE(CurMjsD)
-    M264_COMPARE(CurMjsC)
-    M264_COMPARE(CurFont)
-    M264_COMPARE(IPoints)
-    M264_COMPARE(IPointN)
-    M264_COMPARE(WidF)
-    M264_COMPARE(LGrpStat)
-    M264_COMPARE(LGrpName)
-    M264_COMPARE(LayStat)
-    M264_COMPARE(LayName)
-    M264_COMPARE(EntN)
-    M264_COMPARE(EntNo)
-    M264_COMPARE(EntLineN)
-    M264_COMPARE(EntLine)
-    M264_COMPARE(EntSunLine)
-    M264_COMPARE(EntCircN)
-    M264_COMPARE(EntCirc)
-    M264_COMPARE(EntArcN)
-    M264_COMPARE(EntArc)
-    M264_COMPARE(EntTextN)
-    M264_COMPARE(EntText)
-    M264_COMPARE(EntPntN)
-    M264_COMPARE(EntPnt)
-    M264_COMPARE(EntMarkN)
-    M264_COMPARE(EntMark)
-    M264_COMPARE(EntDimN)
-    M264_COMPARE(EntDim)
-    M264_COMPARE(EntBlkN)
-    M264_COMPARE(EntBlk)
-    M264_COMPARE(EntSld2N)
-    M264_COMPARE(EntSld2)
-    M264_COMPARE(EntSld3N)
-    M264_COMPARE(EntSld3)
-    M264_COMPARE(EntSld4N)
-    M264_COMPARE(EntSld4)
-    M264_COMPARE(EntSldCN)
-    M264_COMPARE(EntSldC)
-    M264_COMPARE(EntSldEN)
-    M264_COMPARE(EntSldE)
-    M264_COMPARE(EntSldON)
-    M264_COMPARE(EntSldO)
-    M264_COMPARE(EntSldGN)
-    M264_COMPARE(EntSldG)
-    M264_COMPARE(t_MemN)
-    M264_COMPARE(t_PLineN)
-    M264_COMPARE(t_PLine)
-    M264_COMPARE(aCol)
-    M264_COMPARE(aSCol)
-#undef M264_COMPARE
-    if (a.t_Mem.size() != b.t_Mem.size()) return "t_Mem";
-    for (size_t i = 0; i < a.t_Mem.size(); ++i)
-        if (!(a.t_Mem[i] == b.t_Mem[i])) return "t_Mem";
-    return {};
+    using same_store::Difference;
+    auto found = same_store::FieldDifference(fields::kDrawing, a, b);
+    ForEachEntityKind([&](auto k) {
+        constexpr const auto& e = kEntityArrayOf<k>;
+        if (found) return;
+        if (Difference(a.*e.count, b.*e.count)) {
+            found = "." + std::string(e.name) + "N";  // each count is named after its array
+        } else if (auto d = Difference(a.*e.records, b.*e.records)) {
+            found = "." + std::string(e.name) + *d;
+        }
+    });
+    if (!found) found = same_store::FieldDifference(fields::kWriting, a, b);
+    return found ? found->substr(1) : std::string();
 }

@@ -4,6 +4,7 @@
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
+#include "Visit.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
@@ -20,8 +21,13 @@ int main(int argc, char** argv) {
     const std::string path = argv[1];
     jg.SaveTempFile(std::u16string(path.begin(), path.end()));
 
-    std::printf("entities %d lines %d texts %d circles %d commands %d\n", jg.EntN, jg.EntLineN, jg.EntTextN,
-                jg.EntCircN, jg.t_MemN);
+    // Each order entry reaches its record through its kind.
+    int visited = 0;
+    for (int32_t i = 0; i < jg.EntN; ++i)
+        VisitEntity(jg, jg.EntNo[static_cast<size_t>(i)], [&](const auto&) { ++visited; });
+
+    std::printf("entities %d lines %d texts %d circles %d commands %d visited %d\n", jg.EntN, jg.EntLineN,
+                jg.EntTextN, jg.EntCircN, jg.t_MemN, visited);
     // MyFunc comes with the package too.
     return FloatText(2.5) == u"2.5" ? 0 : 1;
 }
