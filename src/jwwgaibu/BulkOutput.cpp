@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <new>
 
+#include "BulkOutput.h"
 #include "Growth.h"
 #include "MyFunc.h"
 #include "NumbersAhead.h"
 #include "RecordNames.h"
 #include "Rules.h"
+#include "StoreInternals.h"
 
 namespace {
 
@@ -105,211 +107,217 @@ void WriteTextStyle(TJGdata& d, const TJwwEntText& t, int32_t textCol, int32_t b
     d.S_Font(t.fo);
 }
 
-}  // namespace
-
-// Owns the helper for one bulk output and points w_Ahead at its texts for each entity in turn;
-// w_Ahead points nowhere once the output ends, before the texts go.
-class TJGdata::AheadInHand {
+// Owns the helper that makes the number texts of one bulk output ahead, and hands the writer those
+// of each entity in turn; once the output ends the writer holds none, before the texts go.
+class NumberTextsFeed {
 public:
-    AheadInHand(TJGdata& d, int32_t n) : d_(d), ahead_(d, n) {}
-    ~AheadInHand() {
-        d_.w_Ahead = nullptr;
-        d_.w_AheadLeft = 0;
+    NumberTextsFeed(TJGdata& d, int32_t n) : in_(TJGdataInternals::Of(d)), ahead_(d, n) {}
+    ~NumberTextsFeed() {
+        in_.numberTexts = nullptr;
+        in_.numbersLeft = 0;
     }
-    AheadInHand(const AheadInHand&) = delete;
-    AheadInHand& operator=(const AheadInHand&) = delete;
+    NumberTextsFeed(const NumberTextsFeed&) = delete;
+    NumberTextsFeed& operator=(const NumberTextsFeed&) = delete;
     // The texts of list position pos, next to be written.
     void Take(int32_t pos) {
         const char* record = ahead_.At(pos);
-        d_.w_Ahead = record ? record + 1 : nullptr;
-        d_.w_AheadLeft = record ? static_cast<unsigned char>(*record) : 0;
+        in_.numberTexts = record ? record + 1 : nullptr;
+        in_.numbersLeft = record ? static_cast<unsigned char>(*record) : 0;
     }
 
 private:
-    TJGdata& d_;
+    TJGdataInternals& in_;
     NumbersAhead ahead_;
 };
 
 // The kind's row of kStepsOf is known when this is compiled, so each emitter writes its steps
 // without looking anything up.
 template <int32_t Kind, class T>
-void TJGdata::S_EntAttributes(const T& e, const Replacements& r) {
+void S_EntAttributes(TJGdata& d, const T& e, const bulk::Replacements& r) {
     constexpr Steps s = kStepsOf[Kind];
-    WriteLayer(*this, e.att, r.lgrp, r.lay);
-    if constexpr (s.colour == Colour::Line) S_Col(Pick(r.col, PenOf(e).Col), 0);
-    if constexpr (s.colour == Colour::Point) S_PCol(Pick(r.col, PenOf(e).Col), 0);
-    if constexpr (s.colour == Colour::Solid) WriteSolidColour(*this, e.att, e.Color, r.col, r.solidCol);
-    if constexpr (s.lineType) S_Ltp(Pick(r.ltp, PenOf(e).Ltp), 0);
-    if constexpr (s.width) S_Wid(Pick(r.wid, PenOf(e).Wid));
-    if constexpr (s.textStyle) WriteTextStyle(*this, TextOf(e), r.textCol, r.basePoint);
+    WriteLayer(d, e.att, r.lgrp, r.lay);
+    if constexpr (s.colour == Colour::Line) d.S_Col(Pick(r.col, PenOf(e).Col), 0);
+    if constexpr (s.colour == Colour::Point) d.S_PCol(Pick(r.col, PenOf(e).Col), 0);
+    if constexpr (s.colour == Colour::Solid) WriteSolidColour(d, e.att, e.Color, r.col, r.solidCol);
+    if constexpr (s.lineType) d.S_Ltp(Pick(r.ltp, PenOf(e).Ltp), 0);
+    if constexpr (s.width) d.S_Wid(Pick(r.wid, PenOf(e).Wid));
+    if constexpr (s.textStyle) WriteTextStyle(d, TextOf(e), r.textCol, r.basePoint);
 }
 
-void TJGdata::S_EntLine(int32_t i, const Replacements& r) {
-    const TJwwEntLine* e = EntryAt(EntLine, EntLineN, i);
+// The per-kind emitters: index in the kind's array, then the replacements.
+void S_EntLine(TJGdata& d, int32_t i, const bulk::Replacements& r) {
+    const TJwwEntLine* e = EntryAt(d.EntLine, d.EntLineN, i);
     if (!e) return;
-    S_EntAttributes<ykLine>(*e, r);
-    S_Attr(e->att.Attr);
-    S_Line(e->x1, e->y1, e->x2, e->y2);
+    S_EntAttributes<ykLine>(d, *e, r);
+    d.S_Attr(e->att.Attr);
+    d.S_Line(e->x1, e->y1, e->x2, e->y2);
 }
 
-void TJGdata::S_EntLineP(int32_t i, int32_t ahead, int32_t& openCurve, const Replacements& r) {
-    const TJwwEntLine* e = EntryAt(EntLine, EntLineN, i);
+void S_EntCirc(TJGdata& d, int32_t i, const bulk::Replacements& r) {
+    const TJwwEntCircle* e = EntryAt(d.EntCirc, d.EntCircN, i);
     if (!e) return;
-    S_EntAttributes<ykLine>(*e, r);
+    S_EntAttributes<ykCircle>(d, *e, r);
+    d.S_Attr(e->att.Attr);
+    d.S_Circle(e->cx, e->cy, e->cr);
+}
+
+void S_EntArc(TJGdata& d, int32_t i, const bulk::Replacements& r) {
+    const TJwwEntArc* e = EntryAt(d.EntArc, d.EntArcN, i);
+    if (!e) return;
+    S_EntAttributes<ykArc>(d, *e, r);
+    d.S_Attr(e->att.Attr);
+    d.S_Arc(e->cx, e->cy, e->cr, e->sa, e->ea, e->he, e->ka);
+}
+
+void S_EntText(TJGdata& d, int32_t i, const bulk::Replacements& r) {
+    const TJwwEntText* e = EntryAt(d.EntText, d.EntTextN, i);
+    if (!e) return;
+    S_EntAttributes<ykText>(d, *e, r);
+    d.S_Attr(e->att.Attr);
+    d.S_Text(e->no, e->x1, e->y1, e->x2, e->y2, e->st);
+}
+
+void S_EntPnt(TJGdata& d, int32_t i, const bulk::Replacements& r) {
+    const TJwwEntPnt* e = EntryAt(d.EntPnt, d.EntPntN, i);
+    if (!e) return;
+    S_EntAttributes<ykPoint>(d, *e, r);
+    d.S_Attr(e->att.Attr);
+    d.S_Ten(e->px, e->py);
+}
+
+void S_EntMark(TJGdata& d, int32_t i, const bulk::Replacements& r) {
+    const TJwwEntMark* e = EntryAt(d.EntMark, d.EntMarkN, i);
+    if (!e) return;
+    S_EntAttributes<ykMark>(d, *e, r);
+    d.S_Attr(e->att.Attr);
+    d.S_Mark(e->px, e->py, e->bai, e->ang, e->cod);
+}
+
+// The dimension's own attributes place it and give its flags.
+void S_EntDim(TJGdata& d, int32_t i, const bulk::Replacements& r) {
+    const TJwwEntDim* e = EntryAt(d.EntDim, d.EntDimN, i);
+    if (!e) return;
+    S_EntAttributes<ykDim>(d, *e, r);
+    d.S_Attr(e->att.Attr);
+    d.S_Dim(e->lin.x1, e->lin.y1, e->lin.x2, e->lin.y2, e->txt.x1, e->txt.y1, e->txt.x2, e->txt.y2,
+            e->txt.st);
+}
+
+void S_EntSld2(TJGdata& d, int32_t i, const bulk::Replacements& r) {
+    const TJwwEntSld2* e = EntryAt(d.EntSld2, d.EntSld2N, i);
+    if (!e) return;
+    S_EntAttributes<ykSolid2>(d, *e, r);
+    d.S_Attr(e->att.Attr);
+    d.S_Solid2(e->x1, e->y1, e->x2, e->y2);
+}
+
+void S_EntSld3(TJGdata& d, int32_t i, const bulk::Replacements& r) {
+    const TJwwEntSld3* e = EntryAt(d.EntSld3, d.EntSld3N, i);
+    if (!e) return;
+    S_EntAttributes<ykSolid3>(d, *e, r);
+    d.S_Attr(e->att.Attr);
+    d.S_Solid3(e->x1, e->y1, e->x2, e->y2, e->x3, e->y3);
+}
+
+void S_EntSld4(TJGdata& d, int32_t i, const bulk::Replacements& r) {
+    const TJwwEntSld4* e = EntryAt(d.EntSld4, d.EntSld4N, i);
+    if (!e) return;
+    S_EntAttributes<ykSolid4>(d, *e, r);
+    d.S_Attr(e->att.Attr);
+    d.S_Solid4(e->x1, e->y1, e->x2, e->y2, e->x3, e->y3, e->x4, e->y4);
+}
+
+void S_EntSldC(TJGdata& d, int32_t i, const bulk::Replacements& r) {
+    const TJwwEntSldC* e = EntryAt(d.EntSldC, d.EntSldCN, i);
+    if (!e) return;
+    S_EntAttributes<ykSolidC>(d, *e, r);
+    d.S_Attr(e->att.Attr);
+    d.S_SolidC(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->fl);
+}
+
+void S_EntSldE(TJGdata& d, int32_t i, const bulk::Replacements& r) {
+    const TJwwEntSldC* e = EntryAt(d.EntSldE, d.EntSldEN, i);
+    if (!e) return;
+    S_EntAttributes<ykSolidE>(d, *e, r);
+    d.S_Attr(e->att.Attr);
+    d.S_SolidD(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->fl);
+}
+
+void S_EntSldO(TJGdata& d, int32_t i, const bulk::Replacements& r) {
+    const TJwwEntSldD* e = EntryAt(d.EntSldO, d.EntSldON, i);
+    if (!e) return;
+    S_EntAttributes<ykSolidO>(d, *e, r);
+    d.S_Attr(e->att.Attr);
+    d.S_SolidO(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->ri);
+}
+
+void S_EntSldG(TJGdata& d, int32_t i, const bulk::Replacements& r) {
+    const TJwwEntSldD* e = EntryAt(d.EntSldG, d.EntSldGN, i);
+    if (!e) return;
+    S_EntAttributes<ykSolidG>(d, *e, r);
+    d.S_Attr(e->att.Attr);
+    d.S_SolidG(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->ri);
+}
+
+}  // namespace
+
+namespace bulk {
+
+void S_EntLineP(TJGdata& d, int32_t i, int32_t next, int32_t& openCurve, const Replacements& r) {
+    const TJwwEntLine* e = EntryAt(d.EntLine, d.EntLineN, i);
+    if (!e) return;
+    S_EntAttributes<ykLine>(d, *e, r);
     if (e->CrvNo > 0 && e->CrvNo != openCurve) {
-        S_PLineStart();
+        d.S_PLineStart();
         openCurve = e->CrvNo;
     }
-    S_Attr(e->att.Attr);
-    S_Line(e->x1, e->y1, e->x2, e->y2);
-    if (openCurve > 0 && CurveAt(*this, ahead) != openCurve) {
-        S_PLineEnd();
+    d.S_Attr(e->att.Attr);
+    d.S_Line(e->x1, e->y1, e->x2, e->y2);
+    if (openCurve > 0 && CurveAt(d, next) != openCurve) {
+        d.S_PLineEnd();
         openCurve = 0;
     }
 }
 
-void TJGdata::S_EntCirc(int32_t i, const Replacements& r) {
-    const TJwwEntCircle* e = EntryAt(EntCirc, EntCircN, i);
-    if (!e) return;
-    S_EntAttributes<ykCircle>(*e, r);
-    S_Attr(e->att.Attr);
-    S_Circle(e->cx, e->cy, e->cr);
-}
-
-void TJGdata::S_EntArc(int32_t i, const Replacements& r) {
-    const TJwwEntArc* e = EntryAt(EntArc, EntArcN, i);
-    if (!e) return;
-    S_EntAttributes<ykArc>(*e, r);
-    S_Attr(e->att.Attr);
-    S_Arc(e->cx, e->cy, e->cr, e->sa, e->ea, e->he, e->ka);
-}
-
-void TJGdata::S_EntText(int32_t i, const Replacements& r) {
-    const TJwwEntText* e = EntryAt(EntText, EntTextN, i);
-    if (!e) return;
-    S_EntAttributes<ykText>(*e, r);
-    S_Attr(e->att.Attr);
-    S_Text(e->no, e->x1, e->y1, e->x2, e->y2, e->st);
-}
-
-void TJGdata::S_EntPnt(int32_t i, const Replacements& r) {
-    const TJwwEntPnt* e = EntryAt(EntPnt, EntPntN, i);
-    if (!e) return;
-    S_EntAttributes<ykPoint>(*e, r);
-    S_Attr(e->att.Attr);
-    S_Ten(e->px, e->py);
-}
-
-void TJGdata::S_EntMark(int32_t i, const Replacements& r) {
-    const TJwwEntMark* e = EntryAt(EntMark, EntMarkN, i);
-    if (!e) return;
-    S_EntAttributes<ykMark>(*e, r);
-    S_Attr(e->att.Attr);
-    S_Mark(e->px, e->py, e->bai, e->ang, e->cod);
-}
-
-// The dimension's own attributes place it and give its flags.
-void TJGdata::S_EntDim(int32_t i, const Replacements& r) {
-    const TJwwEntDim* e = EntryAt(EntDim, EntDimN, i);
-    if (!e) return;
-    S_EntAttributes<ykDim>(*e, r);
-    S_Attr(e->att.Attr);
-    S_Dim(e->lin.x1, e->lin.y1, e->lin.x2, e->lin.y2, e->txt.x1, e->txt.y1, e->txt.x2, e->txt.y2, e->txt.st);
-}
-
-void TJGdata::S_EntSld2(int32_t i, const Replacements& r) {
-    const TJwwEntSld2* e = EntryAt(EntSld2, EntSld2N, i);
-    if (!e) return;
-    S_EntAttributes<ykSolid2>(*e, r);
-    S_Attr(e->att.Attr);
-    S_Solid2(e->x1, e->y1, e->x2, e->y2);
-}
-
-void TJGdata::S_EntSld3(int32_t i, const Replacements& r) {
-    const TJwwEntSld3* e = EntryAt(EntSld3, EntSld3N, i);
-    if (!e) return;
-    S_EntAttributes<ykSolid3>(*e, r);
-    S_Attr(e->att.Attr);
-    S_Solid3(e->x1, e->y1, e->x2, e->y2, e->x3, e->y3);
-}
-
-void TJGdata::S_EntSld4(int32_t i, const Replacements& r) {
-    const TJwwEntSld4* e = EntryAt(EntSld4, EntSld4N, i);
-    if (!e) return;
-    S_EntAttributes<ykSolid4>(*e, r);
-    S_Attr(e->att.Attr);
-    S_Solid4(e->x1, e->y1, e->x2, e->y2, e->x3, e->y3, e->x4, e->y4);
-}
-
-void TJGdata::S_EntSldC(int32_t i, const Replacements& r) {
-    const TJwwEntSldC* e = EntryAt(EntSldC, EntSldCN, i);
-    if (!e) return;
-    S_EntAttributes<ykSolidC>(*e, r);
-    S_Attr(e->att.Attr);
-    S_SolidC(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->fl);
-}
-
-void TJGdata::S_EntSldE(int32_t i, const Replacements& r) {
-    const TJwwEntSldC* e = EntryAt(EntSldE, EntSldEN, i);
-    if (!e) return;
-    S_EntAttributes<ykSolidE>(*e, r);
-    S_Attr(e->att.Attr);
-    S_SolidD(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->fl);
-}
-
-void TJGdata::S_EntSldO(int32_t i, const Replacements& r) {
-    const TJwwEntSldD* e = EntryAt(EntSldO, EntSldON, i);
-    if (!e) return;
-    S_EntAttributes<ykSolidO>(*e, r);
-    S_Attr(e->att.Attr);
-    S_SolidO(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->ri);
-}
-
-void TJGdata::S_EntSldG(int32_t i, const Replacements& r) {
-    const TJwwEntSldD* e = EntryAt(EntSldG, EntSldGN, i);
-    if (!e) return;
-    S_EntAttributes<ykSolidG>(*e, r);
-    S_Attr(e->att.Attr);
-    S_SolidG(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->ri);
-}
-
 // Kinds 0 (dropped) and 8 (blocks), and unknown codes, write nothing.
-void TJGdata::S_EntOne(TJwwEntNo e, const Replacements& r) {
+void S_EntOne(TJGdata& d, TJwwEntNo e, const Replacements& r) {
     switch (e.yn) {
-    case ykLine: S_EntLine(e.no, r); break;
-    case ykCircle: S_EntCirc(e.no, r); break;
-    case ykArc: S_EntArc(e.no, r); break;
-    case ykText: S_EntText(e.no, r); break;
-    case ykPoint: S_EntPnt(e.no, r); break;
-    case ykMark: S_EntMark(e.no, r); break;
-    case ykDim: S_EntDim(e.no, r); break;
-    case ykSolid2: S_EntSld2(e.no, r); break;
-    case ykSolid3: S_EntSld3(e.no, r); break;
-    case ykSolid4: S_EntSld4(e.no, r); break;
-    case ykSolidC: S_EntSldC(e.no, r); break;
-    case ykSolidE: S_EntSldE(e.no, r); break;
-    case ykSolidO: S_EntSldO(e.no, r); break;
-    case ykSolidG: S_EntSldG(e.no, r); break;
+    case ykLine: S_EntLine(d, e.no, r); break;
+    case ykCircle: S_EntCirc(d, e.no, r); break;
+    case ykArc: S_EntArc(d, e.no, r); break;
+    case ykText: S_EntText(d, e.no, r); break;
+    case ykPoint: S_EntPnt(d, e.no, r); break;
+    case ykMark: S_EntMark(d, e.no, r); break;
+    case ykDim: S_EntDim(d, e.no, r); break;
+    case ykSolid2: S_EntSld2(d, e.no, r); break;
+    case ykSolid3: S_EntSld3(d, e.no, r); break;
+    case ykSolid4: S_EntSld4(d, e.no, r); break;
+    case ykSolidC: S_EntSldC(d, e.no, r); break;
+    case ykSolidE: S_EntSldE(d, e.no, r); break;
+    case ykSolidO: S_EntSldO(d, e.no, r); break;
+    case ykSolidG: S_EntSldG(d, e.no, r); break;
     default: break;
     }
 }
 
+}  // namespace bulk
+
 void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
                        int32_t a8) {
-    const Replacements r{a1, a2, a3, a4, a5, a6, a7, a8};
+    const bulk::Replacements r{a1, a2, a3, a4, a5, a6, a7, a8};
     if (Zusun) SendMem(std::u16string(names::kZusun));
     const int32_t n = ListLength(*this);
     ReserveLines(*this, n);
     {
-        AheadInHand ahead(*this, n);
+        NumberTextsFeed texts(*this, n);
         for (int32_t i = 0; i < n; ++i) {
             // Esc drops everything queued, this run's header lines included.
             if (i % 100 == 0 && EscapePressed()) {
                 StopJwwGaibu();
                 break;
             }
-            ahead.Take(i);
-            S_EntOne(EntNo[static_cast<size_t>(i)], r);
+            texts.Take(i);
+            bulk::S_EntOne(*this, EntNo[static_cast<size_t>(i)], r);
         }
     }
     S_LGrp(CurLGrp);
@@ -322,7 +330,7 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
 // a huge curve number costs no more than a small one.
 void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
                         int32_t a8) {
-    const Replacements r{a1, a2, a3, a4, a5, a6, a7, a8};
+    const bulk::Replacements r{a1, a2, a3, a4, a5, a6, a7, a8};
     if (Zusun) SendMem(std::u16string(names::kZusun));
     const int32_t n = ListLength(*this);
     ReserveLines(*this, n);
@@ -333,20 +341,20 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
     int32_t openCurve = 0;
     bool stop = false;
     {
-        AheadInHand ahead(*this, n);
+        NumberTextsFeed texts(*this, n);
         for (int32_t i = 0; i < n; ++i) {
             if (i % 100 == 0 && EscapePressed()) {
                 stop = true;
                 break;
             }
-            ahead.Take(i);
+            texts.Take(i);
             const TJwwEntNo e = EntNo[static_cast<size_t>(i)];
             if (e.yn != ykLine)
-                S_EntOne(e, r);
+                bulk::S_EntOne(*this, e, r);
             else if (const int32_t curve = CurveAt(*this, i); curve > 0)
                 members.push_back({curve, i});
             else
-                S_EntLineP(e.no, i + 1, openCurve, r);
+                bulk::S_EntLineP(*this, e.no, i + 1, openCurve, r);
         }
     }
     if (!stop) {
@@ -363,8 +371,8 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
             const int32_t curve = members[k].curve;
             for (; k < members.size() && members[k].curve == curve; ++k) {
                 const bool more = k + 1 < members.size() && members[k + 1].curve == curve;
-                S_EntLineP(EntNo[static_cast<size_t>(members[k].pos)].no, more ? members[k + 1].pos : n,
-                           openCurve, r);
+                bulk::S_EntLineP(*this, EntNo[static_cast<size_t>(members[k].pos)].no,
+                                 more ? members[k + 1].pos : n, openCurve, r);
             }
         }
     }

@@ -13,6 +13,7 @@
 #include "NumbersAhead.h"
 #include "RecordNames.h"
 #include "Rules.h"
+#include "StoreInternals.h"
 
 namespace {
 
@@ -25,13 +26,14 @@ constexpr size_t LineRoom(std::u16string_view name, size_t numbers) {
     return name.size() + numbers * (kNumberTextRoom + 1);
 }
 
-}  // namespace
-
-char* TJGdata::PutNumber(char* o, double v) {
-    if (w_AheadLeft > 0) {
-        --w_AheadLeft;
+// Each number of an entity command written at o, which has room for kNumberTextRoom bytes a number,
+// and followed by the end: the next text made ahead for the entity in hand when it was made from
+// that very number, formatted here otherwise.
+char* PutNumber(TJGdataInternals& in, char* o, double v) {
+    if (in.numbersLeft > 0) {
+        --in.numbersLeft;
         size_t size;
-        if (const char* text = ahead::TextFor(w_Ahead, v, size)) {
+        if (const char* text = ahead::TextFor(in.numberTexts, v, size)) {
             std::memcpy(o, text, ahead::kMaxText);  // one fixed length rather than a varying one
             return o + size;
         }
@@ -41,32 +43,59 @@ char* TJGdata::PutNumber(char* o, double v) {
 
 // Writes the command name, a blank unless the name is empty (a line), and the numbers. Names and
 // numbers are ASCII, so command lines are built as bytes, in place in the command buffer.
-char* TJGdata::PutNumbers(char* o, std::u16string_view name, std::initializer_list<double> values) {
+char* PutNumbers(TJGdataInternals& in, char* o, std::u16string_view name,
+                 std::initializer_list<double> values) {
     for (const char16_t c : name) *o++ = static_cast<char>(c);
     bool first = name.empty();
     for (const double v : values) {
         if (!first) *o++ = ' ';
         first = false;
-        o = PutNumber(o, v);
+        o = PutNumber(in, o, v);
     }
     return o;
 }
 
+// A command line of a name and numbers, queued.
+void QueueNumbers(TJGdata& d, std::u16string_view name, std::initializer_list<double> values) {
+    char* const o = TJGdataInternals::BeginLine(d, LineRoom(name, values.size()));
+    TJGdataInternals::EndLine(d, PutNumbers(TJGdataInternals::Of(d), o, name, values));
+}
+
 // Text lines end in a blank, a quotation mark and the text, unclosed: the text runs to the line end.
-std::u16string TJGdata::Quoted(std::u16string_view name, std::initializer_list<double> values,
-                               std::u16string_view m) {
+std::u16string Quoted(TJGdataInternals& in, std::u16string_view name, std::initializer_list<double> values,
+                      std::u16string_view m) {
     std::string numbers(LineRoom(name, values.size()), '\0');
     const char* const begin = numbers.data();
-    const char* const end = PutNumbers(numbers.data(), name, values);
+    const char* const end = PutNumbers(in, numbers.data(), name, values);
     std::u16string s(begin, end);
     s += u" \"";
     s += m;
     return s;
 }
 
+// A curved solid's command: its seven numbers, then its code ("sc", "se") or inner radius ("so",
+// "sg").
+void QueueCurvedSolid(TJGdata& d, std::u16string_view name, double x, double y, double r, double h, double ka,
+                      double sa, double da, int32_t code) {
+    char* o = PutNumbers(TJGdataInternals::Of(d), TJGdataInternals::BeginLine(d, LineRoom(name, 8)), name,
+                         {x, y, r, h, ka, sa, da});
+    *o++ = ' ';
+    TJGdataInternals::EndLine(d, PutIntText(o, code));
+}
+void QueueCurvedSolid(TJGdata& d, std::u16string_view name, double x, double y, double r, double h, double ka,
+                      double sa, double da, double last) {
+    TJGdataInternals& in = TJGdataInternals::Of(d);
+    char* o =
+        PutNumbers(in, TJGdataInternals::BeginLine(d, LineRoom(name, 8)), name, {x, y, r, h, ka, sa, da});
+    *o++ = ' ';
+    TJGdataInternals::EndLine(d, PutNumber(in, o, last));
+}
+
+}  // namespace
+
 void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
     if (CoincideOnWrite(x1, y1, x2, y2)) return;
-    EndLine(PutNumbers(BeginLine(LineRoom(names::kLine, 4)), names::kLine, {x1, y1, x2, y2}));
+    QueueNumbers(*this, names::kLine, {x1, y1, x2, y2});
 }
 
 void TJGdata::S_PLineStart() { SendMem(std::u16string(names::kCurveStart)); }
@@ -102,31 +131,29 @@ void TJGdata::S_PLine() {
     S_PLineEnd();
 }
 
-void TJGdata::S_Ten(double x, double y) {
-    EndLine(PutNumbers(BeginLine(LineRoom(names::kPoint, 2)), names::kPoint, {x, y}));
-}
+void TJGdata::S_Ten(double x, double y) { QueueNumbers(*this, names::kPoint, {x, y}); }
 
 void TJGdata::S_Mark(double x, double y, double bai, double ang, int32_t cod) {
-    char* o =
-        PutNumbers(BeginLine(LineRoom(names::kPoint, 5)), names::kPoint, {x, y, rules::MarkFactor(bai), ang});
+    char* o = PutNumbers(*internals_, TJGdataInternals::BeginLine(*this, LineRoom(names::kPoint, 5)),
+                         names::kPoint, {x, y, rules::MarkFactor(bai), ang});
     *o++ = ' ';
-    EndLine(PutIntText(o, rules::MarkCode(cod)));
+    TJGdataInternals::EndLine(*this, PutIntText(o, rules::MarkCode(cod)));
 }
 
 void TJGdata::S_Circle(double x, double y, double r) {
     if (ZeroRadius(r)) return;
-    EndLine(PutNumbers(BeginLine(LineRoom(names::kCircle, 3)), names::kCircle, {x, y, r}));
+    QueueNumbers(*this, names::kCircle, {x, y, r});
 }
 
 void TJGdata::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
     if (rules::DegenerateCurve(r, h)) return;
-    EndLine(PutNumbers(BeginLine(LineRoom(names::kCircle, 7)), names::kCircle, {x, y, r, sa, ea, h, ka}));
+    QueueNumbers(*this, names::kCircle, {x, y, r, sa, ea, h, ka});
 }
 
 void TJGdata::S_Text(int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m) {
     if (rules::NoDirection(x2, y2)) return;
     if (IsBlankText(m)) return;
-    SendMem(Quoted(names::kText[rules::TextNo(no)], {x1, y1, x2, y2}, m));
+    SendMem(Quoted(*internals_, names::kText[rules::TextNo(no)], {x1, y1, x2, y2}, m));
 }
 
 void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
@@ -139,18 +166,18 @@ void TJGdata::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, 
         m = length;
     }
     SendMem(std::u16string(names::kDimension));
-    EndLine(PutNumbers(BeginLine(LineRoom(names::kLine, 4)), names::kLine, {lx1, ly1, lx2, ly2}));
-    SendMem(Quoted(names::kDimensionText, {tx1, ty1, tx2, ty2}, m));
+    QueueNumbers(*this, names::kLine, {lx1, ly1, lx2, ly2});
+    SendMem(Quoted(*internals_, names::kDimensionText, {tx1, ty1, tx2, ty2}, m));
 }
 
 void TJGdata::S_Solid2(double x1, double y1, double x2, double y2) {
     if (CoincideOnWrite(x1, y1, x2, y2)) return;
-    EndLine(PutNumbers(BeginLine(LineRoom(names::kSolid, 4)), names::kSolid, {x1, y1, x2, y2}));
+    QueueNumbers(*this, names::kSolid, {x1, y1, x2, y2});
 }
 
 void TJGdata::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
     if (rules::DegenerateTriangle(x1, y1, x2, y2, x3, y3)) return;
-    EndLine(PutNumbers(BeginLine(LineRoom(names::kSolid, 6)), names::kSolid, {x1, y1, x2, y2, x3, y3}));
+    QueueNumbers(*this, names::kSolid, {x1, y1, x2, y2, x3, y3});
 }
 
 void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
@@ -159,40 +186,27 @@ void TJGdata::S_Solid4(double x1, double y1, double x2, double y2, double x3, do
     const rules::Solid4Corners c = rules::ReduceSolid4(x, y);
     if (c.n == 0) return;
     if (c.n == 3) return S_Solid3(x[c.k[0]], y[c.k[0]], x[c.k[1]], y[c.k[1]], x[c.k[2]], y[c.k[2]]);
-    EndLine(
-        PutNumbers(BeginLine(LineRoom(names::kSolid, 8)), names::kSolid, {x1, y1, x2, y2, x3, y3, x4, y4}));
-}
-
-// The seven numbers of a curved solid and the blank before the one after them.
-char* TJGdata::PutCurvedSolid(char* o, std::u16string_view name, double x, double y, double r, double h,
-                              double ka, double sa, double da) {
-    o = PutNumbers(o, name, {x, y, r, h, ka, sa, da});
-    *o++ = ' ';
-    return o;
+    QueueNumbers(*this, names::kSolid, {x1, y1, x2, y2, x3, y3, x4, y4});
 }
 
 void TJGdata::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
     if (rules::DegenerateCurve(r, h)) return;
     if (!rules::SolidCCode(cod)) return;
-    EndLine(PutIntText(
-        PutCurvedSolid(BeginLine(LineRoom(names::kSolidC, 8)), names::kSolidC, x, y, r, h, ka, sa, da), cod));
+    QueueCurvedSolid(*this, names::kSolidC, x, y, r, h, ka, sa, da, cod);
 }
 
 void TJGdata::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod) {
     if (rules::DegenerateCurve(r, h)) return;
     if (!rules::SolidECode(cod)) return;
-    EndLine(PutIntText(
-        PutCurvedSolid(BeginLine(LineRoom(names::kSolidE, 8)), names::kSolidE, x, y, r, h, ka, sa, da), cod));
+    QueueCurvedSolid(*this, names::kSolidE, x, y, r, h, ka, sa, da, cod);
 }
 
 void TJGdata::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
     if (rules::DegenerateRing(r, h, ri)) return;
-    EndLine(PutNumber(
-        PutCurvedSolid(BeginLine(LineRoom(names::kSolidO, 8)), names::kSolidO, x, y, r, h, ka, sa, da), ri));
+    QueueCurvedSolid(*this, names::kSolidO, x, y, r, h, ka, sa, da, ri);
 }
 
 void TJGdata::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
     if (rules::DegenerateRing(r, h, ri)) return;
-    EndLine(PutNumber(
-        PutCurvedSolid(BeginLine(LineRoom(names::kSolidG, 8)), names::kSolidG, x, y, r, h, ka, sa, da), ri));
+    QueueCurvedSolid(*this, names::kSolidG, x, y, r, h, ka, sa, da, ri);
 }

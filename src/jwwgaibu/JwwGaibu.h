@@ -14,21 +14,20 @@
 //   Store.cpp, Growth.h  life cycle, growth, the count guard, order list, colour and line-type numbers
 //   ReaderFields.cpp     line splitting into fields, the order in which records are tried
 //   Reader.cpp           header/attribute/entity records, the reader's solid reduction, OpenTempFile
-//   Writer.cpp           command buffer, write state, attribute commands
+//   Writer.cpp           command buffer (its storage: LineBlocks.h), write state, attribute commands
 //   EntityCommands.cpp   entity commands, polyline buffer
-//   ResultFile.cpp       WriteCommandFile, SaveTempFile
+//   ResultFile.cpp       WriteCommandFile, SaveTempFile, BeginTempFile
 //   BulkOutput.cpp       S_EntAll, S_EntAllp, the per-kind emitters and the table of their steps
 //   NumbersAhead.cpp     the bulk output's number texts, made ahead on a second thread
 //   Builders.cpp         A_ setters and builders
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -227,6 +226,9 @@ private:
     std::u16string text_;
 };
 
+struct TJwwLineBlocks;    // the command buffer's storage, internal to the library
+struct TJGdataInternals;  // the store's own state and machinery, internal to the library
+
 // The command buffer: lines of text stored end to end in large blocks, so that queuing a line
 // allocates nothing of its own. A line whose units are all below U+0080 (nearly every command line) is
 // kept as one byte per unit, any other as UTF-16. It reads like an array of texts: lines[i] is a
@@ -234,12 +236,17 @@ private:
 // last line queued reads as an empty text.
 class TJwwLines {
 public:
+    TJwwLines() noexcept;
+    ~TJwwLines();
+    TJwwLines(TJwwLines&&) noexcept;
+    TJwwLines& operator=(TJwwLines&&) noexcept;
+
     // Slot i; a slot outside the buffer reads as an empty text (at() then throws std::out_of_range).
     TJwwLine operator[](size_t i) const;
     TJwwLine at(size_t i) const;
-    size_t size() const { return Rounded(ends_.size()); }
-    bool empty() const { return ends_.empty(); }
-    size_t lines() const { return ends_.size(); }  // slots written, the last one included
+    size_t size() const;
+    bool empty() const;
+    size_t lines() const;  // slots written, the last one included
 
     // Writes slot i: the lines from i on are dropped first, and slots skipped before i stay empty.
     void Set(size_t i, std::u16string_view text);
@@ -252,82 +259,24 @@ public:
     // valid until the buffer next changes.
     template <class F>
     void ForEach(size_t n, F&& f) const {
-        ForEach(0, n, f);
+        using Callback = std::remove_reference_t<F>;
+        Walk(n, {const_cast<void*>(static_cast<const void*>(std::addressof(f))),
+                 [](void* c, std::string_view line) { (*static_cast<Callback*>(c))(line); },
+                 [](void* c, std::u16string_view line) { (*static_cast<Callback*>(c))(line); }});
     }
 
 private:
-    // Blocks hold bytes; a UTF-16 line starts at an even offset. The storage is char16_t so that
-    // such a line is aligned.
-    struct Block {
-        // The memory comes from the system's large-buffer allocator and goes back to it.
-        struct Release {
-            size_t bytes;
-            void operator()(char16_t* p) const;
-        };
-        std::unique_ptr<char16_t[], Release> units;
-        size_t capacity = 0;  // bytes
-        size_t used = 0;      // bytes
-        size_t first = 0;     // index of the block's first line
-        const char* Bytes() const { return reinterpret_cast<const char*>(units.get()); }
+    // ForEach's callback and its two kinds of line: one of the two calls per slot.
+    struct Visit {
+        void* callback;
+        void (*bytes)(void* callback, std::string_view line);
+        void (*units)(void* callback, std::u16string_view line);
     };
-    // Each entry of ends_: the byte offset where the line ends within its block, with kWide set for
-    // a UTF-16 line.
-    static constexpr uint32_t kWide = uint32_t{1} << 31;
-    static size_t Rounded(size_t n) { return (n + 999) / 1000 * 1000; }
-    static size_t EndOf(uint32_t e) { return e & ~kWide; }
-    // A UTF-16 line starts on the next even offset after the line before it.
-    static size_t StartOf(size_t previousEnd, bool wide) {
-        return wide ? (previousEnd + 1) & ~size_t{1} : previousEnd;
-    }
-    size_t BlockOf(size_t line) const;
-    // Slots from to to-1, as ForEach gives them.
-    template <class F>
-    void ForEach(size_t from, size_t to, F&& f) const;
-    // Lines in the blocks before the last: no line added later moves into them.
-    size_t Sealed() const { return blocks_.empty() ? 0 : blocks_.back().first; }
-    // From MarkIntact on, intact_ counts the lines at the front that nothing has dropped or rewritten.
-    void MarkIntact() { intact_ = SIZE_MAX; }
-    void Truncate(size_t lines);
-    void MoveTo(size_t i);
-    void Append(std::u16string_view text);
-    // The command writer's own lines, known to be ASCII, built in place: BeginAscii drops the lines
-    // from i on and gives room for `most` bytes at the end, EndAscii makes slot i of the bytes up to
-    // `end`.
-    friend class TJGdata;
-    char* BeginAscii(size_t i, size_t most);
-    void EndAscii(const char* end);
-    char* Room(size_t bytes);
+    void Walk(size_t n, const Visit& visit) const;
 
-    std::vector<Block> blocks_;
-    std::vector<uint32_t> ends_;
-    size_t intact_ = 0;
+    friend struct TJwwLineBlocks;
+    std::unique_ptr<TJwwLineBlocks> blocks_;  // none until the first line
 };
-
-template <class F>
-void TJwwLines::ForEach(size_t from, size_t n, F&& f) const {
-    size_t line = from;
-    for (size_t k = from < ends_.size() ? BlockOf(from) : blocks_.size(); k < blocks_.size() && line < n;
-         ++k) {
-        const size_t end = std::min(n, k + 1 < blocks_.size() ? blocks_[k + 1].first : ends_.size());
-        const char* base = blocks_[k].Bytes();
-        size_t previous = line == blocks_[k].first ? 0 : EndOf(ends_[line - 1]);
-        for (; line < end; ++line) {
-            const uint32_t e = ends_[line];
-            const size_t stop = EndOf(e);
-            if (e & kWide) {
-                const size_t start = StartOf(previous, true);
-                f(std::u16string_view(blocks_[k].units.get() + start / 2, (stop - start) / 2));
-            } else {
-                f(std::string_view(base + previous, stop - previous));
-            }
-            previous = stop;
-        }
-    }
-    for (; line < n; ++line) f(std::string_view());
-}
-
-template <class Ch>
-class BasicLineFields;  // the reader's split of one line
 
 class TJGdata {
 public:
@@ -580,69 +529,9 @@ private:
     int32_t ToJwwCol(int32_t col) const;
     int32_t ToJwwLtp(int32_t ltp) const;
 
-    // Writer.cpp: a command line that is all ASCII built in place and queued, as SendMem queues one:
-    // BeginLine gives room for `most` bytes, EndLine queues what was written up to `end`.
-    char* BeginLine(size_t most);
-    void EndLine(const char* end);
-
-    // EntityCommands.cpp: the numbers of an entity command, each written at o (which has room for
-    // kNumberTextRoom bytes a number) and followed by the end. The bulk output points w_Ahead at
-    // the texts made ahead for the entity in hand (NumbersAhead.h), w_AheadLeft of them; a number
-    // takes the next one when it was made from that very number, and is formatted here otherwise.
-    char* PutNumber(char* o, double v);
-    char* PutNumbers(char* o, std::u16string_view name, std::initializer_list<double> values);
-    std::u16string Quoted(std::u16string_view name, std::initializer_list<double> values,
-                          std::u16string_view m);
-    char* PutCurvedSolid(char* o, std::u16string_view name, double x, double y, double r, double h, double ka,
-                         double sa, double da);
-    const char* w_Ahead = nullptr;
-    int32_t w_AheadLeft = 0;
-
-    // ResultFile.cpp: the command file begun by BeginTempFile. The queuing calls OfferAhead once
-    // the buffer has more blocks than w_AheadBlocks, which stays at its largest while none is begun.
-    class FileAhead;
-    struct FileAheadEnd {
-        void operator()(FileAhead* f) const;
-    };
-    std::unique_ptr<FileAhead, FileAheadEnd> w_FileAhead;
-    size_t w_AheadBlocks = SIZE_MAX;
-    void OfferAhead();
-
-    // Reader.cpp: one line of the selection file, decoded or, when it is all ASCII, as its bytes,
-    // then its fields; r_Unmatched counts the lines no record took.
-    void ReadTempLine(std::u16string_view s);
-    void ReadTempLine(std::string_view s);
-    template <class Ch>
-    void ReadFields(const BasicLineFields<Ch>& f);
-    int64_t r_Unmatched = 0;
-
-    // BulkOutput.cpp. The replacements of S_EntAll and S_EntAllp by name: a1 to a8, in order.
-    struct Replacements {
-        int32_t lgrp, lay, col, ltp, wid, textCol, basePoint, solidCol;
-    };
-    // The attribute steps that the kind table of BulkOutput.cpp gives kind `Kind`.
-    template <int32_t Kind, class T>
-    void S_EntAttributes(const T& e, const Replacements& r);
-    // The per-kind emitters: index in the kind's array, then the replacements.
-    void S_EntLine(int32_t i, const Replacements& r);
-    void S_EntLineP(int32_t i, int32_t ahead, int32_t& openCurve, const Replacements& r);
-    void S_EntCirc(int32_t i, const Replacements& r);
-    void S_EntArc(int32_t i, const Replacements& r);
-    void S_EntText(int32_t i, const Replacements& r);
-    void S_EntPnt(int32_t i, const Replacements& r);
-    void S_EntMark(int32_t i, const Replacements& r);
-    void S_EntDim(int32_t i, const Replacements& r);
-    void S_EntSld2(int32_t i, const Replacements& r);
-    void S_EntSld3(int32_t i, const Replacements& r);
-    void S_EntSld4(int32_t i, const Replacements& r);
-    void S_EntSldC(int32_t i, const Replacements& r);
-    void S_EntSldE(int32_t i, const Replacements& r);
-    void S_EntSldO(int32_t i, const Replacements& r);
-    void S_EntSldG(int32_t i, const Replacements& r);
-    // One order entry through its kind's emitter.
-    void S_EntOne(TJwwEntNo e, const Replacements& r);
-    // The number texts made ahead for a bulk output, handed to w_Ahead entity by entity.
-    class AheadInHand;
+    // What the library keeps beside the members above, and its way to them (StoreInternals.h).
+    friend struct TJGdataInternals;
+    std::unique_ptr<TJGdataInternals> internals_;
 
     // ---- Test access ----
     // White-box tests and fuzz targets reach the private members through TJGdataAccess, a struct

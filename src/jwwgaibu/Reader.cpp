@@ -14,6 +14,7 @@
 #include "ReaderFields.h"
 #include "RecordNames.h"
 #include "Rules.h"
+#include "StoreInternals.h"
 
 namespace {
 
@@ -223,20 +224,20 @@ size_t SplitAhead(std::string_view line, char* out, size_t room) {
 
 }  // namespace
 
-void TJGdata::ReadTempLine(std::u16string_view s) {
+void TJGdataInternals::ReadTempLine(TJGdata& d, std::u16string_view s) {
     LineFields f;
     f.Split(s);
-    ReadFields(f);
+    ReadFields(d, f);
 }
 
-void TJGdata::ReadTempLine(std::string_view s) {
+void TJGdataInternals::ReadTempLine(TJGdata& d, std::string_view s) {
     AsciiLineFields f;
     f.Split(s);
-    ReadFields(f);
+    ReadFields(d, f);
 }
 
 template <class Ch>
-void TJGdata::ReadFields(const BasicLineFields<Ch>& f) {
+void TJGdataInternals::ReadFields(TJGdata& d, const BasicLineFields<Ch>& f) {
     const int32_t n = f.Count();
     const std::basic_string_view<Ch> f0 = f[0];
     if (n == 1 && f0.empty()) return;
@@ -244,21 +245,21 @@ void TJGdata::ReadFields(const BasicLineFields<Ch>& f) {
     auto num = [&f](int32_t k) { return f.Number(k); };
     auto inum = [&f](int32_t k) { return IntOf(f[k]); };
     // Entity records other than the four-field line end the pending groupings.
-    auto endEntity = [this] {
-        w_Attr = 0;
-        w_IPNo = 0;
-        w_CrvFl = false;
-        w_DimFl = false;
+    auto endEntity = [&d] {
+        d.w_Attr = 0;
+        d.w_IPNo = 0;
+        d.w_CrvFl = false;
+        d.w_DimFl = false;
     };
     auto fillText = [&](TJwwEntText& t) {
-        t.cc = w_Mbs;
-        t.cn = w_Mjs;
-        rules::SizeFromKind(t, *this, {w_MjsW, w_MjsH, w_MjsD, w_MjsC});
+        t.cc = d.w_Mbs;
+        t.cn = d.w_Mjs;
+        rules::SizeFromKind(t, d, {d.w_MjsW, d.w_MjsH, d.w_MjsD, d.w_MjsC});
         t.x1 = num(1);
         t.y1 = num(2);
         t.x2 = num(3);
         t.y2 = num(4);
-        t.fo = w_Font;
+        t.fo = d.w_Font;
         Assign(t.st, f[5]);
     };
 
@@ -274,182 +275,183 @@ void TJGdata::ReadFields(const BasicLineFields<Ch>& f) {
     };
 
     switch (ClassifyRecord(f0, n)) {
-    case RecordKind::None: ++r_Unmatched; return;
+    case RecordKind::None: ++Of(d).unmatchedLines; return;
 
     // ---- Header records ----
     case RecordKind::File:
-        Assign(ZumenFile, f0.substr(names::kFile.size()));  // that many characters, wherever "file=" stands
+        Assign(d.ZumenFile, f0.substr(names::kFile.size()));  // that many characters, wherever "file=" stands
         return;
-    case RecordKind::Hk: Jikukaku = num(1); return;
+    case RecordKind::Hk: d.Jikukaku = num(1); return;
     case RecordKind::Hs:
-        for (int32_t k = 1; k <= 16; ++k) LGrpScale[k - 1] = num(k);
+        for (int32_t k = 1; k <= 16; ++k) d.LGrpScale[k - 1] = num(k);
         return;
     case RecordKind::Hzs:
-        ZumenXsize = num(1);
-        ZumenYsize = num(2);
+        d.ZumenXsize = num(1);
+        d.ZumenYsize = num(2);
         return;
     case RecordKind::Hcw:
-        for (int32_t k = 1; k <= 10; ++k) Mojisyu[k].mw = num(k);
+        for (int32_t k = 1; k <= 10; ++k) d.Mojisyu[k].mw = num(k);
         return;
     case RecordKind::Hch:
-        for (int32_t k = 1; k <= 10; ++k) Mojisyu[k].mh = num(k);
+        for (int32_t k = 1; k <= 10; ++k) d.Mojisyu[k].mh = num(k);
         return;
     case RecordKind::Hcd:
-        for (int32_t k = 1; k <= 10; ++k) Mojisyu[k].md = num(k);
+        for (int32_t k = 1; k <= 10; ++k) d.Mojisyu[k].md = num(k);
         return;
     case RecordKind::Hcc:
-        for (int32_t k = 1; k <= 10; ++k) Mojisyu[k].mc = inum(k);
+        for (int32_t k = 1; k <= 10; ++k) d.Mojisyu[k].mc = inum(k);
         return;
-    case RecordKind::Bz: Zusun = true; return;
+    case RecordKind::Bz: d.Zusun = true; return;
     case RecordKind::Hn:
-        AreaX1 = num(1);
-        AreaY1 = num(2);
-        AreaX2 = num(3);
-        AreaY2 = num(4);
+        d.AreaX1 = num(1);
+        d.AreaY1 = num(2);
+        d.AreaX2 = num(3);
+        d.AreaY2 = num(4);
         return;
     case RecordKind::Hrgb:
         // The table has 356 entries; further values have nowhere to go.
-        for (int32_t k = 1; k < n && k <= 356; ++k) RGB[k - 1] = inum(k);
+        for (int32_t k = 1; k < n && k <= 356; ++k) d.RGB[k - 1] = inum(k);
         return;
 
     // ---- Attribute records ----
     case RecordKind::Lgn:
         // Only groups 0-15 have a table entry.
-        if (rules::IsLayerNumber(w_LGrp) && static_cast<size_t>(w_LGrp) < LGrpName.size())
-            LGrpName[w_LGrp] = layerName();
+        if (rules::IsLayerNumber(d.w_LGrp) && static_cast<size_t>(d.w_LGrp) < d.LGrpName.size())
+            d.LGrpName[d.w_LGrp] = layerName();
         return;
     case RecordKind::Lyn:
-        if (rules::IsLayerNumber(w_LGrp) && rules::IsLayerNumber(w_Lay) &&
-            static_cast<size_t>(w_LGrp * 16 + w_Lay) < LayName.size())
-            LayName[w_LGrp * 16 + w_Lay] = layerName();
+        if (rules::IsLayerNumber(d.w_LGrp) && rules::IsLayerNumber(d.w_Lay) &&
+            static_cast<size_t>(d.w_LGrp * 16 + d.w_Lay) < d.LayName.size())
+            d.LayName[d.w_LGrp * 16 + d.w_Lay] = layerName();
         return;
     case RecordKind::Lg: {
         const int32_t v = HexDigitAt(f0, names::kLayerGroup.size());
-        if (w_FlgLGrp) {
-            CurLGrp = v;
-            w_FlgLGrp = false;
+        if (d.w_FlgLGrp) {
+            d.CurLGrp = v;
+            d.w_FlgLGrp = false;
         }
-        w_LGrp = v;
-        if (n >= 2 && static_cast<size_t>(v) < LGrpStat.size()) LGrpStat[v] = inum(1);
-        w_CrvFl = false;
+        d.w_LGrp = v;
+        if (n >= 2 && static_cast<size_t>(v) < d.LGrpStat.size()) d.LGrpStat[v] = inum(1);
+        d.w_CrvFl = false;
         return;
     }
     case RecordKind::Ly: {
         const int32_t v = HexDigitAt(f0, names::kLayer.size());
-        if (w_FlgLay) {
-            CurLay = v;
-            w_FlgLay = false;
+        if (d.w_FlgLay) {
+            d.CurLay = v;
+            d.w_FlgLay = false;
         }
-        w_Lay = v;
-        if (n >= 2 && rules::IsLayerNumber(w_LGrp) && static_cast<size_t>(w_LGrp * 16 + v) < LayStat.size())
-            LayStat[w_LGrp * 16 + v] = inum(1);
-        w_CrvFl = false;
+        d.w_Lay = v;
+        if (n >= 2 && rules::IsLayerNumber(d.w_LGrp) &&
+            static_cast<size_t>(d.w_LGrp * 16 + v) < d.LayStat.size())
+            d.LayStat[d.w_LGrp * 16 + v] = inum(1);
+        d.w_CrvFl = false;
         return;
     }
     case RecordKind::Lc: {
         const int32_t v = IntOf(f0.substr(names::kColour.size()));
-        if (w_FlgCol) {
-            CurCol = v;
-            w_FlgCol = false;
+        if (d.w_FlgCol) {
+            d.CurCol = v;
+            d.w_FlgCol = false;
         }
-        w_Col = v;
-        if (v == 10 && n >= 2) w_SlCol = inum(1);
-        w_CrvFl = false;
+        d.w_Col = v;
+        if (v == 10 && n >= 2) d.w_SlCol = inum(1);
+        d.w_CrvFl = false;
         return;
     }
     case RecordKind::Lt: {
         const int32_t v = IntOf(f0.substr(names::kLineType.size()));
-        if (w_FlgLtp) {
-            CurLtp = v;
-            w_FlgLtp = false;
+        if (d.w_FlgLtp) {
+            d.CurLtp = v;
+            d.w_FlgLtp = false;
         }
-        w_Ltp = v;
-        w_CrvFl = false;
+        d.w_Ltp = v;
+        d.w_CrvFl = false;
         return;
     }
     case RecordKind::Lw: {
         const int32_t v = IntOf(f0.substr(names::kWidth.size()));
-        if (w_FlgWid) {
-            CurWid = v;
-            w_FlgWid = false;
+        if (d.w_FlgWid) {
+            d.CurWid = v;
+            d.w_FlgWid = false;
         }
-        w_Wid = v;
-        w_CrvFl = false;
-        WidF = true;
+        d.w_Wid = v;
+        d.w_CrvFl = false;
+        d.WidF = true;
         return;
     }
     case RecordKind::Font:
-        if (CurFont.empty()) Assign(CurFont, f0.substr(names::kFont.size()));
-        Assign(w_Font, f0.substr(names::kFont.size()));
-        w_CrvFl = false;
+        if (d.CurFont.empty()) Assign(d.CurFont, f0.substr(names::kFont.size()));
+        Assign(d.w_Font, f0.substr(names::kFont.size()));
+        d.w_CrvFl = false;
         return;
     case RecordKind::Cn: {
         const int32_t v = IntOf(f0.substr(names::kTextKind.size()));
         const bool freeSize = v == 0 && n >= 5;
-        if (w_FlgMjs) {
-            CurMjs = v;
+        if (d.w_FlgMjs) {
+            d.CurMjs = v;
             if (freeSize) {
-                CurMjsW = num(1);
-                CurMjsH = num(2);
-                CurMjsD = num(3);
-                CurMjsC = inum(4);
+                d.CurMjsW = num(1);
+                d.CurMjsH = num(2);
+                d.CurMjsD = num(3);
+                d.CurMjsC = inum(4);
             }
-            w_FlgMjs = false;
+            d.w_FlgMjs = false;
         }
-        w_Mjs = v;
+        d.w_Mjs = v;
         if (freeSize) {
-            w_MjsW = num(1);
-            w_MjsH = num(2);
-            w_MjsD = num(3);
-            w_MjsC = inum(4);
+            d.w_MjsW = num(1);
+            d.w_MjsH = num(2);
+            d.w_MjsD = num(3);
+            d.w_MjsC = inum(4);
         }
-        w_CrvFl = false;
+        d.w_CrvFl = false;
         return;
     }
     case RecordKind::Cc: {
         const char16_t c = f0.size() > 2 ? Unit(f0[2]) : u'0';
-        w_Mbs = rules::BasePoint(c - u'0');
-        w_CrvFl = false;
+        d.w_Mbs = rules::BasePoint(c - u'0');
+        d.w_CrvFl = false;
         return;
     }
-    case RecordKind::Z: w_Attr |= 1 << FlagNo(f0); return;
+    case RecordKind::Z: d.w_Attr |= 1 << FlagNo(f0); return;
     case RecordKind::Pn:
-        w_PtCol = IntOf(f0.substr(names::kPointColour.size()));
-        w_CrvFl = false;
+        d.w_PtCol = IntOf(f0.substr(names::kPointColour.size()));
+        d.w_CrvFl = false;
         return;
 
     // ---- Grouping and indexed points ----
     case RecordKind::Pl:
         // Unsigned so that a run count beyond the integer range wraps instead of overflowing.
-        w_CrvNo = static_cast<int32_t>(static_cast<uint32_t>(w_CrvNo) + 1u);
-        w_CrvFl = true;
-        w_DimFl = false;
+        d.w_CrvNo = static_cast<int32_t>(static_cast<uint32_t>(d.w_CrvNo) + 1u);
+        d.w_CrvFl = true;
+        d.w_DimFl = false;
         return;
     case RecordKind::Msg:
-        w_DimFl = true;
-        w_CrvFl = false;
+        d.w_DimFl = true;
+        d.w_CrvFl = false;
         return;
     case RecordKind::Hash:
-        w_CrvFl = false;
-        w_DimFl = false;
+        d.w_CrvFl = false;
+        d.w_DimFl = false;
         return;
     case RecordKind::Hp: {
         int32_t sta = 0;
         const int32_t no = IntOf(IndexedPointNumber(f0, sta));
-        if (no < 1 || no > 99 || static_cast<size_t>(no) >= IPoints.size()) return;
-        TJwwIndPoint& ip = IPoints[no];
+        if (no < 1 || no > 99 || static_cast<size_t>(no) >= d.IPoints.size()) return;
+        TJwwIndPoint& ip = d.IPoints[no];
         ip.flg = true;
         ip.x = num(1);
         ip.y = num(2);
         ip.sta = sta;
-        ++IPointN;
+        ++d.IPointN;
         return;
     }
-    case RecordKind::Hhp: w_IPNo = IntOf(IndexedPointRef(f0)); return;
+    case RecordKind::Hhp: d.w_IPNo = IntOf(IndexedPointRef(f0)); return;
 
     // ---- Entities ----
     case RecordKind::Circle: {
-        TJwwEntCircle& e = AddEntity(*this, ykCircle, EntCirc, EntCircN);
+        TJwwEntCircle& e = AddEntity(d, ykCircle, d.EntCirc, d.EntCircN);
         e.cx = num(1);
         e.cy = num(2);
         e.cr = num(3);
@@ -457,7 +459,7 @@ void TJGdata::ReadFields(const BasicLineFields<Ch>& f) {
         return;
     }
     case RecordKind::Arc: {
-        TJwwEntArc& e = AddEntity(*this, ykArc, EntArc, EntArcN);
+        TJwwEntArc& e = AddEntity(d, ykArc, d.EntArc, d.EntArcN);
         e.cx = num(1);
         e.cy = num(2);
         e.cr = num(3);
@@ -469,41 +471,41 @@ void TJGdata::ReadFields(const BasicLineFields<Ch>& f) {
         return;
     }
     case RecordKind::Text:
-        if (w_DimFl && Is(f0, names::kDimensionText)) {
-            TJwwEntDim& e = AddEntity(*this, ykDim, EntDim, EntDimN);
-            e.lin = EntSunLine;
+        if (d.w_DimFl && Is(f0, names::kDimensionText)) {
+            TJwwEntDim& e = AddEntity(d, ykDim, d.EntDim, d.EntDimN);
+            e.lin = d.EntSunLine;
             e.lin.CrvNo = 0;
-            SetEntAttr(e.txt.att);
+            d.SetEntAttr(e.txt.att);
             e.txt.no = 2;
             fillText(e.txt);
         } else {
-            TJwwEntText& e = AddEntity(*this, ykText, EntText, EntTextN);
+            TJwwEntText& e = AddEntity(d, ykText, d.EntText, d.EntTextN);
             e.no = TextRecordNo(f0);
             fillText(e);
         }
         endEntity();
         return;
     case RecordKind::Point: {
-        TJwwEntPnt& e = AddEntity(*this, ykPoint, EntPnt, EntPntN);
+        TJwwEntPnt& e = AddEntity(d, ykPoint, d.EntPnt, d.EntPntN);
         e.px = num(1);
         e.py = num(2);
-        e.att.Col = w_PtCol;
+        e.att.Col = d.w_PtCol;
         endEntity();
         return;
     }
     case RecordKind::Mark: {
-        TJwwEntMark& e = AddEntity(*this, ykMark, EntMark, EntMarkN);
+        TJwwEntMark& e = AddEntity(d, ykMark, d.EntMark, d.EntMarkN);
         e.px = num(1);
         e.py = num(2);
         e.bai = num(3);
         e.ang = num(4);
         e.cod = inum(5);
-        e.att.Col = w_PtCol;
+        e.att.Col = d.w_PtCol;
         endEntity();
         return;
     }
     case RecordKind::Block: {
-        TJwwEntBlk& e = AddEntity(*this, ykBlock, EntBlk, EntBlkN);
+        TJwwEntBlk& e = AddEntity(d, ykBlock, d.EntBlk, d.EntBlkN);
         e.px = num(1);
         e.py = num(2);
         Assign(e.nam, f[3]);
@@ -518,17 +520,17 @@ void TJGdata::ReadFields(const BasicLineFields<Ch>& f) {
         for (int k = 0; k < given; ++k) p[k] = {num(2 * k + 1), num(2 * k + 2)};
         const SolidShape sh = ReduceSolid(p, given);
         if (sh.n == 2) {
-            TJwwEntSld2& e = AddEntity(*this, ykSolid2, EntSld2, EntSld2N);
-            e.Color = w_SlCol;
+            TJwwEntSld2& e = AddEntity(d, ykSolid2, d.EntSld2, d.EntSld2N);
+            e.Color = d.w_SlCol;
             e.x1 = sh.p[0].x, e.y1 = sh.p[0].y, e.x2 = sh.p[1].x, e.y2 = sh.p[1].y;
         } else if (sh.n == 3) {
-            TJwwEntSld3& e = AddEntity(*this, ykSolid3, EntSld3, EntSld3N);
-            e.Color = w_SlCol;
+            TJwwEntSld3& e = AddEntity(d, ykSolid3, d.EntSld3, d.EntSld3N);
+            e.Color = d.w_SlCol;
             e.x1 = sh.p[0].x, e.y1 = sh.p[0].y, e.x2 = sh.p[1].x, e.y2 = sh.p[1].y;
             e.x3 = sh.p[2].x, e.y3 = sh.p[2].y;
         } else {
-            TJwwEntSld4& e = AddEntity(*this, ykSolid4, EntSld4, EntSld4N);
-            e.Color = w_SlCol;
+            TJwwEntSld4& e = AddEntity(d, ykSolid4, d.EntSld4, d.EntSld4N);
+            e.Color = d.w_SlCol;
             e.x1 = sh.p[0].x, e.y1 = sh.p[0].y, e.x2 = sh.p[1].x, e.y2 = sh.p[1].y;
             e.x3 = sh.p[2].x, e.y3 = sh.p[2].y, e.x4 = sh.p[3].x, e.y4 = sh.p[3].y;
         }
@@ -539,8 +541,8 @@ void TJGdata::ReadFields(const BasicLineFields<Ch>& f) {
     case RecordKind::SolidE: {
         const bool c = Is(f0, names::kSolidC);
         TJwwEntSldC& e =
-            c ? AddEntity(*this, ykSolidC, EntSldC, EntSldCN) : AddEntity(*this, ykSolidE, EntSldE, EntSldEN);
-        e.Color = w_SlCol;
+            c ? AddEntity(d, ykSolidC, d.EntSldC, d.EntSldCN) : AddEntity(d, ykSolidE, d.EntSldE, d.EntSldEN);
+        e.Color = d.w_SlCol;
         e.cx = num(1), e.cy = num(2), e.cr = num(3), e.he = num(4);
         e.ka = num(5), e.sa = num(6), e.da = num(7);
         e.fl = inum(8);
@@ -551,8 +553,8 @@ void TJGdata::ReadFields(const BasicLineFields<Ch>& f) {
     case RecordKind::SolidG: {
         const bool o = Is(f0, names::kSolidO);
         TJwwEntSldD& e =
-            o ? AddEntity(*this, ykSolidO, EntSldO, EntSldON) : AddEntity(*this, ykSolidG, EntSldG, EntSldGN);
-        e.Color = w_SlCol;
+            o ? AddEntity(d, ykSolidO, d.EntSldO, d.EntSldON) : AddEntity(d, ykSolidG, d.EntSldG, d.EntSldGN);
+        e.Color = d.w_SlCol;
         e.cx = num(1), e.cy = num(2), e.cr = num(3), e.he = num(4);
         e.ka = num(5), e.sa = num(6), e.da = num(7);
         e.ri = num(8);
@@ -561,17 +563,18 @@ void TJGdata::ReadFields(const BasicLineFields<Ch>& f) {
     }
     case RecordKind::Line:
         // After "msg" the line is the dimension's and waits for its text.
-        if (w_DimFl) {
-            SetEntAttr(EntSunLine.att);
-            EntSunLine.CrvNo = 0;
-            EntSunLine.x1 = num(0), EntSunLine.y1 = num(1), EntSunLine.x2 = num(2), EntSunLine.y2 = num(3);
+        if (d.w_DimFl) {
+            d.SetEntAttr(d.EntSunLine.att);
+            d.EntSunLine.CrvNo = 0;
+            d.EntSunLine.x1 = num(0), d.EntSunLine.y1 = num(1), d.EntSunLine.x2 = num(2),
+            d.EntSunLine.y2 = num(3);
         } else {
-            TJwwEntLine& e = AddEntity(*this, ykLine, EntLine, EntLineN);
-            e.CrvNo = w_CrvFl ? w_CrvNo : 0;
+            TJwwEntLine& e = AddEntity(d, ykLine, d.EntLine, d.EntLineN);
+            e.CrvNo = d.w_CrvFl ? d.w_CrvNo : 0;
             e.x1 = num(0), e.y1 = num(1), e.x2 = num(2), e.y2 = num(3);
         }
-        w_Attr = 0;
-        w_IPNo = 0;
+        d.w_Attr = 0;
+        d.w_IPNo = 0;
         return;
     }
 }
@@ -599,18 +602,19 @@ bool TJGdata::OpenTempFile(const std::u16string& fn, TJwwLoadReport* report) {
         lines.SetPrepare(SplitAhead);
         platform::TextPieces::Line line;
         AsciiLineFields f;
+        const TJGdataInternals& in = *internals_;
         while (lines.NextLine(line)) {
-            const int64_t before = r_Unmatched;
+            const int64_t before = in.unmatchedLines;
             if (!line.prepared.empty()) {
                 f.Restore(line.bytes, line.prepared);
-                ReadFields(f);
+                TJGdataInternals::ReadFields(*this, f);
             } else if (line.ascii) {
-                ReadTempLine(line.bytes);
+                TJGdataInternals::ReadTempLine(*this, line.bytes);
             } else {
-                ReadTempLine(line.text);
+                TJGdataInternals::ReadTempLine(*this, line.text);
             }
             ++seen.lines;
-            if (r_Unmatched != before && seen.ignored++ == 0) seen.firstIgnored = seen.lines;
+            if (in.unmatchedLines != before && seen.ignored++ == 0) seen.firstIgnored = seen.lines;
         }
         tell();
         return true;

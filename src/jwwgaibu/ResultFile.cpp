@@ -6,8 +6,10 @@
 #include <new>
 
 #include "Growth.h"
+#include "LineBlocks.h"
 #include "Platform.h"
 #include "RecordNames.h"
+#include "StoreInternals.h"
 
 namespace {
 
@@ -21,23 +23,23 @@ struct Queued {
 bool EachQueued(const void* context, const platform::LineSink& sink) {
     const Queued& q = *static_cast<const Queued*>(context);
     bool ok = true;
-    q.d->t_Mem.ForEach(q.n, [&](auto line) { ok = ok && sink.Put(line); });
+    TJwwLineBlocks::Of(q.d->t_Mem).ForEach(0, q.n, [&](auto line) { ok = ok && sink.Put(line); });
     return ok;
 }
 
 }  // namespace
 
-// The temporary file of a begun command file and the lines it has taken, always the buffer's first
-// ones. Once anything goes wrong it is dropped, and the save writes the file whole.
-class TJGdata::FileAhead {
+// The temporary file of a command file begun early and the lines it has taken, always the buffer's
+// first ones. Once anything goes wrong it is dropped, and the save writes the file whole.
+class EarlyCommandFile {
 public:
-    FileAhead(const std::u16string& fn, bool utf8) : path_(fn), utf8_(utf8) {}
+    EarlyCommandFile(const std::u16string& fn, bool utf8) : path_(fn), utf8_(utf8) {}
 
     bool Open() { return file_.Open(path_, utf8_); }
 
     // Writes the lines from the last one written up to `end`. False when the file had to be dropped.
-    bool WriteUpTo(const TJwwLines& lines, size_t end) {
-        if (lines.intact_ < written_) return false;  // a line it holds has changed since
+    bool WriteUpTo(const TJwwLineBlocks& lines, size_t end) {
+        if (lines.intact < written_) return false;  // a line it holds has changed since
         bool ok = true;
         lines.ForEach(written_, end, [&](auto line) { ok = ok && file_.Put(line); });
         written_ = std::max(written_, end);
@@ -58,25 +60,30 @@ private:
     size_t written_ = 0;
 };
 
-void TJGdata::FileAheadEnd::operator()(FileAhead* f) const { delete f; }
+void EarlyCommandFileEnd::operator()(EarlyCommandFile* f) const { delete f; }
 
 void TJGdata::BeginTempFile(const std::u16string& fn) {
-    w_FileAhead.reset();
-    w_AheadBlocks = SIZE_MAX;
+    TJGdataInternals& in = *internals_;
+    in.earlyFile.reset();
+    in.earlyFileBlocks = SIZE_MAX;
     try {
-        auto ahead = std::unique_ptr<FileAhead, FileAheadEnd>(new FileAhead(fn, MojiCode));
-        if (!ahead->Open()) return;
-        t_Mem.MarkIntact();
-        w_FileAhead = std::move(ahead);
-        w_AheadBlocks = t_Mem.blocks_.size();
+        auto early =
+            std::unique_ptr<EarlyCommandFile, EarlyCommandFileEnd>(new EarlyCommandFile(fn, MojiCode));
+        if (!early->Open()) return;
+        TJwwLineBlocks& lines = TJwwLineBlocks::Made(t_Mem);
+        lines.MarkIntact();
+        in.earlyFile = std::move(early);
+        in.earlyFileBlocks = lines.blocks.size();
     } catch (const std::bad_alloc&) {}
 }
 
-void TJGdata::OfferAhead() {
-    w_AheadBlocks = t_Mem.blocks_.size();
-    if (w_FileAhead && !w_FileAhead->WriteUpTo(t_Mem, t_Mem.Sealed())) {
-        w_FileAhead.reset();
-        w_AheadBlocks = SIZE_MAX;
+void TJGdataInternals::WriteSealedBlocks(TJGdata& d) {
+    TJGdataInternals& in = *d.internals_;
+    const TJwwLineBlocks& lines = TJwwLineBlocks::Of(d.t_Mem);
+    in.earlyFileBlocks = lines.blocks.size();
+    if (in.earlyFile && !in.earlyFile->WriteUpTo(lines, lines.Sealed())) {
+        in.earlyFile.reset();
+        in.earlyFileBlocks = SIZE_MAX;
     }
 }
 
@@ -86,11 +93,13 @@ void TJGdata::OfferAhead() {
 bool TJGdata::WriteCommandFile(const std::u16string& fn) {
     static const std::u16string kNothing(names::kNothing);
     const size_t n = UsableCount(t_Mem, t_MemN);
-    if (w_FileAhead) {
+    TJGdataInternals& in = *internals_;
+    if (in.earlyFile) {
         // Dropped before any other write, which would take its temporary file's name.
-        const auto ahead = std::move(w_FileAhead);
-        w_AheadBlocks = SIZE_MAX;
-        if (ahead->Serves(fn, MojiCode, n) && ahead->WriteUpTo(t_Mem, n)) return ahead->Commit();
+        const auto early = std::move(in.earlyFile);
+        in.earlyFileBlocks = SIZE_MAX;
+        if (early->Serves(fn, MojiCode, n) && early->WriteUpTo(TJwwLineBlocks::Of(t_Mem), n))
+            return early->Commit();
     }
     if (n == 0) return platform::SaveLines(fn, &kNothing, 1, MojiCode);
     const Queued q{this, n};

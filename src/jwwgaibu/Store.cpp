@@ -1,12 +1,14 @@
 // Life cycle of the store, the order list, and the colour and line-type numbers.
 #include "JwwGaibu.h"
 
+#include <memory>
 #include <type_traits>
 
 #include "Growth.h"
 #include "MyFunc.h"
+#include "StoreInternals.h"
 
-TJGdata::TJGdata() { DataInit(); }
+TJGdata::TJGdata() : internals_(std::make_unique<TJGdataInternals>()) { DataInit(); }
 
 TJGdata::~TJGdata() { DataFree(); }
 

@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 #include "Growth.h"
+#include "LineBlocks.h"
 #include "MyFunc.h"
 #include "Platform.h"
 #include "RecordNames.h"
 #include "Rules.h"
+#include "StoreInternals.h"
 
 namespace {
 
@@ -50,15 +53,100 @@ constexpr size_t kLargestBlock = size_t{8} << 20;
 
 }  // namespace
 
-void TJwwLines::Block::Release::operator()(char16_t* p) const { platform::FreeLargeBuffer(p, bytes); }
+void TJwwLineBlocks::Block::Release::operator()(char16_t* p) const { platform::FreeLargeBuffer(p, bytes); }
+
+const TJwwLineBlocks& TJwwLineBlocks::Of(const TJwwLines& lines) {
+    static const TJwwLineBlocks none;
+    return lines.blocks_ ? *lines.blocks_ : none;
+}
+
+size_t TJwwLineBlocks::BlockOf(size_t line) const {
+    const auto after = std::upper_bound(blocks.begin(), blocks.end(), line,
+                                        [](size_t l, const Block& b) { return l < b.first; });
+    return static_cast<size_t>(after - blocks.begin()) - 1;
+}
+
+void TJwwLineBlocks::Truncate(size_t lines) {
+    intact = std::min(intact, lines);
+    ends.resize(lines);
+    while (!blocks.empty() && blocks.back().first > lines) blocks.pop_back();
+    if (!blocks.empty()) blocks.back().used = lines > blocks.back().first ? EndOf(ends[lines - 1]) : 0;
+}
+
+// Room for a line of this many bytes at the end of the last block, starting a new block when it
+// lacks the room; the caller then records where the line ends.
+char* TJwwLineBlocks::Room(size_t need) {
+    // The one step that can throw once the text is in; doubling, as room for one more line each
+    // time would copy the index once per line.
+    if (ends.size() == ends.capacity()) ends.reserve(std::max<size_t>(1024, 2 * ends.capacity()));
+    if (blocks.empty() || blocks.back().capacity - blocks.back().used < need) {
+        const size_t grown =
+            blocks.empty() ? kFirstBlock : std::min(2 * blocks.back().capacity, kLargestBlock);
+        Block b;
+        size_t bytes = std::max(grown, need + 1);
+        // Left uninitialised: every byte is written before it is read.
+        void* memory = platform::AllocateLargeBuffer(bytes);
+        if (!memory) throw std::bad_alloc();
+        b.units = std::unique_ptr<char16_t[], Block::Release>(static_cast<char16_t*>(memory), {bytes});
+        b.capacity = bytes & ~size_t{1};
+        b.first = ends.size();
+        blocks.push_back(std::move(b));
+    }
+    Block& b = blocks.back();
+    return reinterpret_cast<char*>(b.units.get()) + b.used;
+}
+
+void TJwwLineBlocks::Append(std::u16string_view text) {
+    const bool wide = std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80; });
+    // Room for the alignment of a UTF-16 line too; the offsets must stay below kWide.
+    const size_t need = wide ? 2 * text.size() + 1 : text.size();
+    if (text.size() >= kWide / 4) throw std::bad_alloc();
+    char* d = Room(need);
+    Block& b = blocks.back();
+    if (wide) {
+        const size_t start = StartOf(b.used, true);
+        std::copy(text.begin(), text.end(), b.units.get() + start / 2);
+        b.used = start + 2 * text.size();
+        ends.push_back(static_cast<uint32_t>(b.used) | kWide);
+    } else {
+        for (const char16_t c : text) *d++ = static_cast<char>(c);
+        b.used += text.size();
+        ends.push_back(static_cast<uint32_t>(b.used));
+    }
+}
+
+// Slot i becomes the next to write: the lines from i on are dropped, and slots skipped before it
+// stay empty.
+void TJwwLineBlocks::MoveTo(size_t i) {
+    if (i < ends.size()) Truncate(i);
+    while (ends.size() < i) Append({});
+}
+
+char* TJwwLineBlocks::BeginAscii(size_t i, size_t most) {
+    MoveTo(i);
+    if (most >= kWide / 4) throw std::bad_alloc();
+    return Room(most);
+}
+
+void TJwwLineBlocks::EndAscii(const char* end) {
+    Block& b = blocks.back();
+    b.used = static_cast<size_t>(end - b.Bytes());
+    ends.push_back(static_cast<uint32_t>(b.used));
+}
+
+TJwwLines::TJwwLines() noexcept = default;
+TJwwLines::~TJwwLines() = default;
+TJwwLines::TJwwLines(TJwwLines&&) noexcept = default;
+TJwwLines& TJwwLines::operator=(TJwwLines&&) noexcept = default;
 
 TJwwLine TJwwLines::operator[](size_t i) const {
-    if (i >= ends_.size()) return {};
-    const Block& b = blocks_[BlockOf(i)];
-    const size_t previous = i == b.first ? 0 : EndOf(ends_[i - 1]);
-    const size_t stop = EndOf(ends_[i]);
-    if (ends_[i] & kWide) {
-        const size_t start = StartOf(previous, true);
+    const TJwwLineBlocks& s = TJwwLineBlocks::Of(*this);
+    if (i >= s.ends.size()) return {};
+    const TJwwLineBlocks::Block& b = s.blocks[s.BlockOf(i)];
+    const size_t previous = i == b.first ? 0 : s.EndOf(s.ends[i - 1]);
+    const size_t stop = s.EndOf(s.ends[i]);
+    if (s.ends[i] & s.kWide) {
+        const size_t start = s.StartOf(previous, true);
         return TJwwLine(std::u16string(b.units.get() + start / 2, (stop - start) / 2));
     }
     const char* p = b.Bytes();
@@ -70,95 +158,34 @@ TJwwLine TJwwLines::at(size_t i) const {
     return (*this)[i];
 }
 
-size_t TJwwLines::BlockOf(size_t line) const {
-    const auto after = std::upper_bound(blocks_.begin(), blocks_.end(), line,
-                                        [](size_t l, const Block& b) { return l < b.first; });
-    return static_cast<size_t>(after - blocks_.begin()) - 1;
-}
+size_t TJwwLines::size() const { return TJwwLineBlocks::Rounded(lines()); }
 
-void TJwwLines::Truncate(size_t lines) {
-    intact_ = std::min(intact_, lines);
-    ends_.resize(lines);
-    while (!blocks_.empty() && blocks_.back().first > lines) blocks_.pop_back();
-    if (!blocks_.empty()) blocks_.back().used = lines > blocks_.back().first ? EndOf(ends_[lines - 1]) : 0;
-}
+bool TJwwLines::empty() const { return lines() == 0; }
 
-// Room for a line of this many bytes at the end of the last block, starting a new block when it
-// lacks the room; the caller then records where the line ends.
-char* TJwwLines::Room(size_t need) {
-    // The one step that can throw once the text is in; doubling, as room for one more line each
-    // time would copy the index once per line.
-    if (ends_.size() == ends_.capacity()) ends_.reserve(std::max<size_t>(1024, 2 * ends_.capacity()));
-    if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < need) {
-        const size_t grown =
-            blocks_.empty() ? kFirstBlock : std::min(2 * blocks_.back().capacity, kLargestBlock);
-        Block b;
-        size_t bytes = std::max(grown, need + 1);
-        // Left uninitialised: every byte is written before it is read.
-        void* memory = platform::AllocateLargeBuffer(bytes);
-        if (!memory) throw std::bad_alloc();
-        b.units = std::unique_ptr<char16_t[], Block::Release>(static_cast<char16_t*>(memory), {bytes});
-        b.capacity = bytes & ~size_t{1};
-        b.first = ends_.size();
-        blocks_.push_back(std::move(b));
-    }
-    Block& b = blocks_.back();
-    return reinterpret_cast<char*>(b.units.get()) + b.used;
-}
-
-void TJwwLines::Append(std::u16string_view text) {
-    const bool wide = std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x80; });
-    // Room for the alignment of a UTF-16 line too; the offsets must stay below kWide.
-    const size_t need = wide ? 2 * text.size() + 1 : text.size();
-    if (text.size() >= kWide / 4) throw std::bad_alloc();
-    char* d = Room(need);
-    Block& b = blocks_.back();
-    if (wide) {
-        const size_t start = StartOf(b.used, true);
-        std::copy(text.begin(), text.end(), b.units.get() + start / 2);
-        b.used = start + 2 * text.size();
-        ends_.push_back(static_cast<uint32_t>(b.used) | kWide);
-    } else {
-        for (const char16_t c : text) *d++ = static_cast<char>(c);
-        b.used += text.size();
-        ends_.push_back(static_cast<uint32_t>(b.used));
-    }
-}
-
-// Slot i becomes the next to write: the lines from i on are dropped, and slots skipped before it
-// stay empty.
-void TJwwLines::MoveTo(size_t i) {
-    if (i < ends_.size()) Truncate(i);
-    while (ends_.size() < i) Append({});
-}
-
-char* TJwwLines::BeginAscii(size_t i, size_t most) {
-    MoveTo(i);
-    if (most >= kWide / 4) throw std::bad_alloc();
-    return Room(most);
-}
-
-void TJwwLines::EndAscii(const char* end) {
-    Block& b = blocks_.back();
-    b.used = static_cast<size_t>(end - b.Bytes());
-    ends_.push_back(static_cast<uint32_t>(b.used));
-}
+size_t TJwwLines::lines() const { return TJwwLineBlocks::Of(*this).ends.size(); }
 
 void TJwwLines::Set(size_t i, std::u16string_view text) {
-    MoveTo(i);
-    Append(text);
+    TJwwLineBlocks& s = TJwwLineBlocks::Made(*this);
+    s.MoveTo(i);
+    s.Append(text);
 }
 
 void TJwwLines::reserve(size_t lines) {
-    if (lines <= ends_.capacity()) return;
-    ends_.reserve(platform::LargeBufferSize(lines * sizeof(uint32_t)) / sizeof(uint32_t));
-    platform::AllowLargePages(ends_.data(), ends_.capacity() * sizeof(uint32_t));
+    std::vector<uint32_t>& ends = TJwwLineBlocks::Made(*this).ends;
+    if (lines <= ends.capacity()) return;
+    ends.reserve(platform::LargeBufferSize(lines * sizeof(uint32_t)) / sizeof(uint32_t));
+    platform::AllowLargePages(ends.data(), ends.capacity() * sizeof(uint32_t));
 }
 
-void TJwwLines::clear() {
-    std::vector<Block>().swap(blocks_);
-    std::vector<uint32_t>().swap(ends_);
-    intact_ = 0;
+void TJwwLines::clear() { blocks_.reset(); }
+
+void TJwwLines::Walk(size_t n, const Visit& visit) const {
+    TJwwLineBlocks::Of(*this).ForEach(0, n, [&visit](auto line) {
+        if constexpr (std::is_same_v<decltype(line), std::string_view>)
+            visit.bytes(visit.callback, line);
+        else
+            visit.units(visit.callback, line);
+    });
 }
 
 void TJGdata::SendMem(std::u16string s) {
@@ -166,18 +193,20 @@ void TJGdata::SendMem(std::u16string s) {
     if (t_MemN < 0) t_MemN = 0;
     t_Mem.Set(static_cast<size_t>(t_MemN), s);
     ++t_MemN;
-    if (t_Mem.blocks_.size() > w_AheadBlocks) OfferAhead();
+    if (TJwwLineBlocks::Made(t_Mem).blocks.size() > internals_->earlyFileBlocks)
+        TJGdataInternals::WriteSealedBlocks(*this);
 }
 
-char* TJGdata::BeginLine(size_t most) {
-    if (t_MemN < 0) t_MemN = 0;
-    return t_Mem.BeginAscii(static_cast<size_t>(t_MemN), most);
+char* TJGdataInternals::BeginLine(TJGdata& d, size_t most) {
+    if (d.t_MemN < 0) d.t_MemN = 0;
+    return TJwwLineBlocks::Made(d.t_Mem).BeginAscii(static_cast<size_t>(d.t_MemN), most);
 }
 
-void TJGdata::EndLine(const char* end) {
-    t_Mem.EndAscii(end);
-    ++t_MemN;
-    if (t_Mem.blocks_.size() > w_AheadBlocks) OfferAhead();
+void TJGdataInternals::EndLine(TJGdata& d, const char* end) {
+    TJwwLineBlocks& s = TJwwLineBlocks::Made(d.t_Mem);
+    s.EndAscii(end);
+    ++d.t_MemN;
+    if (s.blocks.size() > d.internals_->earlyFileBlocks) WriteSealedBlocks(d);
 }
 
 void TJGdata::S_Init() {

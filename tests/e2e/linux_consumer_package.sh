@@ -11,10 +11,12 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$tmp/prefix" >"$tmp/install.log" || { cat "$tmp/install.log"; fail "install"; }
 
-# The public headers are there; the internal ones are not.
+# The public headers are there; the internal ones are not, those behind the store and its command
+# buffer included, so the consumer below builds without them.
 inc=$tmp/prefix/include/jwwgaibu
 for h in JwwGaibu.h MyFunc.h Visit.h; do [ -f "$inc/$h" ] || fail "missing header $h"; done
-for h in Growth.h Platform.h PlatformDetail.h ReaderFields.h RecordFields.h TestSeams.h; do
+for h in Growth.h Platform.h PlatformDetail.h ReaderFields.h RecordFields.h TestSeams.h StoreInternals.h \
+    LineBlocks.h BulkOutput.h NumbersAhead.h RecordNames.h Rules.h HelperThread.h Sizes.h; do
     [ ! -e "$inc/$h" ] || fail "internal header $h installed"
 done
 for h in JwwGaibu.h MyFunc.h Visit.h; do

@@ -5,20 +5,22 @@
 #include <string>
 #include <string_view>
 
+#include "BulkOutput.h"
 #include "JwwGaibu.h"
+#include "StoreInternals.h"
 
 struct TJGdataAccess {
-    static void ReadTempLine(TJGdata& d, std::u16string_view s) { d.ReadTempLine(s); }
-    static void ReadTempLine(TJGdata& d, std::string_view s) { d.ReadTempLine(s); }
+    static void ReadTempLine(TJGdata& d, std::u16string_view s) { TJGdataInternals::ReadTempLine(d, s); }
+    static void ReadTempLine(TJGdata& d, std::string_view s) { TJGdataInternals::ReadTempLine(d, s); }
     static int32_t ToJwwCol(const TJGdata& d, int32_t col) { return d.ToJwwCol(col); }
     static int32_t ToJwwLtp(const TJGdata& d, int32_t ltp) { return d.ToJwwLtp(ltp); }
     static void S_EntOne(TJGdata& d, TJwwEntNo e, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5,
                          int32_t a6, int32_t a7, int32_t a8) {
-        d.S_EntOne(e, {a1, a2, a3, a4, a5, a6, a7, a8});
+        bulk::S_EntOne(d, e, {a1, a2, a3, a4, a5, a6, a7, a8});
     }
-    static void S_EntLineP(TJGdata& d, int32_t i, int32_t ahead, int32_t& openCurve, int32_t a1, int32_t a2,
+    static void S_EntLineP(TJGdata& d, int32_t i, int32_t next, int32_t& openCurve, int32_t a1, int32_t a2,
                            int32_t a3, int32_t a4, int32_t a5) {
-        d.S_EntLineP(i, ahead, openCurve, {a1, a2, a3, a4, a5, -1, -1, 0});
+        bulk::S_EntLineP(d, i, next, openCurve, {a1, a2, a3, a4, a5, -1, -1, 0});
     }
 
     static bool& w_FlgLGrp(TJGdata& d) { return d.w_FlgLGrp; }

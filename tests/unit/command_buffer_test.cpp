@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "JwwGaibu.h"
@@ -69,6 +71,46 @@ TEST(CommandBufferStorage, ForEachHandsOutAsciiLinesAsBytes) {
     };
     lines.ForEach(std::size(texts) + 2, Collect{bytes});
     EXPECT_EQ(bytes, (std::vector<bool>{true, true, false, true, false, true, true, true}));
+}
+
+// A buffer with no storage, new or emptied by clear(), reads as empty everywhere, ForEach included,
+// and takes lines again.
+TEST(CommandBufferStorage, EmptyBufferReadsAsEmptyAndFillsAgain) {
+    TJwwLines fresh, cleared;
+    cleared.Set(0, u"線");
+    cleared.clear();
+    for (TJwwLines* lines : {&fresh, &cleared}) {
+        EXPECT_TRUE(lines->empty());
+        EXPECT_EQ(lines->lines(), 0u);
+        EXPECT_EQ(lines->size(), 0u);
+        EXPECT_TRUE((*lines)[3].empty());
+        EXPECT_THROW(lines->at(0), std::out_of_range);
+        size_t emptyBytes = 0;
+        lines->ForEach(3, [&](auto line) {
+            if (std::is_same_v<decltype(line), std::string_view> && line.empty()) ++emptyBytes;
+        });
+        EXPECT_EQ(emptyBytes, 3u);
+        lines->Set(1, u"a線");
+        EXPECT_EQ(lines->lines(), 2u);
+        EXPECT_EQ(lines->size(), 1000u);
+        EXPECT_EQ((*lines)[1], u"a線");
+    }
+}
+
+// Moving a buffer, into a new one or over one that holds lines, hands over its lines unchanged.
+TEST(CommandBufferStorage, MovedBufferKeepsItsLines) {
+    TJwwLines from;
+    from.Set(0, u"hd");
+    from.Set(1, u"ch 0 0 1 0 \"線");
+    TJwwLines built(std::move(from));
+    TJwwLines over;
+    over.Set(0, u"lg1");
+    over.Set(5, u"ly2");
+    over = std::move(built);
+    ASSERT_EQ(over.lines(), 2u);
+    EXPECT_EQ(over[0], u"hd");
+    EXPECT_EQ(over[1], u"ch 0 0 1 0 \"線");
+    EXPECT_TRUE(over[2].empty());
 }
 
 // A line read back is a copy: it outlives the buffer's changes, and a view of a temporary line

@@ -1,6 +1,8 @@
-// Builds two entities, writes them as a command file to the path given, and prints the counts.
+// Builds two entities, writes them as a command file to the path given, and prints the counts; then
+// reads the command buffer back through its public interface alone.
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "JwwGaibu.h"
 #include "MyFunc.h"
@@ -29,5 +31,19 @@ int main(int argc, char** argv) {
     std::printf("entities %d lines %d texts %d circles %d commands %d visited %d\n", jg.EntN, jg.EntLineN,
                 jg.EntTextN, jg.EntCircN, jg.t_MemN, visited);
     // MyFunc comes with the package too.
-    return FloatText(2.5) == u"2.5" ? 0 : 1;
+    if (FloatText(2.5) != u"2.5") return 1;
+
+    // Each queued line once through ForEach, as bytes or UTF-16, the same text as t_Mem[i].
+    size_t seen = 0;
+    bool same = true;
+    jg.t_Mem.ForEach(static_cast<size_t>(jg.t_MemN), [&](auto line) {
+        same = same && jg.t_Mem[seen] == std::u16string(line.begin(), line.end());
+        ++seen;
+    });
+    if (!same || seen != static_cast<size_t>(jg.t_MemN)) return 3;
+    // A buffer moved keeps its lines.
+    TJwwLines lines;
+    lines.Set(1, u"ch 0 0 1 0 \"図");
+    const TJwwLines moved = std::move(lines);
+    return moved.lines() == 2 && moved[1] == u"ch 0 0 1 0 \"図" && moved[0].empty() ? 0 : 4;
 }
