@@ -8,7 +8,7 @@
 #include "BulkOutput.h"
 #include "Growth.h"
 #include "MyFunc.h"
-#include "NumbersAhead.h"
+#include "NumberTexts.h"
 #include "RecordNames.h"
 #include "Rules.h"
 #include "StoreInternals.h"
@@ -111,23 +111,24 @@ void WriteTextStyle(TJGdata& d, const TJwwEntText& t, int32_t textCol, int32_t b
 // of each entity in turn; once the output ends the writer holds none, before the texts go.
 class NumberTextsFeed {
 public:
-    NumberTextsFeed(TJGdata& d, int32_t n) : in_(TJGdataInternals::Of(d)), ahead_(d, n) {}
+    NumberTextsFeed(TJGdata& d, int32_t n, const int32_t* positions = nullptr)
+        : in_(TJGdataInternals::Of(d)), ahead_(d, n, positions) {}
     ~NumberTextsFeed() {
         in_.numberTexts = nullptr;
         in_.numbersLeft = 0;
     }
     NumberTextsFeed(const NumberTextsFeed&) = delete;
     NumberTextsFeed& operator=(const NumberTextsFeed&) = delete;
-    // The texts of list position pos, next to be written.
-    void Take(int32_t pos) {
-        const char* record = ahead_.At(pos);
+    // The texts of write k, next to be written.
+    void Take(int32_t k) {
+        const char* record = ahead_.At(k);
         in_.numberTexts = record ? record + 1 : nullptr;
         in_.numbersLeft = record ? static_cast<unsigned char>(*record) : 0;
     }
 
 private:
     TJGdataInternals& in_;
-    NumbersAhead ahead_;
+    NumberTexts ahead_;
 };
 
 // The kind's row of kStepsOf is known when this is compiled, so each emitter writes its steps
@@ -325,9 +326,10 @@ void TJGdata::S_EntAll(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a
 }
 
 // Lines of curve runs are held back and written afterwards, curve by curve in ascending number,
-// each as one polyline block in list order. The members are gathered in the walk over the list and
-// sorted by (curve, position), so the cost grows with the list, not with curves times entries, and
-// a huge curve number costs no more than a small one.
+// each as one polyline block in list order. A first walk over the list sorts its positions into
+// those written in the walk and the curve members, which are sorted by (curve, position): the cost
+// grows with the list, not with curves times entries, a huge curve number costs no more than a
+// small one, and the number texts of both parts are made ahead in the order they are written.
 void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5, int32_t a6, int32_t a7,
                         int32_t a8) {
     const bulk::Replacements r{a1, a2, a3, a4, a5, a6, a7, a8};
@@ -337,30 +339,42 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
     struct Member {
         int32_t curve, pos;
     };
+    std::vector<int32_t> walked;  // positions written in the walk, in list order
     std::vector<Member> members;
+    walked.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        if (const int32_t curve = CurveAt(*this, i); curve > 0)
+            members.push_back({curve, i});
+        else
+            walked.push_back(i);
+    }
     int32_t openCurve = 0;
     bool stop = false;
     {
-        NumberTextsFeed texts(*this, n);
+        NumberTextsFeed texts(*this, static_cast<int32_t>(walked.size()), walked.data());
+        int32_t k = 0;
         for (int32_t i = 0; i < n; ++i) {
             if (i % 100 == 0 && EscapePressed()) {
                 stop = true;
                 break;
             }
-            texts.Take(i);
+            if (static_cast<size_t>(k) == walked.size() || walked[static_cast<size_t>(k)] != i) continue;
+            texts.Take(k++);
             const TJwwEntNo e = EntNo[static_cast<size_t>(i)];
             if (e.yn != ykLine)
                 bulk::S_EntOne(*this, e, r);
-            else if (const int32_t curve = CurveAt(*this, i); curve > 0)
-                members.push_back({curve, i});
             else
                 bulk::S_EntLineP(*this, e.no, i + 1, openCurve, r);
         }
     }
+    std::vector<int32_t>().swap(walked);
     if (!stop) {
         std::sort(members.begin(), members.end(), [](const Member& x, const Member& y) {
             return x.curve != y.curve ? x.curve < y.curve : x.pos < y.pos;
         });
+        std::vector<int32_t> order(members.size());
+        for (size_t k = 0; k < members.size(); ++k) order[k] = members[k].pos;
+        NumberTextsFeed texts(*this, static_cast<int32_t>(order.size()), order.data());
         // Esc is asked once per curve; a number that no line carries writes nothing and is skipped.
         for (size_t k = 0; k < members.size();) {
             if (EscapePressed()) {
@@ -371,6 +385,7 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
             const int32_t curve = members[k].curve;
             for (; k < members.size() && members[k].curve == curve; ++k) {
                 const bool more = k + 1 < members.size() && members[k + 1].curve == curve;
+                texts.Take(static_cast<int32_t>(k));
                 bulk::S_EntLineP(*this, EntNo[static_cast<size_t>(members[k].pos)].no,
                                  more ? members[k + 1].pos : n, openCurve, r);
             }

@@ -10,7 +10,7 @@
 
 #include "Growth.h"
 #include "MyFunc.h"
-#include "NumbersAhead.h"
+#include "NumberTexts.h"
 #include "RecordNames.h"
 #include "Rules.h"
 #include "StoreInternals.h"
@@ -33,8 +33,8 @@ char* PutNumber(TJGdataInternals& in, char* o, double v) {
     if (in.numbersLeft > 0) {
         --in.numbersLeft;
         size_t size;
-        if (const char* text = ahead::TextFor(in.numberTexts, v, size)) {
-            std::memcpy(o, text, ahead::kMaxText);  // one fixed length rather than a varying one
+        if (const char* text = numbertexts::TextFor(in.numberTexts, v, size)) {
+            std::memcpy(o, text, numbertexts::kMaxText);  // one fixed length rather than a varying one
             return o + size;
         }
     }
@@ -98,9 +98,9 @@ void TJGdata::S_Line(double x1, double y1, double x2, double y2) {
     QueueNumbers(*this, names::kLine, {x1, y1, x2, y2});
 }
 
-void TJGdata::S_PLineStart() { SendMem(std::u16string(names::kCurveStart)); }
+void TJGdata::S_PLineStart() { QueueNumbers(*this, names::kCurveStart, {}); }
 
-void TJGdata::S_PLineEnd() { SendMem(std::u16string(names::kCurveEnd)); }
+void TJGdata::S_PLineEnd() { QueueNumbers(*this, names::kCurveEnd, {}); }
 
 void TJGdata::S_PLineReset() {
     t_PLineN = 0;

@@ -18,7 +18,7 @@
 //   EntityCommands.cpp   entity commands, polyline buffer
 //   ResultFile.cpp       WriteCommandFile, SaveTempFile, BeginTempFile
 //   BulkOutput.cpp       S_EntAll, S_EntAllp, the per-kind emitters and the table of their steps
-//   NumbersAhead.cpp     the bulk output's number texts, made ahead on a second thread
+//   NumberTexts.cpp      the bulk output's number texts, made ahead on a helper thread
 //   Builders.cpp         A_ setters and builders
 #pragma once
 

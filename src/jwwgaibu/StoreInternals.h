@@ -23,7 +23,7 @@ struct EarlyCommandFileEnd {
 struct TJGdataInternals {
     static TJGdataInternals& Of(TJGdata& d) { return *d.internals_; }
 
-    // The number texts made ahead for the entity in hand (NumbersAhead.h): the entries of its
+    // The number texts made ahead for the entity in hand (NumberTexts.h): the entries of its
     // record from `numberTexts` on, `numbersLeft` of them. The bulk output sets them entity by
     // entity; a number takes the next one when it was made from that very number, and is
     // formatted in place otherwise.

@@ -14,6 +14,7 @@
 #include "Platform.h"
 #include "RecordNames.h"
 #include "Rules.h"
+#include "Sizes.h"
 #include "StoreInternals.h"
 
 namespace {
@@ -44,15 +45,6 @@ std::u16string CodeInt(std::u16string_view code, int32_t v) {
 
 }  // namespace
 
-namespace {
-
-// Blocks start small for the many stores that queue a few lines, and grow to a size the system
-// can back with large pages.
-constexpr size_t kFirstBlock = 8192;
-constexpr size_t kLargestBlock = size_t{8} << 20;
-
-}  // namespace
-
 void TJwwLineBlocks::Block::Release::operator()(char16_t* p) const { platform::FreeLargeBuffer(p, bytes); }
 
 const TJwwLineBlocks& TJwwLineBlocks::Of(const TJwwLines& lines) {
@@ -80,8 +72,11 @@ char* TJwwLineBlocks::Room(size_t need) {
     // time would copy the index once per line.
     if (ends.size() == ends.capacity()) ends.reserve(std::max<size_t>(1024, 2 * ends.capacity()));
     if (blocks.empty() || blocks.back().capacity - blocks.back().used < need) {
+        // Blocks start small for the many stores that queue a few lines, and grow to a size the
+        // system can back with large pages.
+        const platform::Sizes& sizes = platform::CurrentSizes();
         const size_t grown =
-            blocks.empty() ? kFirstBlock : std::min(2 * blocks.back().capacity, kLargestBlock);
+            blocks.empty() ? sizes.firstBlock : std::min(2 * blocks.back().capacity, sizes.largestBlock);
         Block b;
         size_t bytes = std::max(grown, need + 1);
         // Left uninitialised: every byte is written before it is read.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "JwwGaibu.h"
-#include "NumbersAhead.h"
+#include "NumberTexts.h"
 #include "Platform.h"
 #include "Seams.h"
 #include "TestSeams.h"
@@ -616,16 +616,16 @@ void BuildLongList(TJGdata& d) {
 // the helper may be writing the next one at that moment.
 TEST(NumberRecord, EveryFieldTheWriterCopiesLiesWithinItsRecord) {
     const auto check = [](std::initializer_list<double> numbers) {
-        std::vector<char> room(ahead::kMaxRecord + kNumberTextRoom);
-        const char* const end = ahead::PutRecord(room.data(), numbers);
+        std::vector<char> room(numbertexts::kMaxRecord + kNumberTextRoom);
+        const char* const end = numbertexts::PutRecord(room.data(), numbers);
         ASSERT_EQ(room[0], static_cast<char>(numbers.size()));
         const char* r = room.data() + 1;
         for (const double v : numbers) {
             size_t size = 0;
-            const char* text = ahead::TextFor(r, v, size);
+            const char* text = numbertexts::TextFor(r, v, size);
             ASSERT_NE(text, nullptr) << v;
             EXPECT_EQ(std::u16string(text, text + size), FloatText(v)) << v;
-            EXPECT_LE(text + ahead::kMaxText, end) << v;
+            EXPECT_LE(text + numbertexts::kMaxText, end) << v;
         }
         EXPECT_EQ(r, end);
     };

@@ -23,7 +23,7 @@
 // bit, so a text that the commands do not ask for is simply passed over. The writer copies a
 // whole field, whatever the text's length: the field keeps that copy within the record, which the
 // helper has finished before it hands the record over.
-namespace ahead {
+namespace numbertexts {
 inline constexpr int32_t kMaxNumbers = 8;  // the most numbers an entity's commands write
 inline constexpr size_t kMaxText = 24;     // the longest text kept; the writer formats a longer one
 inline constexpr size_t kMaxRecord = 1 + kMaxNumbers * (8 + 1 + kMaxText);
@@ -56,23 +56,25 @@ inline const char* TextFor(const char*& r, double v, size_t& size) {
     r = text + kMaxText;
     return bits == std::bit_cast<uint64_t>(v) ? text : nullptr;
 }
-}  // namespace ahead
+}  // namespace numbertexts
 
-// Hands the command writer, position by position of the order list, the number texts of each
-// entity that a helper thread has made ahead, or none, and the writer then formats those numbers
+// Hands the command writer, write by write, the number texts of each entity that a helper thread
+// has made ahead, or none, and the writer then formats those numbers
 // itself. The helper works a stretch or more ahead of the writer and jumps ahead whenever the writer
 // catches up, so neither waits for the other and the faster takes the larger share. Where no helper
 // runs, or the list is shorter than Sizes::numbersFrom, every position has none. The store must
 // not change while this lives.
-class NumbersAhead {
+class NumberTexts {
 public:
-    NumbersAhead(const TJGdata& d, int32_t n);
-    ~NumbersAhead();
-    NumbersAhead(const NumbersAhead&) = delete;
-    NumbersAhead& operator=(const NumbersAhead&) = delete;
+    // n writes: write k is of list position positions[k], or of position k without positions,
+    // which must then stay as they are while this lives.
+    NumberTexts(const TJGdata& d, int32_t n, const int32_t* positions = nullptr);
+    ~NumberTexts();
+    NumberTexts(const NumberTexts&) = delete;
+    NumberTexts& operator=(const NumberTexts&) = delete;
 
-    // The record of list position pos, or null. Positions are asked for in rising order.
-    const char* At(int32_t pos);
+    // The record of write k, or null. Writes are asked for in rising order.
+    const char* At(int32_t k);
 
 private:
     static constexpr int32_t kSlots = 4;  // stretches the helper may be ahead by
@@ -87,6 +89,7 @@ private:
 
     const TJGdata& d_;
     const int32_t n_;
+    const int32_t* const positions_;
     const int32_t stretch_;  // list positions a slot holds
     const int32_t tell_;     // entities the helper makes between two reports
     const int32_t stretches_;
