@@ -17,7 +17,7 @@ packages=(
     tmux
     # jgdata render's tests: an XML parser
     libxml2-utils
-    # fuzzing
+    # fuzzing, and the sanitized builds (clang and its runtimes)
     clang libclang-rt-14-dev
 )
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and tests every target: the native Linux build, the
-# Windows build with its tests under Wine, the sanitized Linux build, and a short run of each fuzz
-# target over its kept corpus. Each step runs even when an earlier one failed (all but
+# Installs what is missing, then builds and tests every target: the native Linux build (and its
+# tests once more with the library's helper threads off), the Windows build with its tests under
+# Wine, the Linux builds under AddressSanitizer and under ThreadSanitizer, and a short run of each
+# fuzz target over its kept corpus. Each step runs even when an earlier one failed (all but
 # the installation), so one run shows every fault; the summary at the end lists each step and
 # ctest's closing lines, and the exit status is non-zero when any step failed.
 #
@@ -49,16 +50,20 @@ step deps bash scripts/install-deps.sh || {
     exit 1
 }
 step linux preset linux
+# The linux build's tests again with every helper thread of the library off.
+step no-helpers env M264_HELPER_THREADS=0 ctest --preset linux
 step windows preset windows
 step asan bash scripts/test-asan.sh
+step tsan bash scripts/test-tsan.sh
 step fuzz-load bash fuzz/run-short.sh load
 step fuzz-roundtrip bash fuzz/run-short.sh roundtrip
 
 echo
 echo "=== summary"
 for r in "${results[@]}"; do echo "$r"; done
-# ctest's closing lines per step, then the totals; a step that failed without a ctest summary
-# (a build that broke, say) counts as one failure.
+# ctest's closing lines per step, then the totals; a step that failed without a failure in its ctest
+# summary counts as one failure: a build that broke, say, or a sanitizer report from a program
+# whose failing exit status a test expected.
 passed=0
 failures=0
 for name in "${names[@]}"; do
@@ -72,6 +77,9 @@ for name in "${names[@]}"; do
         t=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
         passed=$((passed + t - f))
         failures=$((failures + f))
+        if [ "$f" = 0 ] && [[ $failed_steps == *" $name "* ]]; then
+            failures=$((failures + 1))
+        fi
     elif [[ $failed_steps == *" $name "* ]]; then
         failures=$((failures + 1))
     fi
