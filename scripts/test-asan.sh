@@ -7,6 +7,7 @@
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/scripts/lib/sanitized.sh"
 build=${M264_ASAN_BUILD:-$root/build/linux-asan}
 reports=$build/sanitizer-reports
 rm -rf "$reports"
@@ -19,29 +20,5 @@ export LSAN_OPTIONS="log_path=$reports/lsan"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
 
 # clang, because GCC's runtime prints UndefinedBehaviorSanitizer's reports to the standard error
-# whatever log_path says. A folder configured with another compiler is configured afresh.
-fresh=()
-if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$build/CMakeCache.txt"; then
-    fresh=(--fresh)
-fi
-status=0
-cmake --preset linux-asan -B "$build" "${fresh[@]}" -DCMAKE_CXX_COMPILER=clang++ || exit 1
-cmake --build "$build" -j2 || exit 1
-ctest --test-dir "$build" --output-on-failure "$@" || status=$?
-
-found=$(find "$reports" -type f | sort)
-if [ -n "$found" ]; then
-    echo
-    echo "test-asan: sanitizer reports:"
-    while IFS= read -r f; do
-        echo "--- $f"
-        cat "$f"
-    done <<<"$found"
-    status=1
-fi
-if [ "$status" = 0 ]; then
-    echo "test-asan: all tests passed, no sanitizer report"
-else
-    echo "test-asan: FAILED"
-fi
-exit "$status"
+# whatever log_path says.
+sanitized_run test-asan linux-asan "$build" "$@"

@@ -8,6 +8,7 @@
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/scripts/lib/sanitized.sh"
 build=${M264_TSAN_BUILD:-$root/build/linux-tsan}
 reports=$build/sanitizer-reports
 rm -rf "$reports"
@@ -20,32 +21,7 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:log_path=$reports/t
 
 # clang: GCC 12 copies a short fixed-length memcpy inline with no check, past both its
 # instrumentation and the runtime's memcpy, and so misses a race in such a copy that clang reports.
-# A folder configured with another compiler is configured afresh.
-fresh=()
-if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$build/CMakeCache.txt"; then
-    fresh=(--fresh)
-fi
-status=0
-cmake --preset linux-tsan -B "$build" "${fresh[@]}" -DCMAKE_CXX_COMPILER=clang++ || exit 1
-cmake --build "$build" -j2 || exit 1
 # Left out: the terminal test, for its Ctrl-C and Ctrl-Z. The runtime runs a program's signal handler
 # only when the thread next enters the runtime, and the read the dialog waits in is resumed by the
 # kernel (SA_RESTART) without doing so: the dialog ends or stops at the next key, not at the signal.
-ctest --test-dir "$build" --output-on-failure -E '^e2e_linux_m264_tty$' "$@" || status=$?
-
-found=$(find "$reports" -type f | sort)
-if [ -n "$found" ]; then
-    echo
-    echo "test-tsan: sanitizer reports:"
-    while IFS= read -r f; do
-        echo "--- $f"
-        cat "$f"
-    done <<<"$found"
-    status=1
-fi
-if [ "$status" = 0 ]; then
-    echo "test-tsan: all tests passed, no sanitizer report"
-else
-    echo "test-tsan: FAILED"
-fi
-exit "$status"
+sanitized_run test-tsan linux-tsan "$build" -E '^e2e_linux_m264_tty$' "$@"
