@@ -14,6 +14,7 @@
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "Platform.h"
+#include "TextFile.h"
 
 namespace {
 

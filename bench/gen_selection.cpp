@@ -16,6 +16,7 @@
 
 #include "MyFunc.h"
 #include "Platform.h"
+#include "TextFile.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include <string>
 
 #include "JwwGaibu.h"
-#include "Platform.h"
 #include "ReaderFields.h"
 #include "SameStore.h"
 #include "Scratch.h"
 #include "Seams.h"
 #include "TJGdataAccess.h"
 #include "TestSeams.h"
+#include "TextFile.h"
 #include "Visit.h"
 
 namespace {

@@ -69,6 +69,7 @@
 #include "Seams.h"
 #include "TestFiles.h"
 #include "TestSeams.h"
+#include "TextFile.h"
 
 namespace {
 

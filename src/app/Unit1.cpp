@@ -8,6 +8,7 @@
 #include "MyFunc.h"
 #include "Platform.h"
 #include "RecordNames.h"
+#include "TextFile.h"
 
 std::u16string AppPath;
 

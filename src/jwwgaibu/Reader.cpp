@@ -9,12 +9,12 @@
 #include "Growth.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
-#include "Platform.h"
 #include "Sizes.h"
 #include "ReaderFields.h"
 #include "RecordNames.h"
 #include "Rules.h"
 #include "StoreInternals.h"
+#include "TextFile.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "Growth.h"
 #include "LineBlocks.h"
-#include "Platform.h"
 #include "RecordNames.h"
 #include "StoreInternals.h"
+#include "TextFile.h"
 
 namespace {
 

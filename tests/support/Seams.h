@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "TestSeams.h"
+#include "TextSeams.h"
 
 struct HelpersFor {
     explicit HelpersFor(platform::HelperThreads mode) { platform::SetHelperThreads(mode); }

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "Platform.h"
 #include "TestFiles.h"
+#include "TextFile.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform.h"
+#include "TextFile.h"
 #include "TestSeams.h"
 
 #include <algorithm>

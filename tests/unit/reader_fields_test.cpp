@@ -11,6 +11,7 @@
 #include "ReaderFields.h"
 #include "SameStore.h"
 #include "TJGdataAccess.h"
+#include "TextFile.h"
 
 namespace {
 

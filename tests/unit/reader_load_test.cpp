@@ -9,6 +9,7 @@
 #include "MyFunc.h"
 #include "Platform.h"
 #include "Seams.h"
+#include "TextFile.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "JwwGaibu.h"
 #include "Platform.h"
+#include "TextFile.h"
 #include "TestSeams.h"
 #include "TestFiles.h"
 

@@ -1,5 +1,5 @@
 // The line walk on a helper thread, a few batches ahead of the reader.
-#include "Platform.h"
+#include "TextFile.h"
 
 #include <atomic>
 #include <deque>
@@ -10,7 +10,7 @@
 
 #include "HelperThread.h"
 #include "Sizes.h"
-#include "TestSeams.h"
+#include "TextSeams.h"
 
 namespace platform {
 namespace {
@@ -68,7 +68,7 @@ struct alignas(64) LinesAhead::Batch {
 struct LinesAhead::Walker {
     static constexpr int kBatches = 4;
 
-    HelperThread helper;
+    platform::HelperThread helper;
     Batch batches[kBatches];
     // Under the helper's lock:
     std::vector<Batch*> spare;
@@ -80,7 +80,7 @@ struct LinesAhead::Walker {
     size_t requests = 0, failureAt = 0;  // requests for a batch to fill; the seam's failing one
 
     explicit Walker(Prepare p) : prepare(p), failureAt(g_walkFailureAt.load()) {
-        const Sizes& sizes = CurrentSizes();
+        const platform::Sizes& sizes = platform::CurrentSizes();
         for (Batch& b : batches) {
             b.maxLines = sizes.batchLines;
             b.maxBytes = sizes.batchBytes;
@@ -151,7 +151,7 @@ struct LinesAhead::Walker {
     void Walk(TextPieces& pieces) {
         // The walk decodes on this thread: it keeps one code page from start to end, as the
         // caller's thread would.
-        const AnsiCodePagePin pin;
+        const platform::AnsiCodePagePin pin;
         Batch* b = nullptr;  // the batch being filled: the walk's own until published
         try {
             if (prepare) {
