@@ -208,7 +208,7 @@ private:
     }
 
     std::u16string Written(std::u16string_view s) const {
-        if (!a_.MojiCode) return platform::DecodeAnsi(platform::EncodeAnsi(s));
+        if (!a_.MojiCode) return text::DecodeAnsi(text::EncodeAnsi(s));
         return platform::FromUtf8(platform::ToUtf8(s));
     }
 

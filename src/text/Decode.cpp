@@ -13,7 +13,7 @@
 #include "Sizes.h"
 #include "Utf8.h"
 
-namespace platform {
+namespace text {
 
 using platform::detail::AnsiAsciiCompatible;
 using platform::detail::AppendDecodedAnsi;
@@ -283,4 +283,4 @@ std::u16string DecodeAnsi(std::string_view bytes) {
     return out;
 }
 
-}  // namespace platform
+}  // namespace text

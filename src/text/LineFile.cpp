@@ -10,7 +10,7 @@
 #include "Sizes.h"
 #include "Utf8.h"
 
-namespace platform {
+namespace text {
 
 using platform::detail::AnsiAsciiCompatible;
 using platform::detail::AppendEncodedAnsi;
@@ -190,4 +190,4 @@ std::string EncodeAnsi(std::u16string_view text) {
     }
 }
 
-}  // namespace platform
+}  // namespace text

@@ -7,7 +7,7 @@
 #include "ByteScan.h"
 #include "PlatformDetail.h"
 
-namespace platform {
+namespace text {
 
 using platform::detail::AppendDecodedAnsi;
 
@@ -125,4 +125,4 @@ bool LineSplitter::Take(std::u16string_view& rest, std::u16string_view& line) {
     return true;
 }
 
-}  // namespace platform
+}  // namespace text

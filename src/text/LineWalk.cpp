@@ -12,7 +12,7 @@
 #include "Sizes.h"
 #include "TextSeams.h"
 
-namespace platform {
+namespace text {
 namespace {
 std::atomic<size_t> g_walkFailureAt{0};
 }  // namespace
@@ -23,7 +23,7 @@ void SetWalkFailureAt(size_t nth) { g_walkFailureAt = nth; }
 // end; a decoded line is copied out, so that it stays valid whatever the walk does next. What the
 // walk writes line by line while the reader reads another batch sits on cache lines of its own
 // (docs/performance.md).
-struct alignas(64) LinesAhead::Batch {
+struct alignas(64) LineWalk::Batch {
     struct Entry {
         const char* bytes;  // an ASCII line; null for one decoded into text
         size_t at, size;    // where a decoded line starts in text; its length
@@ -65,7 +65,7 @@ struct alignas(64) LinesAhead::Batch {
     }
 };
 
-struct LinesAhead::Walker {
+struct LineWalk::Walker {
     static constexpr int kBatches = 4;
 
     platform::HelperThread helper;
@@ -184,13 +184,13 @@ struct LinesAhead::Walker {
     }
 };
 
-LinesAhead::LinesAhead() = default;
+LineWalk::LineWalk() = default;
 
-LinesAhead::~LinesAhead() {
+LineWalk::~LineWalk() {
     if (walker_) walker_->helper.Stop();
 }
 
-bool LinesAhead::NextLine(TextPieces::Line& line) {
+bool LineWalk::NextLine(TextPieces::Line& line) {
     if (!started_) {
         started_ = true;
         auto w = std::make_unique<Walker>(prepare_);
@@ -225,7 +225,7 @@ bool LinesAhead::NextLine(TextPieces::Line& line) {
 }
 
 // Gives the batch in hand back to the walk and takes the next one; false when there is none.
-bool LinesAhead::NextBatch() {
+bool LineWalk::NextBatch() {
     Walker& w = *walker_;
     auto lock = w.helper.Lock();
     if (batch_) {
@@ -248,4 +248,4 @@ bool LinesAhead::NextBatch() {
     return true;
 }
 
-}  // namespace platform
+}  // namespace text

@@ -14,7 +14,7 @@
 
 #include "Platform.h"
 
-namespace platform {
+namespace text {
 
 enum class Encoding { Ansi, Utf8, Utf16LE, Utf16BE };
 
@@ -62,7 +62,7 @@ public:
         bool ascii;  // bytes holds the line, one byte per code unit, all below 0x80
         std::string_view bytes;
         std::u16string_view text;   // the decoded line, when ascii is false
-        std::string_view prepared;  // LinesAhead only: what its Prepare made of the line, or empty
+        std::string_view prepared;  // LineWalk only: what its Prepare made of the line, or empty
     };
     // Walks the text line by line, as LineSplitter splits it, instead of piece by piece (the two do
     // not mix). A line of ASCII bytes comes undecoded where the encoding keeps them as they are and
@@ -101,12 +101,12 @@ private:
 // thread (HelperThread.h) that keeps a few batches ahead of the caller: finding line ends and
 // decoding then overlap with what the caller does with each line. Where no helper runs, the walk
 // runs on the caller's thread. Not copyable.
-class LinesAhead {
+class LineWalk {
 public:
-    LinesAhead();
-    ~LinesAhead();
-    LinesAhead(const LinesAhead&) = delete;
-    LinesAhead& operator=(const LinesAhead&) = delete;
+    LineWalk();
+    ~LineWalk();
+    LineWalk(const LineWalk&) = delete;
+    LineWalk& operator=(const LineWalk&) = delete;
 
     // As TextPieces::Open; once only.
     bool Open(const std::u16string& path, LineTally* tally = nullptr) { return pieces_.Open(path, tally); }
@@ -203,4 +203,4 @@ private:
 std::u16string DecodeAnsi(std::string_view bytes);
 std::string EncodeAnsi(std::u16string_view text);
 
-}  // namespace platform
+}  // namespace text

@@ -4,10 +4,10 @@
 
 #include <cstddef>
 
-namespace platform {
+namespace text {
 
 // The line walk's nth request for a batch to fill fails for want of memory, as when preparing the
 // lines of the batches in waiting runs out of it; 0: never.
 void SetWalkFailureAt(size_t nth);
 
-}  // namespace platform
+}  // namespace text

@@ -18,8 +18,8 @@ struct SmallSizesFor {
 };
 
 struct WalkFailureFor {
-    explicit WalkFailureFor(size_t nth) { platform::SetWalkFailureAt(nth); }
-    ~WalkFailureFor() { platform::SetWalkFailureAt(0); }
+    explicit WalkFailureFor(size_t nth) { text::SetWalkFailureAt(nth); }
+    ~WalkFailureFor() { text::SetWalkFailureAt(0); }
 };
 
 // True when M264_HELPER_THREADS=0 keeps every helper off, whatever a test asks: a test of a
