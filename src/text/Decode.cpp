@@ -9,6 +9,7 @@
 #include <new>
 
 #include "ByteScan.h"
+#include "LineEnds.h"
 #include "PlatformDetail.h"
 #include "Sizes.h"
 #include "Utf8.h"
@@ -74,16 +75,16 @@ void Reserve(std::u16string& text, size_t units) {
 
 }  // namespace
 
-// How the bytes of each encoding may be cut into pieces that decode on their own: after a line
-// feed that starts a character of its own.
+// How the bytes of each encoding may be cut into pieces that decode on their own and split into the
+// same lines: after a safe cut (LineEnds.h) that is a character of its own.
 bool TextPieces::CutAfter(size_t i) const {
     const auto at = [this](size_t k) { return static_cast<unsigned char>(bytes_[k]); };
     switch (kind_) {
-    case Kind::Utf8: return at(i) == '\n';
+    case Kind::Utf8: return at(i) == kSafeCut;
     // A byte below 0x80 after another one always starts a character: a lead byte is 0x80 or more.
-    case Kind::AnsiAscii: return at(i) == '\n' && (i == begin_ || at(i - 1) < 0x80);
-    case Kind::Utf16LE: return (i - begin_) % 2 == 1 && at(i - 1) == '\n' && at(i) == 0;
-    case Kind::Utf16BE: return (i - begin_) % 2 == 1 && at(i - 1) == 0 && at(i) == '\n';
+    case Kind::AnsiAscii: return at(i) == kSafeCut && (i == begin_ || at(i - 1) < 0x80);
+    case Kind::Utf16LE: return (i - begin_) % 2 == 1 && at(i - 1) == kSafeCut && at(i) == 0;
+    case Kind::Utf16BE: return (i - begin_) % 2 == 1 && at(i - 1) == 0 && at(i) == kSafeCut;
     case Kind::Whole: return false;
     }
     return false;
@@ -102,27 +103,27 @@ size_t TallyLines(std::string_view bytes, const uint8_t* kinds, LineTally::Count
     const size_t n = bytes.size();
     // A line starts at s when s is in the text; a NUL there ends the text instead.
     const auto lineAt = [&](size_t s) {
-        if (s < n && !(kToNul && b[s] == 0)) ++counts[kinds[size_t{b[s]} << 8 | (s + 1 < n ? b[s + 1] : 0u)]];
+        if (s < n && !(kToNul && b[s] == kNul)) ++counts[kinds[size_t{b[s]} << 8 | (s + 1 < n ? b[s + 1] : 0u)]];
     };
     lineAt(0);
     size_t i = 0;
     for (; i + 64 <= n; i += 64) {
-        uint64_t lf = Equal64(b + i, '\n');
-        const uint64_t nul = kToNul ? Equal64(b + i, 0) : 0;
+        uint64_t lf = Equal64(b + i, kLf);
+        const uint64_t nul = kToNul ? Equal64(b + i, kNul) : 0;
         if (nul) lf &= (uint64_t{1} << Lowest(nul)) - 1;  // only the line feeds before it
         for (; lf; lf &= lf - 1) lineAt(i + Lowest(lf) + 1);
         if (nul) return i + Lowest(nul);
     }
     for (; i < n; ++i) {
-        if (kToNul && b[i] == 0) return i;
-        if (b[i] == '\n') lineAt(i + 1);
+        if (kToNul && b[i] == kNul) return i;
+        if (b[i] == kLf) lineAt(i + 1);
     }
     return n;
 }
 
 // Where the first NUL byte is, or the size when there is none.
 size_t FirstNul(std::string_view bytes) {
-    const void* z = std::memchr(bytes.data(), 0, bytes.size());
+    const void* z = std::memchr(bytes.data(), kNul, bytes.size());
     return z ? static_cast<size_t>(static_cast<const char*>(z) - bytes.data()) : bytes.size();
 }
 
@@ -137,7 +138,7 @@ void EstimateLines(std::string_view bytes, LineTally& tally) {
         size_t from = bytes.size() / kWindows * w;
         const size_t to = std::min(bytes.size(), from + window);
         if (w > 0) {
-            const size_t lf = bytes.substr(from, to - from).find('\n');
+            const size_t lf = bytes.substr(from, to - from).find(static_cast<char>(kLf));
             if (lf == std::string_view::npos) continue;
             from += lf + 1;
         }
@@ -203,7 +204,7 @@ size_t TextPieces::NextCut() const {
     const size_t piece = platform::CurrentSizes().piece;
     if (kind_ == Kind::Whole || end_ - pos_ <= piece) return end_;
     for (size_t i = pos_ + piece; i < end_; ++i) {
-        const void* lf = std::memchr(bytes_.data() + i, '\n', end_ - i);
+        const void* lf = std::memchr(bytes_.data() + i, kSafeCut, end_ - i);
         if (!lf) break;
         i = static_cast<size_t>(static_cast<const char*>(lf) - bytes_.data());
         if (kind_ == Kind::Utf16LE && (i - begin_) % 2 == 0) ++i;
@@ -236,7 +237,7 @@ bool TextPieces::Next(std::u16string_view& piece) {
     if (pos_ >= end_) return Finish();
     size_t cut = NextCut();
     if (endAhead_) {
-        if (const void* z = std::memchr(bytes_.data() + pos_, 0, cut - pos_))
+        if (const void* z = std::memchr(bytes_.data() + pos_, kNul, cut - pos_))
             end_ = cut = static_cast<size_t>(static_cast<const char*>(z) - bytes_.data());
         if (pos_ >= end_) return Finish();
     }
@@ -244,7 +245,7 @@ bool TextPieces::Next(std::u16string_view& piece) {
     pos_ = cut;
     // Elsewhere the text ends at the first NUL it decodes to.
     const size_t z =
-        kind_ == Kind::Utf8 || kind_ == Kind::AnsiAscii ? std::u16string::npos : text_.find(u'\0');
+        kind_ == Kind::Utf8 || kind_ == Kind::AnsiAscii ? std::u16string::npos : text_.find(char16_t{kNul});
     if (z != std::u16string::npos) {
         text_.resize(z);
         pos_ = end_;

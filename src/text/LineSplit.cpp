@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ByteScan.h"
+#include "LineEnds.h"
 #include "PlatformDetail.h"
 
 namespace text {
@@ -13,30 +13,24 @@ using platform::detail::AppendDecodedAnsi;
 
 namespace {
 
-// The length of the line at p, up to its CR, LF or NUL or the end n, and whether all of it is below
-// 0x80: one pass, each block tested for the three ends and for high bits at once.
+// The length of the line at p, up to the byte that stops it (LineEnds.h) or the end n, and whether
+// all of it is below 0x80: one pass, each block tested for the stops and for high bits at once.
 size_t LineLength(const unsigned char* p, size_t n, bool& ascii) {
     using namespace bytescan;
     uint32_t high = 0;
     size_t i = 0;
     for (; i + 16 <= n; i += 16) {
         const uint32_t here = High16(p + i);
-        if (const uint32_t end = Equal16(p + i, '\n') | Equal16(p + i, '\r') | Equal16(p + i, 0)) {
+        if (const uint32_t end = LineStops16(p + i)) {
             const size_t k = Lowest(end);
             ascii = (high | (here & ((uint32_t{1} << k) - 1))) == 0;
             return i + k;
         }
         high |= here;
     }
-    for (; i < n && p[i] != '\n' && p[i] != '\r' && p[i] != 0; ++i) high |= p[i] & 0x80u;
+    for (; i < n && !StopsLine(p[i]); ++i) high |= p[i] & 0x80u;
     ascii = high == 0;
     return i;
-}
-
-// The bytes of a line end at p (CR LF, LF or CR), or 0 at the end n.
-size_t LineEndLength(const unsigned char* p, size_t n) {
-    if (n == 0) return 0;
-    return p[0] == '\r' && n > 1 && p[1] == '\n' ? 2 : 1;
 }
 
 }  // namespace
@@ -46,7 +40,7 @@ size_t LineEndLength(const unsigned char* p, size_t n) {
 size_t TextPieces::MeasureLine(size_t i, bool& ascii) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data());
     const size_t len = LineLength(p + i, pieceEnd_ - i, ascii);
-    if (i + len < pieceEnd_ && p[i + len] == 0) end_ = pieceEnd_ = i + len;
+    if (i + len < pieceEnd_ && p[i + len] == kNul) end_ = pieceEnd_ = i + len;
     return len;
 }
 
@@ -61,7 +55,7 @@ bool TextPieces::NextAsciiLine(Line& line) {
     bool ascii;
     size_t len = MeasureLine(start, ascii);
     if (start == end_) return false;  // a NUL where the line would start ended the text
-    size_t endLen = LineEndLength(p + start + len, pieceEnd_ - start - len);
+    size_t endLen = LineEndLength(p + start + len, p + pieceEnd_);
     if (ascii && afterSafeEnd_) {
         pos_ = start + len + endLen;
         line.ascii = true;
@@ -75,7 +69,7 @@ bool TextPieces::NextAsciiLine(Line& line) {
         next += len + endLen;
         if (next >= pieceEnd_) break;
         len = MeasureLine(next, ascii);
-        endLen = LineEndLength(p + next + len, pieceEnd_ - next - len);
+        endLen = LineEndLength(p + next + len, p + pieceEnd_);
         if (ascii && afterSafeEnd_) break;
     }
     if (kind_ == Kind::AnsiAscii) {
@@ -118,9 +112,9 @@ bool LineSplitter::Take(std::u16string_view& rest, std::u16string_view& line) {
     const char16_t* p = rest.data();
     const char16_t* e = p + rest.size();
     const char16_t* q = p;
-    while (q != e && (*q > u'\r' || (*q != u'\r' && *q != u'\n'))) ++q;
+    while (q != e && !IsLineEnd(*q)) ++q;
     line = std::u16string_view(p, static_cast<size_t>(q - p));
-    if (q != e) q += (*q == u'\r' && q + 1 != e && q[1] == u'\n') ? 2 : 1;
+    q += LineEndLength(q, e);
     rest = std::u16string_view(q, static_cast<size_t>(e - q));
     return true;
 }
