@@ -9,32 +9,13 @@
 namespace platform {
 
 char* PutUtf8(std::u16string_view text, char* d) {
-    const size_t n = text.size();
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t c = text[i];
-        if (c < 0x80) {
-            *d++ = static_cast<char>(c);
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] < 0x80) {
+            *d++ = static_cast<char>(text[i++]);
             continue;
         }
-        if (c >= 0xD800 && c <= 0xDFFF) {
-            if (c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-                ++i;
-                *d++ = static_cast<char>(0xF0 | (c >> 18));
-                *d++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-                *d++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                *d++ = static_cast<char>(0x80 | (c & 0x3F));
-                continue;
-            }
-            c = kReplacementCharacter;
-        }
-        if (c < 0x800) {
-            *d++ = static_cast<char>(0xC0 | (c >> 6));
-        } else {
-            *d++ = static_cast<char>(0xE0 | (c >> 12));
-            *d++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        }
-        *d++ = static_cast<char>(0x80 | (c & 0x3F));
+        const char32_t c = NextCodePoint(text, i);
+        d = PutCodePoint(IsSurrogate(c) ? kReplacementCharacter : c, d);
     }
     return d;
 }

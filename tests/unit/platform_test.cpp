@@ -1,5 +1,6 @@
-// The platform layer: loading by byte-order mark, line splitting, atomic saving, the ANSI code page,
-// UTF-8, files and the Esc key. The same tests run natively and, for the Windows build, under Wine.
+// The text engine and the platform layer beneath it: loading by byte-order mark, line splitting,
+// atomic saving, the ANSI code page, UTF-8, files and the Esc key. The same tests run natively and,
+// for the Windows build, under Wine.
 //
 // Code page: the tests that name CP932 bytes need CP932 as the ANSI code page. On Linux that is the
 // default, and the fixture clears M264_ANSI_CODEPAGE. On Windows it is the system's active code page:
@@ -8,8 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "Platform.h"
-#include "TextFile.h"
 #include "TestSeams.h"
+#include "TextFile.h"
+#include "Utf8.h"
 
 #include <algorithm>
 #include <atomic>
@@ -1044,6 +1046,49 @@ TEST(Utf8, ConvertsBothWaysAndReplacesWhatCannotBeConverted) {
               u"\xFFFD"
               u"a\xFFFD\xFFFD\xFFFD\xFFFD");
     EXPECT_EQ(platform::FromUtf8(""), u"");
+}
+
+// The one encoder of code points, which the file writer and the tools' JSON and SVG share: every
+// code point in the two ways a text may hold it, back through the decoder.
+TEST(Utf8, EveryCodePointEncodesToItsOwnLengthAndDecodesBack) {
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (platform::IsSurrogate(c)) continue;
+        std::string bytes;
+        platform::AppendCodePoint(c, bytes);
+        const size_t want = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        ASSERT_EQ(bytes.size(), want) << std::hex << static_cast<uint32_t>(c);
+        const std::u16string units =
+            c < 0x10000 ? std::u16string(1, static_cast<char16_t>(c))
+                        : std::u16string{static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)),
+                                         static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF))};
+        ASSERT_EQ(platform::FromUtf8(bytes), units) << std::hex << static_cast<uint32_t>(c);
+        ASSERT_EQ(platform::ToUtf8(units), bytes) << std::hex << static_cast<uint32_t>(c);
+        size_t i = 0;
+        ASSERT_EQ(platform::NextCodePoint(units, i), c);
+        ASSERT_EQ(i, units.size());
+    }
+}
+
+TEST(Utf8, NextCodePointTakesAPairWholeAndALoneSurrogateAsItself) {
+    struct Case {
+        std::u16string_view text;
+        std::vector<char32_t> points;
+    };
+    const Case cases[] = {
+        {u"\xD83D\xDE00", {0x1F600}},
+        {u"\xDBFF\xDFFF", {0x10FFFF}},
+        {u"\xD83D", {0xD83D}},
+        {u"\xDE00\xD83D", {0xDE00, 0xD83D}},
+        {u"\xD83D\xD83D\xDE00", {0xD83D, 0x1F600}},
+        {u"\xD83D" u"a", {0xD83D, u'a'}},
+        {u"a\xDC00\xD7FF\xE000", {u'a', 0xDC00, 0xD7FF, 0xE000}},
+    };
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(k);
+        std::vector<char32_t> got;
+        for (size_t i = 0; i < cases[k].text.size();) got.push_back(platform::NextCodePoint(cases[k].text, i));
+        EXPECT_EQ(got, cases[k].points);
+    }
 }
 
 #ifndef _WIN32
