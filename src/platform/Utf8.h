@@ -29,20 +29,19 @@ inline char32_t NextCodePoint(std::u16string_view s, size_t& i) {
 inline char* PutCodePoint(char32_t c, char* d) {
     if (c < 0x80) {
         *d++ = static_cast<char>(c);
-        return d;
-    }
-    if (c < 0x800) {
+    } else if (c < 0x800) {
         *d++ = static_cast<char>(0xC0 | (c >> 6));
-    } else {
-        if (c < 0x10000) {
-            *d++ = static_cast<char>(0xE0 | (c >> 12));
-        } else {
-            *d++ = static_cast<char>(0xF0 | (c >> 18));
-            *d++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        }
+        *d++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *d++ = static_cast<char>(0xE0 | (c >> 12));
         *d++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *d++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *d++ = static_cast<char>(0xF0 | (c >> 18));
+        *d++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *d++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *d++ = static_cast<char>(0x80 | (c & 0x3F));
     }
-    *d++ = static_cast<char>(0x80 | (c & 0x3F));
     return d;
 }
 
