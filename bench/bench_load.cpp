@@ -14,6 +14,7 @@
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "Platform.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ std::vector<std::u16string> MixLines(int entities) {
 std::string MakeFile(int entities, bool utf8) {
     const std::string path = "bench_load_" + std::to_string(entities) + (utf8 ? "_utf8" : "_ansi") + ".txt";
     const std::vector<std::u16string> lines = MixLines(entities);
-    if (!platform::SaveLines(platform::FromUtf8(path), lines.data(), lines.size(), utf8)) return {};
+    if (!text::SaveLines(platform::FromUtf8(path), lines.data(), lines.size(), utf8)) return {};
     return path;
 }
 

@@ -16,6 +16,7 @@
 
 #include "MyFunc.h"
 #include "Platform.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ int main(int argc, char** argv) {
     Generator g(lines);
     g.Header();
     for (long long made = 0; made < n;) made += g.Entity(n - made);
-    if (!platform::SaveLines(platform::FromUtf8(argv[2]), lines.data(), lines.size(), utf8)) {
+    if (!text::SaveLines(platform::FromUtf8(argv[2]), lines.data(), lines.size(), utf8)) {
         std::fprintf(stderr, "gen_selection: cannot write %s\n", argv[2]);
         return 2;
     }

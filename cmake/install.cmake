@@ -1,5 +1,6 @@
-# Installs the library for external commands: the public headers, the static library (the
-# platform layer is inside it) and a CMake package, so that another project can write
+# Installs the library for external commands: the public headers, the static library (the text
+# engine and the platform layer are inside it) and a CMake package, so that another project can
+# write
 #     find_package(JwwGaibu CONFIG REQUIRED)
 #     target_link_libraries(mycommand PRIVATE JwwGaibu::jwwgaibu)
 include(GNUInstallDirs)
@@ -13,8 +14,8 @@ target_include_directories(jwwgaibu PUBLIC
 
 install(TARGETS jwwgaibu EXPORT JwwGaibuTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT jwwgaibu)
-# Only the public interface: Growth.h, Platform.h, RecordFields.h and the reader's helpers stay
-# internal.
+# Only the public interface: Growth.h, RecordFields.h, the reader's helpers, the text engine's and
+# the platform layer's headers stay internal.
 install(FILES
     ${PROJECT_SOURCE_DIR}/src/jwwgaibu/JwwGaibu.h
     ${PROJECT_SOURCE_DIR}/src/jwwgaibu/Visit.h

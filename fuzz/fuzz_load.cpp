@@ -15,13 +15,13 @@
 #include <string>
 
 #include "JwwGaibu.h"
-#include "Platform.h"
 #include "ReaderFields.h"
 #include "SameStore.h"
 #include "Scratch.h"
 #include "Seams.h"
 #include "TJGdataAccess.h"
 #include "TestSeams.h"
+#include "TextFile.h"
 #include "Visit.h"
 
 namespace {
@@ -56,12 +56,12 @@ void CheckStore(const TJGdata& d) {
 template <class Walk>
 void CheckLineWalk(const std::u16string& path) {
     std::u16string whole;
-    platform::Encoding enc;
-    if (!platform::LoadText(path, whole, enc)) return;
+    text::Encoding enc;
+    if (!text::LoadText(path, whole, enc)) return;
     Walk pieces;
     if (!pieces.Open(path)) std::abort();
-    platform::LineSplitter want(whole);
-    platform::TextPieces::Line got;
+    text::LineSplitter want(whole);
+    text::TextPieces::Line got;
     std::u16string_view line;
     while (pieces.NextLine(got)) {
         if (!want.Next(line)) std::abort();
@@ -114,16 +114,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TJGdata d;
         const bool loaded = d.OpenTempFile(g_path.u16string());
         CheckStore(d);
-        CheckLineWalk<platform::TextPieces>(g_path.u16string());
-        CheckLineWalk<platform::LinesAhead>(g_path.u16string());
+        CheckLineWalk<text::TextPieces>(g_path.u16string());
+        CheckLineWalk<text::LineWalk>(g_path.u16string());
         const SmallSizesFor small;
         for (const auto helpers :
              {platform::HelperThreads::On, platform::HelperThreads::Off, platform::HelperThreads::FailToStart}) {
             const HelpersFor mode(helpers);
             TJGdata s;
             if (s.OpenTempFile(g_path.u16string()) != loaded || !StoreDifference(d, s).empty()) std::abort();
-            CheckLineWalk<platform::TextPieces>(g_path.u16string());
-            CheckLineWalk<platform::LinesAhead>(g_path.u16string());
+            CheckLineWalk<text::TextPieces>(g_path.u16string());
+            CheckLineWalk<text::LineWalk>(g_path.u16string());
         }
     }
     std::error_code ec;
@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < units.size(); ++i)
         units[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
     TJGdata d, asBytes;
-    platform::LineSplitter lines(units);
+    text::LineSplitter lines(units);
     std::u16string_view line;
     while (lines.Next(line)) {
         TJGdataAccess::ReadTempLine(d, line);
@@ -151,8 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The ANSI code page's decoding table gives what the system's converter gives.
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     platform::SetAnsiDecodeTable(false);
-    const std::u16string bySystem = platform::DecodeAnsi(bytes);
+    const std::u16string bySystem = text::DecodeAnsi(bytes);
     platform::SetAnsiDecodeTable(true);
-    if (platform::DecodeAnsi(bytes) != bySystem) std::abort();
+    if (text::DecodeAnsi(bytes) != bySystem) std::abort();
     return 0;
 }

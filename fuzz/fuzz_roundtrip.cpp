@@ -69,6 +69,7 @@
 #include "Seams.h"
 #include "TestFiles.h"
 #include "TestSeams.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ private:
     }
 
     std::u16string Written(std::u16string_view s) const {
-        if (!a_.MojiCode) return platform::DecodeAnsi(platform::EncodeAnsi(s));
+        if (!a_.MojiCode) return text::DecodeAnsi(text::EncodeAnsi(s));
         return platform::FromUtf8(platform::ToUtf8(s));
     }
 

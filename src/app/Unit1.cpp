@@ -8,6 +8,7 @@
 #include "MyFunc.h"
 #include "Platform.h"
 #include "RecordNames.h"
+#include "TextFile.h"
 
 std::u16string AppPath;
 
@@ -113,9 +114,9 @@ void TForm1::OpenDatFile() {
     int32_t left = 50;
     int32_t top = 50;
     std::u16string text;
-    platform::Encoding enc;
-    if (FileExistsQuiet(DatFile) && platform::LoadText(DatFile, text, enc)) {
-        platform::LineSplitter lines(text);
+    text::Encoding enc;
+    if (FileExistsQuiet(DatFile) && text::LoadText(DatFile, text, enc)) {
+        text::LineSplitter lines(text);
         std::u16string_view line;
         for (int index = 0; index < 2 && lines.Next(line); ++index) (index == 0 ? left : top) = IntOf(line);
     }
@@ -138,5 +139,5 @@ void TForm1::SaveDatFile() {
                                      IntText(ScreenToStored(view_.Top(), dpi))};
     // The replacement is atomic, so a failed write keeps the previous position file intact; the
     // user is told nothing either way.
-    platform::SaveLines(DatFile, lines, 2, true);
+    text::SaveLines(DatFile, lines, 2, true);
 }

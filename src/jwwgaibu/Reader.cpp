@@ -9,12 +9,12 @@
 #include "Growth.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
-#include "Platform.h"
 #include "Sizes.h"
 #include "ReaderFields.h"
 #include "RecordNames.h"
 #include "Rules.h"
 #include "StoreInternals.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -181,14 +181,14 @@ static_assert([] {
            once(u"BL", kBlock) && once(u"ms", kMsg);
 }());
 
-static_assert(kAnnounced <= platform::LineTally::kCounters);
+static_assert(kAnnounced <= text::LineTally::kCounters);
 
 // A large selection would otherwise copy each array about once as it doubles, and touch twice the
 // memory it keeps. The counts come from the first letters of each line of the raw bytes, tallied as
 // the file was opened (estimated from samples of a large file), not from a parse: room that stays
 // unused is never touched. Only a speed-up: when the room cannot be had, or the guess falls short,
 // the arrays grow as they go.
-void ReserveFor(TJGdata& d, size_t bytes, const platform::LineTally::Counts& n) try {
+void ReserveFor(TJGdata& d, size_t bytes, const text::LineTally::Counts& n) try {
     if (bytes < platform::CurrentSizes().reserveFrom) return;
     const size_t line = n[kLine], circle = n[kCircle], text = n[kText] + n[kTextCs], point = n[kPoint],
                  block = n[kBlock], sl = n[kSl], sc = n[kSc], se = n[kSe], so = n[kSo], sg = n[kSg],
@@ -593,14 +593,14 @@ bool TJGdata::OpenTempFile(const std::u16string& fn, TJwwLoadReport* report) {
     tell();
     if (!FileExistsQuiet(fn)) return false;
     try {
-        platform::LinesAhead lines;
-        platform::LineTally tally;
+        text::LineWalk lines;
+        text::LineTally tally;
         tally.kinds = kAnnounces.data();
         if (!lines.Open(fn, &tally)) return false;
-        MojiCode = lines.encoding() == platform::Encoding::Utf8;
+        MojiCode = lines.encoding() == text::Encoding::Utf8;
         ReserveFor(*this, lines.Bytes().size(), tally.counts);
         lines.SetPrepare(SplitAhead);
-        platform::TextPieces::Line line;
+        text::TextPieces::Line line;
         AsciiLineFields f;
         const TJGdataInternals& in = *internals_;
         while (lines.NextLine(line)) {

@@ -21,9 +21,9 @@ size_t FieldEnd(std::string_view s, size_t i) {
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const size_t n = s.size();
     for (; i + 16 <= n; i += 16) {
-        const uint32_t hit = bytescan::Equal16(p + i, ' ') | bytescan::Equal16(p + i, '\t') |
-                             bytescan::Equal16(p + i, '"') | bytescan::Equal16(p + i, '=');
-        if (hit) return i + bytescan::Lowest(hit);
+        const uint32_t hit = text::bytescan::Equal16(p + i, ' ') | text::bytescan::Equal16(p + i, '\t') |
+                             text::bytescan::Equal16(p + i, '"') | text::bytescan::Equal16(p + i, '=');
+        if (hit) return i + text::bytescan::Lowest(hit);
     }
     while (i < n && !IsSpecial(Unit(s[i]))) ++i;
     return i;

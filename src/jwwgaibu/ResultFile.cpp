@@ -7,9 +7,9 @@
 
 #include "Growth.h"
 #include "LineBlocks.h"
-#include "Platform.h"
 #include "RecordNames.h"
 #include "StoreInternals.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ struct Queued {
 
 // The counted lines straight from the buffer's blocks, ASCII lines as their bytes; a count past the
 // lines written adds empty ones up to the buffer's length.
-bool EachQueued(const void* context, const platform::LineSink& sink) {
+bool EachQueued(const void* context, const text::LineSink& sink) {
     const Queued& q = *static_cast<const Queued*>(context);
     bool ok = true;
     TJwwLineBlocks::Of(q.d->t_Mem).ForEach(0, q.n, [&](auto line) { ok = ok && sink.Put(line); });
@@ -54,7 +54,7 @@ public:
     bool Commit() { return file_.Commit(); }
 
 private:
-    platform::LineFile file_;
+    text::LineFile file_;
     const std::u16string path_;
     const bool utf8_;
     size_t written_ = 0;
@@ -101,9 +101,9 @@ bool TJGdata::WriteCommandFile(const std::u16string& fn) {
         if (early->Serves(fn, MojiCode, n) && early->WriteUpTo(TJwwLineBlocks::Of(t_Mem), n))
             return early->Commit();
     }
-    if (n == 0) return platform::SaveLines(fn, &kNothing, 1, MojiCode);
+    if (n == 0) return text::SaveLines(fn, &kNothing, 1, MojiCode);
     const Queued q{this, n};
-    return platform::SaveEachLine(fn, &EachQueued, &q, MojiCode);
+    return text::SaveEachLine(fn, &EachQueued, &q, MojiCode);
 }
 
 bool TJGdata::SaveTempFile(const std::u16string& fn) {

@@ -1,6 +1,6 @@
-// What the shared text-file code needs from each operating system: atomic replacement and the ANSI
-// code page's conversions of runs the shared code does not handle itself.
-// Private to src/platform.
+// What the text engine (src/text) needs from each operating system: atomic replacement and the
+// ANSI code page's conversions of runs that the engine does not handle itself. Private to the
+// library.
 #pragma once
 
 #include <cstddef>
@@ -91,7 +91,7 @@ private:
 size_t WritableUnderSeam(unsigned long long written, size_t n, bool& fails);
 
 // True when every byte 01-7F of the ANSI code page stands for the same ASCII character and never
-// begins a longer sequence, so the shared code may convert ASCII runs itself.
+// begins a longer sequence, so the text engine may convert ASCII runs itself.
 bool AnsiAsciiCompatible();
 
 // Appends the decoded bytes; each byte that does not decode becomes U+FFFD.

@@ -1,6 +1,6 @@
 // Seams for the tests and fuzz targets only, which include this header; no program calls them.
-// They stand in for the keyboard, make writes and the line walk fail part-way, switch off the
-// decoding table, choose how helper threads start and shrink the sizes that only large files reach.
+// They stand in for the keyboard, make writes fail part-way, switch off the decoding table, choose
+// how helper threads start and shrink the sizes that only large files reach.
 #pragma once
 
 #include <cstddef>
@@ -20,9 +20,5 @@ void SetHelperThreads(HelperThreads mode);
 
 // Every size that only large inputs reach (Sizes.h) shrunk to a few bytes or lines, or back.
 void SetSmallSizes(bool small);
-
-// The line walk's nth request for a batch to fill fails for want of memory, as when preparing the
-// lines of the batches in waiting runs out of it; 0: never.
-void SetWalkFailureAt(size_t nth);
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "Utf8.h"
+
 void JsonOut::Sep() {
     if (afterKey_) {
         afterKey_ = false;
@@ -72,8 +74,8 @@ void JsonOut::Str(std::u16string_view s) {
         buf_.append(e, 6);
     };
     buf_ += '"';
-    for (size_t i = 0; i < s.size(); ++i) {
-        uint32_t c = s[i];
+    for (size_t i = 0; i < s.size();) {
+        const char32_t c = platform::NextCodePoint(s, i);
         if (c < 0x80) {
             switch (c) {
             case '"': buf_ += "\\\""; break;
@@ -89,23 +91,10 @@ void JsonOut::Str(std::u16string_view s) {
                 else
                     buf_ += static_cast<char>(c);
             }
-        } else if (c < 0x800) {
-            buf_ += static_cast<char>(0xC0 | (c >> 6));
-            buf_ += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            if (c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00u);
-                buf_ += static_cast<char>(0xF0 | (c >> 18));
-                buf_ += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-                buf_ += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                buf_ += static_cast<char>(0x80 | (c & 0x3F));
-            } else {
-                escape(c);  // UTF-8 cannot carry a lone surrogate
-            }
+        } else if (platform::IsSurrogate(c)) {
+            escape(c);  // UTF-8 cannot carry a lone surrogate
         } else {
-            buf_ += static_cast<char>(0xE0 | (c >> 12));
-            buf_ += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            buf_ += static_cast<char>(0x80 | (c & 0x3F));
+            platform::AppendCodePoint(c, buf_);
         }
     }
     buf_ += '"';

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "Utf8.h"
+
 SvgWriter& SvgWriter::Num(double x, int decimals) {
     if (!std::isfinite(x)) return Raw("0");
     // Trailing zeros and a bare point are dropped. The largest double has 309 digits before the point.
@@ -36,8 +38,8 @@ SvgWriter& SvgWriter::Colour(int rgb) {
 }
 
 SvgWriter& SvgWriter::Text(std::u16string_view s) {
-    for (size_t i = 0; i < s.size(); ++i) {
-        uint32_t c = s[i];
+    for (size_t i = 0; i < s.size();) {
+        char32_t c = platform::NextCodePoint(s, i);
         switch (c) {
         case '&': buf_ += "&amp;"; continue;
         case '<': buf_ += "&lt;"; continue;
@@ -50,29 +52,10 @@ SvgWriter& SvgWriter::Text(std::u16string_view s) {
         case '\r': buf_ += "&#13;"; continue;
         default: break;
         }
-        if (c >= 0xD800 && c <= 0xDFFF) {
-            if (c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF)
-                c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00u);
-            else
-                c = 0xFFFD;  // a lone surrogate has no UTF-8 form
-        }
+        if (platform::IsSurrogate(c)) c = platform::kReplacementCharacter;  // a lone one has no UTF-8 form
         // Characters that XML 1.0 forbids even as references.
-        if (c < 0x20 || c == 0xFFFE || c == 0xFFFF) c = 0xFFFD;
-        if (c < 0x80) {
-            buf_ += static_cast<char>(c);
-        } else if (c < 0x800) {
-            buf_ += static_cast<char>(0xC0 | (c >> 6));
-            buf_ += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            buf_ += static_cast<char>(0xE0 | (c >> 12));
-            buf_ += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            buf_ += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            buf_ += static_cast<char>(0xF0 | (c >> 18));
-            buf_ += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            buf_ += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            buf_ += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        if (c < 0x20 || c == 0xFFFE || c == 0xFFFF) c = platform::kReplacementCharacter;
+        platform::AppendCodePoint(c, buf_);
     }
     if (buf_.size() >= kChunk) Flush();
     return *this;

@@ -16,7 +16,8 @@ cmake --install "$build" --prefix "$tmp/prefix" >"$tmp/install.log" || { cat "$t
 inc=$tmp/prefix/include/jwwgaibu
 for h in JwwGaibu.h MyFunc.h Visit.h; do [ -f "$inc/$h" ] || fail "missing header $h"; done
 for h in Growth.h Platform.h PlatformDetail.h ReaderFields.h RecordFields.h TestSeams.h StoreInternals.h \
-    LineBlocks.h BulkOutput.h NumberTexts.h RecordNames.h Rules.h HelperThread.h Sizes.h; do
+    LineBlocks.h BulkOutput.h NumberTexts.h RecordNames.h Rules.h HelperThread.h Sizes.h Utf8.h \
+    TextFile.h TextSeams.h ByteScan.h; do
     [ ! -e "$inc/$h" ] || fail "internal header $h installed"
 done
 for h in JwwGaibu.h MyFunc.h Visit.h; do

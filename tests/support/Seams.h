@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "TestSeams.h"
+#include "TextSeams.h"
 
 struct HelpersFor {
     explicit HelpersFor(platform::HelperThreads mode) { platform::SetHelperThreads(mode); }
@@ -17,8 +18,8 @@ struct SmallSizesFor {
 };
 
 struct WalkFailureFor {
-    explicit WalkFailureFor(size_t nth) { platform::SetWalkFailureAt(nth); }
-    ~WalkFailureFor() { platform::SetWalkFailureAt(0); }
+    explicit WalkFailureFor(size_t nth) { text::SetWalkFailureAt(nth); }
+    ~WalkFailureFor() { text::SetWalkFailureAt(0); }
 };
 
 // True when M264_HELPER_THREADS=0 keeps every helper off, whatever a test asks: a test of a

@@ -29,18 +29,18 @@ void ExpectMasks(const Block& b) {
         for (size_t at = 0; at + 16 <= b.size(); at += 16) {
             const auto byte = static_cast<unsigned char>(c);
             const auto want = static_cast<uint32_t>(EqualReference(b.data() + at, 16, byte));
-            EXPECT_EQ(bytescan::words::Equal16(b.data() + at, byte), want);
+            EXPECT_EQ(text::bytescan::words::Equal16(b.data() + at, byte), want);
 #ifdef BYTESCAN_SSE2
-            EXPECT_EQ(bytescan::sse2::Equal16(b.data() + at, byte), want);
+            EXPECT_EQ(text::bytescan::sse2::Equal16(b.data() + at, byte), want);
 #endif
         }
-        EXPECT_EQ(bytescan::Equal64(b.data(), static_cast<unsigned char>(c)),
+        EXPECT_EQ(text::bytescan::Equal64(b.data(), static_cast<unsigned char>(c)),
                   EqualReference(b.data(), 64, static_cast<unsigned char>(c)));
     }
     for (size_t at = 0; at + 16 <= b.size(); at += 16) {
-        EXPECT_EQ(bytescan::words::High16(b.data() + at), HighReference(b.data() + at));
+        EXPECT_EQ(text::bytescan::words::High16(b.data() + at), HighReference(b.data() + at));
 #ifdef BYTESCAN_SSE2
-        EXPECT_EQ(bytescan::sse2::High16(b.data() + at), HighReference(b.data() + at));
+        EXPECT_EQ(text::bytescan::sse2::High16(b.data() + at), HighReference(b.data() + at));
 #endif
     }
 }

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "Platform.h"
 #include "TestFiles.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ protected:
     }
     bool Save() {
         const std::u16string line = u"hq";
-        return platform::SaveLines(path_.u16string(), &line, 1, false);
+        return text::SaveLines(path_.u16string(), &line, 1, false);
     }
 
     TempDir dir_{"m264-held-"};

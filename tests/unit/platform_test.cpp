@@ -1,5 +1,6 @@
-// The platform layer: loading by byte-order mark, line splitting, atomic saving, the ANSI code page,
-// UTF-8, files and the Esc key. The same tests run natively and, for the Windows build, under Wine.
+// The text engine and the platform layer beneath it: loading by byte-order mark, line splitting,
+// atomic saving, the ANSI code page, UTF-8, files and the Esc key. The same tests run natively and,
+// for the Windows build, under Wine.
 //
 // Code page: the tests that name CP932 bytes need CP932 as the ANSI code page. On Linux that is the
 // default, and the fixture clears M264_ANSI_CODEPAGE. On Windows it is the system's active code page:
@@ -9,6 +10,8 @@
 
 #include "Platform.h"
 #include "TestSeams.h"
+#include "TextFile.h"
+#include "Utf8.h"
 
 #include <algorithm>
 #include <atomic>
@@ -32,7 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
-using platform::Encoding;
+using text::Encoding;
 
 // A folder of its own per test, its entries named in UTF-16 as the platform layer takes them.
 class TempFolder {
@@ -56,14 +59,14 @@ private:
 
 std::vector<std::u16string> Lines(std::u16string_view text) {
     std::vector<std::u16string> lines;
-    platform::LineSplitter s(text);
+    text::LineSplitter s(text);
     std::u16string_view line;
     while (s.Next(line)) lines.emplace_back(line);
     return lines;
 }
 
 // "日本" in CP932.
-bool AnsiIsCp932() { return platform::EncodeAnsi(u"日本") == "\x93\xfa\x96\x7b"; }
+bool AnsiIsCp932() { return text::EncodeAnsi(u"日本") == "\x93\xfa\x96\x7b"; }
 
 class Platform : public testing::Test {
 protected:
@@ -93,7 +96,7 @@ protected:
         EXPECT_TRUE(WriteBytes(path, bytes));
         std::u16string text = u"stale";
         Encoding enc = Encoding::Utf16BE;
-        EXPECT_TRUE(platform::LoadText(path, text, enc));
+        EXPECT_TRUE(text::LoadText(path, text, enc));
         if (encOut) *encOut = enc;
         return text;
     }
@@ -206,8 +209,8 @@ TEST_F(Platform, LargeTextEndsAtTheFirstNulInEitherHalf) {
         const size_t want = nul + (nul > 0 && file[nul - 1] != '\n');
         for (const bool tallied : {false, true}) {
             SCOPED_TRACE(tallied);
-            platform::TextPieces pieces;
-            platform::LineTally tally;
+            text::TextPieces pieces;
+            text::LineTally tally;
             tally.kinds = kinds.data();
             ASSERT_TRUE(pieces.Open(path, tallied ? &tally : nullptr));
             if (tallied) {
@@ -220,7 +223,7 @@ TEST_F(Platform, LargeTextEndsAtTheFirstNulInEitherHalf) {
                 EXPECT_EQ(pieces.Bytes().size(), nul);
             }
             size_t walked = 0;
-            platform::TextPieces::Line line;
+            text::TextPieces::Line line;
             while (pieces.NextLine(line)) walked += line.bytes.size() + 1;
             EXPECT_EQ(walked, want);
             // Piece by piece the text is the same.
@@ -259,14 +262,14 @@ TEST_F(Platform, LargeTextWalkedToItsFirstNulGivesTheLinesLoadTextReads) {
             ASSERT_TRUE(WriteBytes(path, file));
             std::u16string whole;
             Encoding enc;
-            ASSERT_TRUE(platform::LoadText(path, whole, enc));
-            platform::LinesAhead walk;
-            platform::LineTally tally;
+            ASSERT_TRUE(text::LoadText(path, whole, enc));
+            text::LineWalk walk;
+            text::LineTally tally;
             tally.kinds = kinds.data();
             ASSERT_TRUE(walk.Open(path, &tally));
-            platform::LineSplitter want(whole);
+            text::LineSplitter want(whole);
             std::u16string_view expected;
-            platform::TextPieces::Line got;
+            text::TextPieces::Line got;
             size_t lines = 0;
             while (walk.NextLine(got)) {
                 ASSERT_TRUE(want.Next(expected)) << lines;
@@ -290,7 +293,7 @@ TEST_F(Platform, SmallTextTalliesItsLinesUpToTheFirstNul) {
     const struct {
         const char* name;
         std::string bytes;
-        platform::LineTally::Counts want;
+        text::LineTally::Counts want;
     } cases[] = {
         {"empty", "", {}},
         {"one byte at the end", "sl 1\ns", {0, 1, 1}},
@@ -309,8 +312,8 @@ TEST_F(Platform, SmallTextTalliesItsLinesUpToTheFirstNul) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(WriteBytes(path, c.bytes));
-        platform::TextPieces pieces;
-        platform::LineTally tally;
+        text::TextPieces pieces;
+        text::LineTally tally;
         tally.kinds = kinds.data();
         ASSERT_TRUE(pieces.Open(path, &tally));
         EXPECT_EQ(tally.counts, c.want);
@@ -398,12 +401,12 @@ TEST_F(Platform, Cp932Byte80ReadsAsU0080AndWritesBack) {
     };
     for (const auto& [bytes, text] : cases) {
         EXPECT_EQ(Load(bytes), text);
-        EXPECT_EQ(platform::DecodeAnsi(bytes), text);
+        EXPECT_EQ(text::DecodeAnsi(bytes), text);
     }
-    EXPECT_EQ(platform::EncodeAnsi(u"a\u0080日"), "a\x80\x93\xfa");
+    EXPECT_EQ(text::EncodeAnsi(u"a\u0080日"), "a\x80\x93\xfa");
     const std::u16string path = dir(u"out.txt");
     const std::u16string line = u"ch 0 0 1 0 \"\u0080";
-    ASSERT_TRUE(platform::SaveLines(path, &line, 1, false));
+    ASSERT_TRUE(text::SaveLines(path, &line, 1, false));
     EXPECT_EQ(ReadBytes(path), "ch 0 0 1 0 \"\x80\r\n");
 }
 
@@ -418,9 +421,9 @@ TEST_F(Platform, Cp932TableDecodesAsTheSystemConverter) {
     } back;
     const auto both = [](const std::string& bytes) {
         platform::SetAnsiDecodeTable(true);
-        std::u16string table = platform::DecodeAnsi(bytes);
+        std::u16string table = text::DecodeAnsi(bytes);
         platform::SetAnsiDecodeTable(false);
-        return std::make_pair(table, platform::DecodeAnsi(bytes));
+        return std::make_pair(table, text::DecodeAnsi(bytes));
     };
     std::string bytes;
     for (int a = 0; a < 256; ++a) {
@@ -478,7 +481,7 @@ TEST_F(Platform, TextPiecesEndAtLineEndsAndMakeTheWholeText) {
         SCOPED_TRACE(what);
         const std::u16string path = dir(u"pieces.txt");
         ASSERT_TRUE(WriteBytes(path, bytes));
-        platform::TextPieces pieces;
+        text::TextPieces pieces;
         ASSERT_TRUE(pieces.Open(path));
         std::u16string got;
         std::u16string_view piece;
@@ -518,14 +521,14 @@ TEST_F(Platform, TextPiecesWalkTheLinesOfTheWholeText) {
         ASSERT_TRUE(WriteBytes(path, bytes));
         std::u16string whole;
         Encoding enc;
-        ASSERT_TRUE(platform::LoadText(path, whole, enc));
+        ASSERT_TRUE(text::LoadText(path, whole, enc));
         std::vector<std::u16string> want, got;
-        platform::LineSplitter split(whole);
+        text::LineSplitter split(whole);
         for (std::u16string_view line; split.Next(line);) want.emplace_back(line);
 
-        platform::TextPieces pieces;
+        text::TextPieces pieces;
         ASSERT_TRUE(pieces.Open(path));
-        platform::TextPieces::Line line;
+        text::TextPieces::Line line;
         int asBytes = 0;
         while (pieces.NextLine(line)) {
             if (line.ascii) {
@@ -541,7 +544,7 @@ TEST_F(Platform, TextPiecesWalkTheLinesOfTheWholeText) {
         }
 
         // The same walk a thread ahead: the same lines in the same forms, across many batches.
-        platform::LinesAhead ahead;
+        text::LineWalk ahead;
         ASSERT_TRUE(ahead.Open(path));
         EXPECT_EQ(ahead.encoding(), enc);
         std::vector<std::u16string> gotAhead;
@@ -559,30 +562,30 @@ TEST_F(Platform, TextPiecesWalkTheLinesOfTheWholeText) {
 
 // A reader that stops early must not wait for the walk to reach the end of a long file, and the
 // look ahead at the bytes is the file's.
-TEST_F(Platform, LinesAheadLetsTheReaderStopEarly) {
+TEST_F(Platform, LineWalkLetsTheReaderStopEarly) {
     std::string bytes;
     for (int i = 0; i < 200000; ++i) bytes += std::to_string(i) + " 2 3 4\r\n";
     const std::u16string path = dir(u"long.txt");
     ASSERT_TRUE(WriteBytes(path, bytes));
     for (int stopAfter : {0, 1, 5000}) {
         SCOPED_TRACE(stopAfter);
-        platform::LinesAhead ahead;
+        text::LineWalk ahead;
         ASSERT_TRUE(ahead.Open(path));
         EXPECT_EQ(ahead.Bytes(), bytes);
-        platform::TextPieces::Line line;
+        text::TextPieces::Line line;
         for (int i = 0; i < stopAfter; ++i) {
             ASSERT_TRUE(ahead.NextLine(line));
             ASSERT_TRUE(line.ascii);
             EXPECT_EQ(line.bytes, std::to_string(i) + " 2 3 4");
         }
     }
-    platform::LinesAhead missing;
+    text::LineWalk missing;
     EXPECT_FALSE(missing.Open(dir(u"missing.txt")));
 }
 
 // While the reader is slow, the walk prepares the ASCII lines of the batches that wait for it;
 // every line still comes, in order and whole, and a prepared line carries what Prepare made of it.
-TEST_F(Platform, LinesAheadPreparesWhileTheReaderIsBehind) {
+TEST_F(Platform, LineWalkPreparesWhileTheReaderIsBehind) {
     if (HelpersSwitchedOff()) GTEST_SKIP() << "helper threads are switched off";
     const HelpersFor helpers(platform::HelperThreads::On);
     std::string bytes;
@@ -590,7 +593,7 @@ TEST_F(Platform, LinesAheadPreparesWhileTheReaderIsBehind) {
         bytes += (i % 3 ? std::to_string(i) + " 2 3" : "\xe7\xb7\x9a " + std::to_string(i)) + "\n";
     const std::u16string path = dir(u"slow.txt");
     ASSERT_TRUE(WriteBytes(path, "\xef\xbb\xbf" + bytes));
-    platform::LinesAhead ahead;
+    text::LineWalk ahead;
     ASSERT_TRUE(ahead.Open(path));
     // Made of a line: "<" line ">", or nothing for lines that end in 7 or find too little room.
     ahead.SetPrepare([](std::string_view line, char* out, size_t room) -> size_t {
@@ -600,7 +603,7 @@ TEST_F(Platform, LinesAheadPreparesWhileTheReaderIsBehind) {
         out[line.size() + 1] = '>';
         return line.size() + 2;
     });
-    platform::TextPieces::Line line;
+    text::TextPieces::Line line;
     int prepared = 0;
     for (int i = 0; i < 20000; ++i) {
         ASSERT_TRUE(ahead.NextLine(line));
@@ -626,7 +629,7 @@ TEST_F(Platform, LinesAheadPreparesWhileTheReaderIsBehind) {
 
 // Preparing lines runs out of memory while every batch waits for the reader: the walk ends there, the
 // reader still gets each line walked before, once and in order, and then the failure.
-TEST_F(Platform, LinesAheadOutOfMemoryWhilePreparingHandsEachLineOnce) {
+TEST_F(Platform, LineWalkOutOfMemoryWhilePreparingHandsEachLineOnce) {
     if (HelpersSwitchedOff()) GTEST_SKIP() << "helper threads are switched off";
     std::string bytes;
     for (int i = 0; i < 6000; ++i) bytes += std::to_string(i) + " 2 3\n";
@@ -644,13 +647,13 @@ TEST_F(Platform, LinesAheadOutOfMemoryWhilePreparingHandsEachLineOnce) {
         const SmallSizesFor sizes(c.smallSizes);
         calls = 0;
         failingCall = c.failingCall;
-        platform::LinesAhead ahead;
+        text::LineWalk ahead;
         ASSERT_TRUE(ahead.Open(path));
         ahead.SetPrepare([](std::string_view, char*, size_t) -> size_t {
             if (++calls == failingCall) throw std::bad_alloc();
             return 0;
         });
-        platform::TextPieces::Line line;
+        text::TextPieces::Line line;
         ASSERT_TRUE(ahead.NextLine(line));
         EXPECT_EQ(line.bytes, "0 2 3");
         // The reader holds the first batch until the walk, with every other batch full, has
@@ -675,13 +678,13 @@ TEST_F(Platform, LinesAheadOutOfMemoryWhilePreparingHandsEachLineOnce) {
 TEST_F(Platform, LoadTextFailsForMissingFilesAndFolders) {
     std::u16string text = u"x";
     Encoding enc = Encoding::Utf8;
-    EXPECT_FALSE(platform::LoadText(dir(u"missing.txt"), text, enc));
+    EXPECT_FALSE(text::LoadText(dir(u"missing.txt"), text, enc));
     EXPECT_TRUE(text.empty());
-    EXPECT_FALSE(platform::LoadText(dir(u"no folder/in.txt"), text, enc));
+    EXPECT_FALSE(text::LoadText(dir(u"no folder/in.txt"), text, enc));
     std::error_code ec;
     fs::create_directory(fs::path(dir(u"sub")), ec);
-    EXPECT_FALSE(platform::LoadText(dir(u"sub"), text, enc));
-    EXPECT_FALSE(platform::LoadText(u"", text, enc));
+    EXPECT_FALSE(text::LoadText(dir(u"sub"), text, enc));
+    EXPECT_FALSE(text::LoadText(u"", text, enc));
 }
 
 TEST_F(Platform, LoadTextReadsALongMixedFileCompletely) {
@@ -770,13 +773,13 @@ TEST_F(Platform, EveryLineEndFormReadsTheSameFromAFile) {
 TEST_F(Platform, SaveLinesWritesUtf8WithMarkAndCrLfAfterEveryLine) {
     const std::u16string path = dir(u"out.txt");
     const std::u16string lines[] = {u"hd", u"", u"ch 0 0 \"線\U0001F600\xD800"};
-    ASSERT_TRUE(platform::SaveLines(path, lines, 3, true));
+    ASSERT_TRUE(text::SaveLines(path, lines, 3, true));
     EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBFhd\r\n\r\nch 0 0 \"\xE7\xB7\x9A\xF0\x9F\x98\x80\xEF\xBF\xBD\r\n");
-    ASSERT_TRUE(platform::SaveLines(path, lines, 1, true));
+    ASSERT_TRUE(text::SaveLines(path, lines, 1, true));
     EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBFhd\r\n");
-    ASSERT_TRUE(platform::SaveLines(path, nullptr, 0, true));
+    ASSERT_TRUE(text::SaveLines(path, nullptr, 0, true));
     EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF");
-    ASSERT_TRUE(platform::SaveLines(path, nullptr, 0, false));
+    ASSERT_TRUE(text::SaveLines(path, nullptr, 0, false));
     EXPECT_EQ(ReadBytes(path), "");
 }
 
@@ -784,7 +787,7 @@ TEST_F(Platform, SaveLinesWritesTheAnsiCodePageWithoutMark) {
     RequireCp932();
     const std::u16string path = dir(u"out.txt");
     const std::u16string lines[] = {u"hq", u"ch 0 0 \"線ソリッド\\~", u"ｱ①纊"};
-    ASSERT_TRUE(platform::SaveLines(path, lines, 3, false));
+    ASSERT_TRUE(text::SaveLines(path, lines, 3, false));
     EXPECT_EQ(ReadBytes(path),
               "hq\r\nch 0 0 \"\x90\xfc\x83\x5c\x83\x8a\x83\x62\x83\x68\\~\r\n\xB1\x87\x40\xFA\x5C\r\n");
 }
@@ -815,9 +818,9 @@ TEST_F(Platform, CharactersCp932CannotHoldBecomeOneQuestionMarkEach) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(platform::EncodeAnsi(c.text), c.bytes);
+        EXPECT_EQ(text::EncodeAnsi(c.text), c.bytes);
         const std::u16string path = dir(u"q.txt");
-        ASSERT_TRUE(platform::SaveLines(path, &c.text, 1, false));
+        ASSERT_TRUE(text::SaveLines(path, &c.text, 1, false));
         EXPECT_EQ(ReadBytes(path), c.bytes + "\r\n");
     }
 }
@@ -825,10 +828,10 @@ TEST_F(Platform, CharactersCp932CannotHoldBecomeOneQuestionMarkEach) {
 TEST_F(Platform, Cp932RoundTripsJapaneseText) {
     RequireCp932();
     const std::u16string text = u"m264－線ソリッドを線に変更 ｶﾀｶﾅ ①Ⅸ㈱ 纊褜 ＼～ \\~";
-    const std::string bytes = platform::EncodeAnsi(text);
+    const std::string bytes = text::EncodeAnsi(text);
     EXPECT_EQ(bytes.find('?'), std::string::npos);
-    EXPECT_EQ(platform::DecodeAnsi(bytes), text);
-    EXPECT_EQ(platform::DecodeAnsi("\x90\xfc\x83\x5c\x83\x8a\x83\x62\x83\x68"), u"線ソリッド");
+    EXPECT_EQ(text::DecodeAnsi(bytes), text);
+    EXPECT_EQ(text::DecodeAnsi("\x90\xfc\x83\x5c\x83\x8a\x83\x62\x83\x68"), u"線ソリッド");
     EXPECT_FALSE(platform::AnsiIsUtf8());
 }
 
@@ -841,10 +844,10 @@ TEST_F(Platform, SavedLinesLoadBackUnchanged) {
     for (bool utf8 : {true, false}) {
         SCOPED_TRACE(utf8 ? "UTF-8" : "ANSI");
         const std::u16string path = dir(u"round.txt");
-        ASSERT_TRUE(platform::SaveLines(path, lines.data(), lines.size(), utf8));
+        ASSERT_TRUE(text::SaveLines(path, lines.data(), lines.size(), utf8));
         std::u16string text;
         Encoding enc;
-        ASSERT_TRUE(platform::LoadText(path, text, enc));
+        ASSERT_TRUE(text::LoadText(path, text, enc));
         EXPECT_EQ(enc, utf8 ? Encoding::Utf8 : Encoding::Ansi);
         EXPECT_EQ(Lines(text), lines);
     }
@@ -856,7 +859,7 @@ TEST_F(Platform, SaveLinesReplacesTheOldFileWholeAndLeavesNothingElse) {
     // A temporary file left by a killed run is overwritten and does not stay.
     ASSERT_TRUE(WriteBytes(path + u".m264tmp", "stale"));
     const std::u16string line = u"hq";
-    ASSERT_TRUE(platform::SaveLines(path, &line, 1, false));
+    ASSERT_TRUE(text::SaveLines(path, &line, 1, false));
     EXPECT_EQ(ReadBytes(path), "hq\r\n");
     EXPECT_EQ(dir.Names(), std::vector<std::u16string>{u"JWC_TEMP.TXT"});
 }
@@ -871,13 +874,13 @@ TEST_F(Platform, AFailedSaveLeavesTheOldFileByteForByte) {
         SCOPED_TRACE(after);
         ASSERT_TRUE(WriteBytes(path, old));
         platform::SetWriteFailureAfter(after);
-        EXPECT_FALSE(platform::SaveLines(path, lines.data(), lines.size(), true));
+        EXPECT_FALSE(text::SaveLines(path, lines.data(), lines.size(), true));
         EXPECT_EQ(ReadBytes(path), old);
         EXPECT_EQ(dir.Names(), std::vector<std::u16string>{u"JWC_TEMP.TXT"});
     }
     // Exactly as many bytes as the file needs: nothing fails.
     platform::SetWriteFailureAfter(size);
-    EXPECT_TRUE(platform::SaveLines(path, lines.data(), lines.size(), true));
+    EXPECT_TRUE(text::SaveLines(path, lines.data(), lines.size(), true));
     EXPECT_EQ(ReadBytes(path)->size(), static_cast<size_t>(size));
 }
 
@@ -896,12 +899,12 @@ TEST_F(Platform, ALargeSaveIsWrittenWholeOrNotAtAll) {
          {static_cast<long long>(want.size()) / 2, static_cast<long long>(want.size()) - 1}) {
         SCOPED_TRACE(after);
         platform::SetWriteFailureAfter(after);
-        EXPECT_FALSE(platform::SaveLines(path, lines.data(), lines.size(), true));
+        EXPECT_FALSE(text::SaveLines(path, lines.data(), lines.size(), true));
         EXPECT_EQ(ReadBytes(path), "old");
         EXPECT_EQ(dir.Names(), std::vector<std::u16string>{u"JWC_TEMP.TXT"});
     }
     platform::SetWriteFailureAfter(-1);
-    ASSERT_TRUE(platform::SaveLines(path, lines.data(), lines.size(), true));
+    ASSERT_TRUE(text::SaveLines(path, lines.data(), lines.size(), true));
     EXPECT_TRUE(ReadBytes(path) == want);
 }
 
@@ -917,12 +920,12 @@ TEST_F(Platform, LineFileInPartsReplacesTheOldFileOnlyOnCommit) {
         lines.push_back((i % 2 ? u"sl " : u"lyn 線 ") + std::u16string(n.begin(), n.end()));
     }
     for (bool utf8 : {true, false}) {
-        ASSERT_TRUE(platform::SaveLines(whole, lines.data(), lines.size(), utf8));
+        ASSERT_TRUE(text::SaveLines(whole, lines.data(), lines.size(), utf8));
         for (const char* ending : {"commit", "abandon", "destroy"}) {
             SCOPED_TRACE(std::string(ending) + (utf8 ? ", UTF-8" : ", ANSI"));
             ASSERT_TRUE(WriteBytes(path, "old"));
             {
-                platform::LineFile file;
+                text::LineFile file;
                 ASSERT_TRUE(file.Open(path, utf8));
                 for (const std::u16string& line : lines) {
                     const bool ascii = line[0] == u's';
@@ -953,19 +956,19 @@ TEST_F(Platform, AFailedSaveWithoutAnOldFileLeavesNoFile) {
     const std::u16string path = dir(u"new.txt");
     const std::u16string line = u"hq";
     platform::SetWriteFailureAfter(2);
-    EXPECT_FALSE(platform::SaveLines(path, &line, 1, false));
+    EXPECT_FALSE(text::SaveLines(path, &line, 1, false));
     EXPECT_TRUE(dir.Names().empty());
 }
 
 TEST_F(Platform, SaveLinesFailsCleanlyForAMissingFolderOrAFolderAsTarget) {
     const std::u16string line = u"hq";
-    EXPECT_FALSE(platform::SaveLines(dir(u"no such folder/JWC_TEMP.TXT"), &line, 1, false));
-    EXPECT_FALSE(platform::SaveLines(u"", &line, 1, false));
+    EXPECT_FALSE(text::SaveLines(dir(u"no such folder/JWC_TEMP.TXT"), &line, 1, false));
+    EXPECT_FALSE(text::SaveLines(u"", &line, 1, false));
     EXPECT_TRUE(dir.Names().empty());
 
     std::error_code ec;
     ASSERT_TRUE(fs::create_directory(fs::path(dir(u"JWC_TEMP.TXT")), ec));
-    EXPECT_FALSE(platform::SaveLines(dir(u"JWC_TEMP.TXT"), &line, 1, false));
+    EXPECT_FALSE(text::SaveLines(dir(u"JWC_TEMP.TXT"), &line, 1, false));
     EXPECT_TRUE(fs::is_directory(fs::path(dir(u"JWC_TEMP.TXT"))));
     EXPECT_EQ(dir.Names(), std::vector<std::u16string>{u"JWC_TEMP.TXT"});
 }
@@ -973,12 +976,12 @@ TEST_F(Platform, SaveLinesFailsCleanlyForAMissingFolderOrAFolderAsTarget) {
 TEST_F(Platform, FilesWithJapaneseNamesAreFound) {
     const std::u16string path = dir(u"線ソリッド.dat");
     const std::u16string lines[] = {u"-1200", u"300"};
-    ASSERT_TRUE(platform::SaveLines(path, lines, 2, true));
+    ASSERT_TRUE(text::SaveLines(path, lines, 2, true));
     EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF-1200\r\n300\r\n");
     EXPECT_TRUE(platform::FileExists(path));
     std::u16string text;
     Encoding enc;
-    ASSERT_TRUE(platform::LoadText(path, text, enc));
+    ASSERT_TRUE(text::LoadText(path, text, enc));
     EXPECT_EQ(text, u"-1200\r\n300\r\n");
     EXPECT_TRUE(platform::RemoveFile(path));
     EXPECT_FALSE(platform::FileExists(path));
@@ -1045,11 +1048,54 @@ TEST(Utf8, ConvertsBothWaysAndReplacesWhatCannotBeConverted) {
     EXPECT_EQ(platform::FromUtf8(""), u"");
 }
 
+// The one encoder of code points, which the file writer and the tools' JSON and SVG share: every
+// code point in the two ways a text may hold it, back through the decoder.
+TEST(Utf8, EveryCodePointEncodesToItsOwnLengthAndDecodesBack) {
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (platform::IsSurrogate(c)) continue;
+        std::string bytes;
+        platform::AppendCodePoint(c, bytes);
+        const size_t want = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        ASSERT_EQ(bytes.size(), want) << std::hex << static_cast<uint32_t>(c);
+        const std::u16string units =
+            c < 0x10000 ? std::u16string(1, static_cast<char16_t>(c))
+                        : std::u16string{static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)),
+                                         static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF))};
+        ASSERT_EQ(platform::FromUtf8(bytes), units) << std::hex << static_cast<uint32_t>(c);
+        ASSERT_EQ(platform::ToUtf8(units), bytes) << std::hex << static_cast<uint32_t>(c);
+        size_t i = 0;
+        ASSERT_EQ(platform::NextCodePoint(units, i), c);
+        ASSERT_EQ(i, units.size());
+    }
+}
+
+TEST(Utf8, NextCodePointTakesAPairWholeAndALoneSurrogateAsItself) {
+    struct Case {
+        std::u16string_view text;
+        std::vector<char32_t> points;
+    };
+    const Case cases[] = {
+        {u"\xD83D\xDE00", {0x1F600}},
+        {u"\xDBFF\xDFFF", {0x10FFFF}},
+        {u"\xD83D", {0xD83D}},
+        {u"\xDE00\xD83D", {0xDE00, 0xD83D}},
+        {u"\xD83D\xD83D\xDE00", {0xD83D, 0x1F600}},
+        {u"\xD83D" u"a", {0xD83D, u'a'}},
+        {u"a\xDC00\xD7FF\xE000", {u'a', 0xDC00, 0xD7FF, 0xE000}},
+    };
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(k);
+        std::vector<char32_t> got;
+        for (size_t i = 0; i < cases[k].text.size();) got.push_back(platform::NextCodePoint(cases[k].text, i));
+        EXPECT_EQ(got, cases[k].points);
+    }
+}
+
 #ifndef _WIN32
 TEST_F(Platform, AnotherAnsiCodePageCanBeNamed) {
     setenv("M264_ANSI_CODEPAGE", "CP1252", 1);
-    EXPECT_EQ(platform::EncodeAnsi(u"é€線"), "\xE9\x80?");
-    EXPECT_EQ(platform::DecodeAnsi("\xE9\x80"), u"é€");
+    EXPECT_EQ(text::EncodeAnsi(u"é€線"), "\xE9\x80?");
+    EXPECT_EQ(text::DecodeAnsi("\xE9\x80"), u"é€");
     EXPECT_FALSE(platform::AnsiIsUtf8());
 
     setenv("M264_ANSI_CODEPAGE", "no-such-code-page", 1);
@@ -1059,7 +1105,7 @@ TEST_F(Platform, AnotherAnsiCodePageCanBeNamed) {
     EXPECT_TRUE(platform::AnsiIsUtf8());
     const std::u16string path = dir(u"out.txt");
     const std::u16string line = u"線";
-    ASSERT_TRUE(platform::SaveLines(path, &line, 1, false));
+    ASSERT_TRUE(text::SaveLines(path, &line, 1, false));
     EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF\xE7\xB7\x9A\r\n");
     EXPECT_EQ(Load("\xE7\xB7\x9A\xFF"), u"線\xFFFD");
 }

@@ -11,6 +11,7 @@
 #include "ReaderFields.h"
 #include "SameStore.h"
 #include "TJGdataAccess.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -428,10 +429,10 @@ TEST(ReaderDispatch, AsciiLinesReadAsBytesFillTheSameStore) {
                                          u"0x10 -$1F +.5 5.",
                                          u"1e400 -1e-400 0001.2500 -0"};
     std::u16string fixture;
-    platform::Encoding enc;
+    text::Encoding enc;
     ASSERT_TRUE(
-        platform::LoadText(platform::FromUtf8(M264_TEST_DATA_DIR "/writer/roundtrip.txt"), fixture, enc));
-    platform::LineSplitter split(fixture);
+        text::LoadText(platform::FromUtf8(M264_TEST_DATA_DIR "/writer/roundtrip.txt"), fixture, enc));
+    text::LineSplitter split(fixture);
     for (std::u16string_view line; split.Next(line);) lines.emplace_back(line);
 
     TJGdata decoded, bytes;

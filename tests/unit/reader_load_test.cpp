@@ -9,6 +9,7 @@
 #include "MyFunc.h"
 #include "Platform.h"
 #include "Seams.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST(ReaderLoad, WithoutAMarkTheAnsiCodePage) {
         d.MojiCode = true;
         EXPECT_TRUE(d.OpenTempFile(DataPath(c.file)));
         EXPECT_FALSE(d.MojiCode);
-        ExpectFixtureStore(d, platform::DecodeAnsi(c.textBytes));
+        ExpectFixtureStore(d, text::DecodeAnsi(c.textBytes));
     }
 #ifndef _WIN32
     if (std::getenv("M264_ANSI_CODEPAGE") == nullptr) {
@@ -145,7 +146,7 @@ TEST(ReaderLoad, ArrayLengthsFollowTheGrowthRule) {
     const std::u16string path = u"reader_load_growth_test.txt";
     std::vector<std::u16string> lines(1001, u"1 2 3 4");
     lines.push_back(u"sl 0 0 1 1");
-    ASSERT_TRUE(platform::SaveLines(path, lines.data(), lines.size(), false));
+    ASSERT_TRUE(text::SaveLines(path, lines.data(), lines.size(), false));
     TJGdata d;
     ASSERT_TRUE(d.OpenTempFile(path));
     EXPECT_EQ(d.EntLineN, 1001);
@@ -179,7 +180,7 @@ TEST(ReaderLoad, ALargeFileSetsRoomAsideByWhatItsLinesAnnounce) {
     };
     for (const auto& k : kinds)
         lines.insert(lines.end(), static_cast<size_t>(k.count), std::u16string(k.line));
-    ASSERT_TRUE(platform::SaveLines(path, lines.data(), lines.size(), false));
+    ASSERT_TRUE(text::SaveLines(path, lines.data(), lines.size(), false));
     TJGdata d;
     ASSERT_TRUE(d.OpenTempFile(path));
     platform::RemoveFile(path);
@@ -204,7 +205,7 @@ TEST(ReaderLoad, AWalkOutOfMemoryKeepsEachLineReadOnce) {
     const std::u16string path = u"reader_load_walk_failure_test.txt";
     std::vector<std::u16string> lines;
     for (int i = 0; i < 6000; ++i) lines.push_back(u"pt " + IntText(i) + u" 0");
-    ASSERT_TRUE(platform::SaveLines(path, lines.data(), lines.size(), false));
+    ASSERT_TRUE(text::SaveLines(path, lines.data(), lines.size(), false));
     const struct {
         bool smallSizes;
         size_t failingRequest;  // for a batch to fill; the first comes before any line

@@ -9,6 +9,7 @@
 
 #include "JwwGaibu.h"
 #include "Platform.h"
+#include "TextFile.h"
 #include "TestSeams.h"
 #include "TestFiles.h"
 
@@ -119,8 +120,8 @@ TEST_F(ResultFile, JapaneseTextInTheAnsiCodePage) {
         EXPECT_EQ(bytes, kBom + "ch 0 0 1 0 \"線ソリッド\r\n");
         return;
     }
-    EXPECT_EQ(bytes, "ch 0 0 1 0 \"" + platform::EncodeAnsi(u"線ソリッド") + "\r\n");
-    if (platform::EncodeAnsi(u"線") == "\x90\xFC") {
+    EXPECT_EQ(bytes, "ch 0 0 1 0 \"" + text::EncodeAnsi(u"線ソリッド") + "\r\n");
+    if (text::EncodeAnsi(u"線") == "\x90\xFC") {
         EXPECT_EQ(bytes, "ch 0 0 1 0 \"\x90\xFC\x83\x5C\x83\x8A\x83\x62\x83\x68\r\n");
     }
 }
@@ -141,7 +142,7 @@ TEST_F(ResultFile, AsciiAndOtherLinesMixed) {
         Save(d);
         const bool asUtf8 = utf8 || platform::AnsiIsUtf8();
         EXPECT_EQ(ReadBytes(file_).value_or(""),
-                  asUtf8 ? kBom + platform::ToUtf8(whole) : platform::EncodeAnsi(whole))
+                  asUtf8 ? kBom + platform::ToUtf8(whole) : text::EncodeAnsi(whole))
             << utf8;
     }
 }
@@ -152,7 +153,7 @@ TEST_F(ResultFile, AsciiLinesInACodePageThatSpellsAsciiOtherwise) {
     const char* old = std::getenv("M264_ANSI_CODEPAGE");
     const std::string saved = old ? old : "";
     setenv("M264_ANSI_CODEPAGE", "IBM037", 1);
-    const std::string hd = platform::EncodeAnsi(u"hd\r\n");
+    const std::string hd = text::EncodeAnsi(u"hd\r\n");
     if (hd.empty() || hd == "hd\r\n") {
         old ? setenv("M264_ANSI_CODEPAGE", saved.c_str(), 1) : unsetenv("M264_ANSI_CODEPAGE");
         GTEST_SKIP() << "no EBCDIC converter here";
@@ -162,7 +163,7 @@ TEST_F(ResultFile, AsciiLinesInACodePageThatSpellsAsciiOtherwise) {
     d.SendMem(u"lg0");
     Save(d);
     const std::string bytes = ReadBytes(file_).value_or("");
-    const std::string want = platform::EncodeAnsi(u"hd\r\nlg0\r\n");
+    const std::string want = text::EncodeAnsi(u"hd\r\nlg0\r\n");
     old ? setenv("M264_ANSI_CODEPAGE", saved.c_str(), 1) : unsetenv("M264_ANSI_CODEPAGE");
     EXPECT_EQ(bytes, want);
     EXPECT_EQ(bytes.substr(0, 2), "\x88\x84");

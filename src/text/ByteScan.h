@@ -13,7 +13,7 @@
 #define BYTESCAN_SSE2 1
 #endif
 
-namespace bytescan {
+namespace text::bytescan {
 
 // The portable form, kept beside the other so that tests can hold the two to the same results.
 namespace words {
@@ -82,4 +82,4 @@ constexpr size_t Lowest(Mask mask) {
     return static_cast<size_t>(std::countr_zero(mask));
 }
 
-}  // namespace bytescan
+}  // namespace text::bytescan

@@ -1,5 +1,5 @@
 // The line walk on a helper thread, a few batches ahead of the reader.
-#include "Platform.h"
+#include "TextFile.h"
 
 #include <atomic>
 #include <deque>
@@ -10,9 +10,9 @@
 
 #include "HelperThread.h"
 #include "Sizes.h"
-#include "TestSeams.h"
+#include "TextSeams.h"
 
-namespace platform {
+namespace text {
 namespace {
 std::atomic<size_t> g_walkFailureAt{0};
 }  // namespace
@@ -23,7 +23,7 @@ void SetWalkFailureAt(size_t nth) { g_walkFailureAt = nth; }
 // end; a decoded line is copied out, so that it stays valid whatever the walk does next. What the
 // walk writes line by line while the reader reads another batch sits on cache lines of its own
 // (docs/performance.md).
-struct alignas(64) LinesAhead::Batch {
+struct alignas(64) LineWalk::Batch {
     struct Entry {
         const char* bytes;  // an ASCII line; null for one decoded into text
         size_t at, size;    // where a decoded line starts in text; its length
@@ -65,10 +65,10 @@ struct alignas(64) LinesAhead::Batch {
     }
 };
 
-struct LinesAhead::Walker {
+struct LineWalk::Walker {
     static constexpr int kBatches = 4;
 
-    HelperThread helper;
+    platform::HelperThread helper;
     Batch batches[kBatches];
     // Under the helper's lock:
     std::vector<Batch*> spare;
@@ -80,7 +80,7 @@ struct LinesAhead::Walker {
     size_t requests = 0, failureAt = 0;  // requests for a batch to fill; the seam's failing one
 
     explicit Walker(Prepare p) : prepare(p), failureAt(g_walkFailureAt.load()) {
-        const Sizes& sizes = CurrentSizes();
+        const platform::Sizes& sizes = platform::CurrentSizes();
         for (Batch& b : batches) {
             b.maxLines = sizes.batchLines;
             b.maxBytes = sizes.batchBytes;
@@ -151,7 +151,7 @@ struct LinesAhead::Walker {
     void Walk(TextPieces& pieces) {
         // The walk decodes on this thread: it keeps one code page from start to end, as the
         // caller's thread would.
-        const AnsiCodePagePin pin;
+        const platform::AnsiCodePagePin pin;
         Batch* b = nullptr;  // the batch being filled: the walk's own until published
         try {
             if (prepare) {
@@ -184,13 +184,13 @@ struct LinesAhead::Walker {
     }
 };
 
-LinesAhead::LinesAhead() = default;
+LineWalk::LineWalk() = default;
 
-LinesAhead::~LinesAhead() {
+LineWalk::~LineWalk() {
     if (walker_) walker_->helper.Stop();
 }
 
-bool LinesAhead::NextLine(TextPieces::Line& line) {
+bool LineWalk::NextLine(TextPieces::Line& line) {
     if (!started_) {
         started_ = true;
         auto w = std::make_unique<Walker>(prepare_);
@@ -225,7 +225,7 @@ bool LinesAhead::NextLine(TextPieces::Line& line) {
 }
 
 // Gives the batch in hand back to the walk and takes the next one; false when there is none.
-bool LinesAhead::NextBatch() {
+bool LineWalk::NextBatch() {
     Walker& w = *walker_;
     auto lock = w.helper.Lock();
     if (batch_) {
@@ -248,4 +248,4 @@ bool LinesAhead::NextBatch() {
     return true;
 }
 
-}  // namespace platform
+}  // namespace text
