@@ -2,6 +2,7 @@
 // S_EntAllp, the Esc stop, and stores whose order list does not match their arrays.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -615,7 +616,7 @@ void BuildLongList(TJGdata& d) {
 // within the record, which the helper has finished when it hands it over: past the record's end
 // the helper may be writing the next one at that moment.
 TEST(NumberRecord, EveryFieldTheWriterCopiesLiesWithinItsRecord) {
-    const auto check = [](std::initializer_list<double> numbers) {
+    const auto check = [](const auto& numbers) {
         std::vector<char> room(numbertexts::kMaxRecord + kNumberTextRoom);
         const char* const end = numbertexts::PutRecord(room.data(), numbers);
         ASSERT_EQ(room[0], static_cast<char>(numbers.size()));
@@ -629,10 +630,10 @@ TEST(NumberRecord, EveryFieldTheWriterCopiesLiesWithinItsRecord) {
         }
         EXPECT_EQ(r, end);
     };
-    check({0});
-    check({1, -2.5, 1e300, -1.23456789012345e-100});
-    check({0.1, 0.2, 0.3, 4, 5, 6, 7, 8});
-    check({-0.0, 123456789012345678.0, 5e-324});
+    check(std::array{0.0});
+    check(std::array{1.0, -2.5, 1e300, -1.23456789012345e-100});
+    check(std::array{0.1, 0.2, 0.3, 4.0, 5.0, 6.0, 7.0, 8.0});
+    check(std::array{-0.0, 123456789012345678.0, 5e-324});
 }
 
 TEST_F(Bulk, NumbersMadeAheadChangeNoByte) {
