@@ -4,14 +4,18 @@
 
 #include <algorithm>
 #include <new>
+#include <tuple>
+#include <utility>
 
 #include "BulkOutput.h"
+#include "CommandNumbers.h"
 #include "Growth.h"
 #include "MyFunc.h"
 #include "NumberTexts.h"
 #include "RecordNames.h"
 #include "Rules.h"
 #include "StoreInternals.h"
+#include "Visit.h"
 
 namespace {
 
@@ -145,119 +149,38 @@ void S_EntAttributes(TJGdata& d, const T& e, const bulk::Replacements& r) {
     if constexpr (s.textStyle) WriteTextStyle(d, TextOf(e), r.textCol, r.basePoint);
 }
 
-// The per-kind emitters: index in the kind's array, then the replacements.
-void S_EntLine(TJGdata& d, int32_t i, const bulk::Replacements& r) {
-    const TJwwEntLine* e = EntryAt(d.EntLine, d.EntLineN, i);
-    if (!e) return;
-    S_EntAttributes<ykLine>(d, *e, r);
-    d.S_Attr(e->att.Attr);
-    d.S_Line(e->x1, e->y1, e->x2, e->y2);
+// The entity command of kind K with the numbers CommandNumbers takes from the record, in their
+// order, and what else the command takes: a text's record kind and string, a dimension's text, a
+// marker code, a curved solid's code.
+template <int32_t K, class T>
+void S_EntCommand(TJGdata& d, const T& e) {
+    std::apply(
+        [&](auto... v) {
+            if constexpr (K == ykLine) d.S_Line(v...);
+            if constexpr (K == ykCircle) d.S_Circle(v...);
+            if constexpr (K == ykArc) d.S_Arc(v...);
+            if constexpr (K == ykText) d.S_Text(e.no, v..., e.st);
+            if constexpr (K == ykPoint) d.S_Ten(v...);
+            if constexpr (K == ykMark) d.S_Mark(v..., e.cod);
+            if constexpr (K == ykDim) d.S_Dim(v..., e.txt.st);
+            if constexpr (K == ykSolid2) d.S_Solid2(v...);
+            if constexpr (K == ykSolid3) d.S_Solid3(v...);
+            if constexpr (K == ykSolid4) d.S_Solid4(v...);
+            if constexpr (K == ykSolidC) d.S_SolidC(v..., e.fl);
+            if constexpr (K == ykSolidE) d.S_SolidD(v..., e.fl);
+            if constexpr (K == ykSolidO) d.S_SolidO(v...);
+            if constexpr (K == ykSolidG) d.S_SolidG(v...);
+        },
+        CommandNumbers(e));
 }
 
-void S_EntCirc(TJGdata& d, int32_t i, const bulk::Replacements& r) {
-    const TJwwEntCircle* e = EntryAt(d.EntCirc, d.EntCircN, i);
-    if (!e) return;
-    S_EntAttributes<ykCircle>(d, *e, r);
-    d.S_Attr(e->att.Attr);
-    d.S_Circle(e->cx, e->cy, e->cr);
-}
-
-void S_EntArc(TJGdata& d, int32_t i, const bulk::Replacements& r) {
-    const TJwwEntArc* e = EntryAt(d.EntArc, d.EntArcN, i);
-    if (!e) return;
-    S_EntAttributes<ykArc>(d, *e, r);
-    d.S_Attr(e->att.Attr);
-    d.S_Arc(e->cx, e->cy, e->cr, e->sa, e->ea, e->he, e->ka);
-}
-
-void S_EntText(TJGdata& d, int32_t i, const bulk::Replacements& r) {
-    const TJwwEntText* e = EntryAt(d.EntText, d.EntTextN, i);
-    if (!e) return;
-    S_EntAttributes<ykText>(d, *e, r);
-    d.S_Attr(e->att.Attr);
-    d.S_Text(e->no, e->x1, e->y1, e->x2, e->y2, e->st);
-}
-
-void S_EntPnt(TJGdata& d, int32_t i, const bulk::Replacements& r) {
-    const TJwwEntPnt* e = EntryAt(d.EntPnt, d.EntPntN, i);
-    if (!e) return;
-    S_EntAttributes<ykPoint>(d, *e, r);
-    d.S_Attr(e->att.Attr);
-    d.S_Ten(e->px, e->py);
-}
-
-void S_EntMark(TJGdata& d, int32_t i, const bulk::Replacements& r) {
-    const TJwwEntMark* e = EntryAt(d.EntMark, d.EntMarkN, i);
-    if (!e) return;
-    S_EntAttributes<ykMark>(d, *e, r);
-    d.S_Attr(e->att.Attr);
-    d.S_Mark(e->px, e->py, e->bai, e->ang, e->cod);
-}
-
-// The dimension's own attributes place it and give its flags.
-void S_EntDim(TJGdata& d, int32_t i, const bulk::Replacements& r) {
-    const TJwwEntDim* e = EntryAt(d.EntDim, d.EntDimN, i);
-    if (!e) return;
-    S_EntAttributes<ykDim>(d, *e, r);
-    d.S_Attr(e->att.Attr);
-    d.S_Dim(e->lin.x1, e->lin.y1, e->lin.x2, e->lin.y2, e->txt.x1, e->txt.y1, e->txt.x2, e->txt.y2,
-            e->txt.st);
-}
-
-void S_EntSld2(TJGdata& d, int32_t i, const bulk::Replacements& r) {
-    const TJwwEntSld2* e = EntryAt(d.EntSld2, d.EntSld2N, i);
-    if (!e) return;
-    S_EntAttributes<ykSolid2>(d, *e, r);
-    d.S_Attr(e->att.Attr);
-    d.S_Solid2(e->x1, e->y1, e->x2, e->y2);
-}
-
-void S_EntSld3(TJGdata& d, int32_t i, const bulk::Replacements& r) {
-    const TJwwEntSld3* e = EntryAt(d.EntSld3, d.EntSld3N, i);
-    if (!e) return;
-    S_EntAttributes<ykSolid3>(d, *e, r);
-    d.S_Attr(e->att.Attr);
-    d.S_Solid3(e->x1, e->y1, e->x2, e->y2, e->x3, e->y3);
-}
-
-void S_EntSld4(TJGdata& d, int32_t i, const bulk::Replacements& r) {
-    const TJwwEntSld4* e = EntryAt(d.EntSld4, d.EntSld4N, i);
-    if (!e) return;
-    S_EntAttributes<ykSolid4>(d, *e, r);
-    d.S_Attr(e->att.Attr);
-    d.S_Solid4(e->x1, e->y1, e->x2, e->y2, e->x3, e->y3, e->x4, e->y4);
-}
-
-void S_EntSldC(TJGdata& d, int32_t i, const bulk::Replacements& r) {
-    const TJwwEntSldC* e = EntryAt(d.EntSldC, d.EntSldCN, i);
-    if (!e) return;
-    S_EntAttributes<ykSolidC>(d, *e, r);
-    d.S_Attr(e->att.Attr);
-    d.S_SolidC(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->fl);
-}
-
-void S_EntSldE(TJGdata& d, int32_t i, const bulk::Replacements& r) {
-    const TJwwEntSldC* e = EntryAt(d.EntSldE, d.EntSldEN, i);
-    if (!e) return;
-    S_EntAttributes<ykSolidE>(d, *e, r);
-    d.S_Attr(e->att.Attr);
-    d.S_SolidD(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->fl);
-}
-
-void S_EntSldO(TJGdata& d, int32_t i, const bulk::Replacements& r) {
-    const TJwwEntSldD* e = EntryAt(d.EntSldO, d.EntSldON, i);
-    if (!e) return;
-    S_EntAttributes<ykSolidO>(d, *e, r);
-    d.S_Attr(e->att.Attr);
-    d.S_SolidO(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->ri);
-}
-
-void S_EntSldG(TJGdata& d, int32_t i, const bulk::Replacements& r) {
-    const TJwwEntSldD* e = EntryAt(d.EntSldG, d.EntSldGN, i);
-    if (!e) return;
-    S_EntAttributes<ykSolidG>(d, *e, r);
-    d.S_Attr(e->att.Attr);
-    d.S_SolidG(e->cx, e->cy, e->cr, e->he, e->ka, e->sa, e->da, e->ri);
+// The emitter of kind K: its attribute steps, its flags, its command. A dimension's own attributes
+// place it and give its flags.
+template <int32_t K, class T>
+void S_EntKind(TJGdata& d, const T& e, const bulk::Replacements& r) {
+    S_EntAttributes<K>(d, e, r);
+    d.S_Attr(e.att.Attr);
+    S_EntCommand<K>(d, e);
 }
 
 }  // namespace
@@ -273,32 +196,18 @@ void S_EntLineP(TJGdata& d, int32_t i, int32_t next, int32_t& openCurve, const R
         openCurve = e->CrvNo;
     }
     d.S_Attr(e->att.Attr);
-    d.S_Line(e->x1, e->y1, e->x2, e->y2);
+    S_EntCommand<ykLine>(d, *e);
     if (openCurve > 0 && CurveAt(d, next) != openCurve) {
         d.S_PLineEnd();
         openCurve = 0;
     }
 }
 
-// Kinds 0 (dropped) and 8 (blocks), and unknown codes, write nothing.
+// Kinds 0 (dropped) and 8 (blocks), unknown codes and entries outside their arrays write nothing.
 void S_EntOne(TJGdata& d, TJwwEntNo e, const Replacements& r) {
-    switch (e.yn) {
-    case ykLine: S_EntLine(d, e.no, r); break;
-    case ykCircle: S_EntCirc(d, e.no, r); break;
-    case ykArc: S_EntArc(d, e.no, r); break;
-    case ykText: S_EntText(d, e.no, r); break;
-    case ykPoint: S_EntPnt(d, e.no, r); break;
-    case ykMark: S_EntMark(d, e.no, r); break;
-    case ykDim: S_EntDim(d, e.no, r); break;
-    case ykSolid2: S_EntSld2(d, e.no, r); break;
-    case ykSolid3: S_EntSld3(d, e.no, r); break;
-    case ykSolid4: S_EntSld4(d, e.no, r); break;
-    case ykSolidC: S_EntSldC(d, e.no, r); break;
-    case ykSolidE: S_EntSldE(d, e.no, r); break;
-    case ykSolidO: S_EntSldO(d, e.no, r); break;
-    case ykSolidG: S_EntSldG(d, e.no, r); break;
-    default: break;
-    }
+    VisitEntity(std::as_const(d), e, [&](auto kind, const auto& record) {
+        if constexpr (decltype(kind)::value != ykBlock) S_EntKind<decltype(kind)::value>(d, record, r);
+    });
 }
 
 }  // namespace bulk

@@ -2,77 +2,21 @@
 #include "NumberTexts.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 
-#include "Growth.h"
-#include "Rules.h"
+#include "CommandNumbers.h"
 #include "Sizes.h"
+#include "Visit.h"
 
-namespace {
+static_assert(numbertexts::kMaxNumbers == kMostCommandNumbers,
+              "a record has room for the numbers of the longest entity command, and no more");
 
-// The record of the numbers that the entity's commands write, in their order (BulkOutput.cpp and
-// EntityCommands.cpp), at r; none for kinds that write no numbers. Returns its end.
-char* MakeRecord(const TJGdata& d, TJwwEntNo e, char* r) {
-    switch (e.yn) {
-    case ykLine:
-        if (const auto* p = EntryAt(d.EntLine, d.EntLineN, e.no))
-            return numbertexts::PutRecord(r, {p->x1, p->y1, p->x2, p->y2});
-        break;
-    case ykCircle:
-        if (const auto* p = EntryAt(d.EntCirc, d.EntCircN, e.no))
-            return numbertexts::PutRecord(r, {p->cx, p->cy, p->cr});
-        break;
-    case ykArc:
-        if (const auto* p = EntryAt(d.EntArc, d.EntArcN, e.no))
-            return numbertexts::PutRecord(r, {p->cx, p->cy, p->cr, p->sa, p->ea, p->he, p->ka});
-        break;
-    case ykText:
-        if (const auto* p = EntryAt(d.EntText, d.EntTextN, e.no))
-            return numbertexts::PutRecord(r, {p->x1, p->y1, p->x2, p->y2});
-        break;
-    case ykPoint:
-        if (const auto* p = EntryAt(d.EntPnt, d.EntPntN, e.no)) return numbertexts::PutRecord(r, {p->px, p->py});
-        break;
-    case ykMark:
-        if (const auto* p = EntryAt(d.EntMark, d.EntMarkN, e.no))
-            return numbertexts::PutRecord(r, {p->px, p->py, rules::MarkFactor(p->bai), p->ang});
-        break;
-    case ykDim:
-        if (const auto* p = EntryAt(d.EntDim, d.EntDimN, e.no))
-            return numbertexts::PutRecord(
-                r, {p->lin.x1, p->lin.y1, p->lin.x2, p->lin.y2, p->txt.x1, p->txt.y1, p->txt.x2, p->txt.y2});
-        break;
-    case ykSolid2:
-        if (const auto* p = EntryAt(d.EntSld2, d.EntSld2N, e.no))
-            return numbertexts::PutRecord(r, {p->x1, p->y1, p->x2, p->y2});
-        break;
-    case ykSolid3:
-        if (const auto* p = EntryAt(d.EntSld3, d.EntSld3N, e.no))
-            return numbertexts::PutRecord(r, {p->x1, p->y1, p->x2, p->y2, p->x3, p->y3});
-        break;
-    case ykSolid4:
-        if (const auto* p = EntryAt(d.EntSld4, d.EntSld4N, e.no))
-            return numbertexts::PutRecord(r, {p->x1, p->y1, p->x2, p->y2, p->x3, p->y3, p->x4, p->y4});
-        break;
-    case ykSolidC:
-    case ykSolidE:
-        if (const auto* p = e.yn == ykSolidC ? EntryAt(d.EntSldC, d.EntSldCN, e.no)
-                                             : EntryAt(d.EntSldE, d.EntSldEN, e.no))
-            return numbertexts::PutRecord(r, {p->cx, p->cy, p->cr, p->he, p->ka, p->sa, p->da});
-        break;
-    case ykSolidO:
-    case ykSolidG:
-        if (const auto* p = e.yn == ykSolidO ? EntryAt(d.EntSldO, d.EntSldON, e.no)
-                                             : EntryAt(d.EntSldG, d.EntSldGN, e.no))
-            return numbertexts::PutRecord(r, {p->cx, p->cy, p->cr, p->he, p->ka, p->sa, p->da, p->ri});
-        break;
-    default: break;
-    }
-    *r = 0;
-    return r + 1;
+char* numbertexts::MakeRecord(const TJGdata& d, TJwwEntNo e, char* r) {
+    char* end = nullptr;
+    if (VisitEntity(d, e, [&](const auto& p) { end = PutRecord(r, CommandNumbers(p)); })) return end;
+    return PutRecord(r, std::array<double, 0>{});
 }
-
-}  // namespace
 
 NumberTexts::NumberTexts(const TJGdata& d, int32_t n, const int32_t* positions)
     : d_(d),
@@ -120,7 +64,8 @@ void NumberTexts::Run() {
         for (int32_t k = 0; k < count; ++k) {
             slot.at[static_cast<size_t>(k)] = static_cast<uint32_t>(r - slot.records.get());
             const int32_t write = first + k;
-            r = MakeRecord(d_, d_.EntNo[static_cast<size_t>(positions_ ? positions_[write] : write)], r);
+            const int32_t position = positions_ ? positions_[write] : write;
+            r = numbertexts::MakeRecord(d_, d_.EntNo[static_cast<size_t>(position)], r);
             if ((k + 1) % tell_ == 0 || k + 1 == count) {
                 slot.made.store(k + 1, std::memory_order_release);
                 // Caught up: what is left of this stretch is the writer's.

@@ -5,11 +5,11 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -24,14 +24,16 @@
 // whole field, whatever the text's length: the field keeps that copy within the record, which the
 // helper has finished before it hands the record over.
 namespace numbertexts {
-inline constexpr int32_t kMaxNumbers = 8;  // the most numbers an entity's commands write
-inline constexpr size_t kMaxText = 24;     // the longest text kept; the writer formats a longer one
+inline constexpr size_t kMaxNumbers = 8;  // the most numbers an entity command writes (CommandNumbers.h)
+inline constexpr size_t kMaxText = 24;    // the longest text kept; the writer formats a longer one
 inline constexpr size_t kMaxRecord = 1 + kMaxNumbers * (8 + 1 + kMaxText);
 
 // Writes the record of these numbers at r, which has room for kMaxRecord bytes and then
 // kNumberTextRoom more, and returns its end.
-inline char* PutRecord(char* r, std::initializer_list<double> values) {
-    *r++ = static_cast<char>(values.size());
+template <size_t N>
+char* PutRecord(char* r, const std::array<double, N>& values) {
+    static_assert(N <= kMaxNumbers, "a record holds kMaxNumbers numbers at the most");
+    *r++ = static_cast<char>(N);
     for (const double v : values) {
         char* const text = r + 9;
         const auto size = static_cast<size_t>(PutFloatText(text, v) - text);
@@ -56,6 +58,11 @@ inline const char* TextFor(const char*& r, double v, size_t& size) {
     r = text + kMaxText;
     return bits == std::bit_cast<uint64_t>(v) ? text : nullptr;
 }
+
+// The record of the numbers that the command of the entity e names writes, in their order
+// (CommandNumbers.h), at r: none for a kind that writes none or an entry outside its array.
+// Returns its end.
+char* MakeRecord(const TJGdata& d, TJwwEntNo e, char* r);
 }  // namespace numbertexts
 
 // Hands the command writer, write by write, the number texts of each entity that a helper thread

@@ -1,18 +1,28 @@
 // The bulk output: each emitter's attribute steps, the replacements, the polyline blocks of
-// S_EntAllp, the Esc stop, and stores whose order list does not match their arrays.
+// S_EntAllp, the Esc stop, stores whose order list does not match their arrays, and the number
+// texts made ahead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "JwwGaibu.h"
 #include "NumberTexts.h"
 #include "Platform.h"
 #include "Seams.h"
+#include "StoreInternals.h"
+#include "TJGdataAccess.h"
 #include "TestSeams.h"
 #include "TestStore.h"
+#include "Visit.h"
 
 namespace {
 
@@ -615,7 +625,7 @@ void BuildLongList(TJGdata& d) {
 // within the record, which the helper has finished when it hands it over: past the record's end
 // the helper may be writing the next one at that moment.
 TEST(NumberRecord, EveryFieldTheWriterCopiesLiesWithinItsRecord) {
-    const auto check = [](std::initializer_list<double> numbers) {
+    const auto check = [](const auto& numbers) {
         std::vector<char> room(numbertexts::kMaxRecord + kNumberTextRoom);
         const char* const end = numbertexts::PutRecord(room.data(), numbers);
         ASSERT_EQ(room[0], static_cast<char>(numbers.size()));
@@ -629,10 +639,95 @@ TEST(NumberRecord, EveryFieldTheWriterCopiesLiesWithinItsRecord) {
         }
         EXPECT_EQ(r, end);
     };
-    check({0});
-    check({1, -2.5, 1e300, -1.23456789012345e-100});
-    check({0.1, 0.2, 0.3, 4, 5, 6, 7, 8});
-    check({-0.0, 123456789012345678.0, 5e-324});
+    check(std::array{0.0});
+    check(std::array{1.0, -2.5, 1e300, -1.23456789012345e-100});
+    check(std::array{0.1, 0.2, 0.3, 4.0, 5.0, 6.0, 7.0, 8.0});
+    check(std::array{-0.0, 123456789012345678.0, 5e-324});
+}
+
+// Replaces each text of the record at r by a marker of its place, "N0", "N1" ..., in the layout
+// PutRecord writes, and returns its count of numbers.
+int32_t MarkEachText(char* r) {
+    const int32_t count = static_cast<unsigned char>(*r++);
+    for (int32_t k = 0; k < count; ++k, r += 9 + numbertexts::kMaxText) {
+        const std::string marker = "N" + std::to_string(k);
+        r[8] = static_cast<char>(marker.size());
+        std::copy(marker.begin(), marker.end(), r + 9);
+    }
+    return count;
+}
+
+struct RecordCase {
+    const char* entity;
+    std::function<void(TJGdata&)> build;  // a store of that one entity
+    Lines command;                        // its command lines, written last, with its record's markers
+};
+
+// The case of a record of kind K, which the store takes as its one entity.
+template <int32_t K>
+RecordCase Entity(const char* entity, const EntityRecord<K>& r, Lines command) {
+    const auto build = [r](TJGdata& d) {
+        constexpr const auto& a = kEntityArrayOf<K>;
+        Add(d, K, d.*a.records, d.*a.count, r);
+    };
+    return {entity, build, std::move(command)};
+}
+
+// Every number of distinct bits, so that a text meets no number but its own.
+const RecordCase kRecords[] = {
+    Entity<ykLine>("line", {kPlain, 0, 1.5, 2.5, 3.5, 4.5}, {"N0 N1 N2 N3"}),
+    Entity<ykCircle>("circle", {kPlain, 1.5, 2.5, 3.5}, {"ci N0 N1 N2"}),
+    Entity<ykArc>("arc", {kPlain, 1.5, 2.5, 3.5, 10.5, 20.5, 0.5, 45.5}, {"ci N0 N1 N2 N3 N4 N5 N6"}),
+    Entity<ykText>("text", {kPlain, 3, 0, 1, 0, 0, 0, 1.5, 2.5, 3.5, 4.5, u"", u"abc"},
+                   {"cr N0 N1 N2 N3 \"abc"}),
+    Entity<ykPoint>("point", {kPlain, 1.5, 2.5}, {"pt N0 N1"}),
+    Entity<ykMark>("mark: no factor is written as 1, and the record holds that 1",
+                   {kPlain, 1.5, 2.5, 0, 30.5, 5}, {"pt N0 N1 N2 N3 5"}),
+    Entity<ykDim>(
+        "dimension: the line's points, then the text's",
+        {kPlain, {kPlain, 0, 1.5, 2.5, 3.5, 4.5}, {kPlain, 2, 0, 1, 0, 0, 0, 5.5, 6.5, 7.5, 8.5, u"", u"d"}},
+        {"msg", "N0 N1 N2 N3", "cs N4 N5 N6 N7 \"d"}),
+    Entity<ykBlock>("block: no numbers", {kPlain, 1.5, 2.5, u"B"}, {}),
+    Entity<ykSolid2>("2-point solid", {kPlain, 0, 1.5, 2.5, 3.5, 4.5}, {"sl N0 N1 N2 N3"}),
+    Entity<ykSolid3>("3-point solid", {kPlain, 0, 1.5, 2.5, 3.5, 2.75, 2.25, 4.5}, {"sl N0 N1 N2 N3 N4 N5"}),
+    Entity<ykSolid4>("4-point solid", {kPlain, 0, 1.5, 2.5, 3.5, 2.75, 3.25, 4.5, 1.25, 4.25},
+                     {"sl N0 N1 N2 N3 N4 N5 N6 N7"}),
+    Entity<ykSolidC>("sc solid: the code after the numbers",
+                     {kPlain, 0, 1.5, 2.5, 3.5, 0.5, 10.5, 20.5, 90.5, 5}, {"sc N0 N1 N2 N3 N4 N5 N6 5"}),
+    Entity<ykSolidE>("se solid", {kPlain, 0, 1.5, 2.5, 3.5, 0.5, 10.5, 20.5, 90.5, 100},
+                     {"se N0 N1 N2 N3 N4 N5 N6 100"}),
+    Entity<ykSolidO>("so solid: the inner radius last",
+                     {kPlain, 0, 1.5, 2.5, 3.5, 0.5, 10.5, 20.5, 90.5, 1.25}, {"so N0 N1 N2 N3 N4 N5 N6 N7"}),
+    Entity<ykSolidG>("sg solid", {kPlain, 0, 1.5, 2.5, 3.5, 0.5, 10.5, 20.5, 90.5, 1.25},
+                     {"sg N0 N1 N2 N3 N4 N5 N6 N7"}),
+};
+
+// The helper's record of an entity holds the numbers its command writes, in the order written, and
+// no others: the writer takes every text of the record, one for each number, and formats none
+// itself. A record of other numbers, or in another order, changes no byte, so only the markers
+// show it.
+TEST(NumberRecord, EachKindsCommandTakesEveryTextOfItsRecordInOrder) {
+    std::set<int32_t> kinds;
+    for (const RecordCase& c : kRecords) {
+        TJGdata d;
+        d.S_Init();
+        c.build(d);
+        const TJwwEntNo e = d.EntNo[0];
+        kinds.insert(e.yn);
+        SCOPED_TRACE(c.entity);
+        std::vector<char> record(numbertexts::kMaxRecord + kNumberTextRoom);
+        numbertexts::MakeRecord(d, e, record.data());
+        TJGdataInternals& in = TJGdataInternals::Of(d);
+        in.numbersLeft = MarkEachText(record.data());
+        in.numberTexts = record.data() + 1;
+        TJGdataAccess::S_EntOne(d, e, -1, -1, -1, -1, -1, -1, -1, 0);
+        EXPECT_EQ(in.numbersLeft, 0);
+        const Lines written = Queued(d);
+        ASSERT_GE(written.size(), c.command.size());
+        EXPECT_EQ(Lines(written.end() - static_cast<ptrdiff_t>(c.command.size()), written.end()), c.command);
+    }
+    ForEachEntityKind(
+        [&](auto kind) { EXPECT_TRUE(kinds.contains(kind)) << "kind " << kind << " has no case"; });
 }
 
 TEST_F(Bulk, NumbersMadeAheadChangeNoByte) {
