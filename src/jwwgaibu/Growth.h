@@ -22,8 +22,7 @@ T& GrowSlot(std::vector<T>& v, int32_t& n) {
 }
 
 // Room for at least n entries without moving again. A large array moves into a block that takes
-// large pages before the entries are copied in: faulting a fresh block in small pages costs more
-// than the copy itself.
+// large pages before the entries are copied in, so that the copy does not fault page by page.
 template <class T>
 void ReserveLarge(std::vector<T>& v, size_t n) {
     if (n <= v.capacity()) return;

@@ -17,8 +17,12 @@
 //   Writer.cpp           command buffer (its storage: LineBlocks.h), write state, attribute commands
 //   EntityCommands.cpp   entity commands, polyline buffer
 //   ResultFile.cpp       WriteCommandFile, SaveTempFile, BeginTempFile
-//   BulkOutput.cpp       S_EntAll, S_EntAllp, the per-kind emitters and the table of their steps
+//   BulkOutput.cpp       S_EntAll, S_EntAllp, the emitter of each kind and the table of its steps
+//   CommandNumbers.h     the numbers each kind's entity command writes, in order
 //   NumberTexts.cpp      the bulk output's number texts, made ahead on a helper thread
+//   Visit.h              the one switch from an entity's kind to its record
+//   RecordFields.h       the fields of each record, by name, for the JSON dump and the tests
+// The fast paths (helper threads, sizes) are described in docs/performance.md.
 //   Builders.cpp         A_ setters and builders
 #pragma once
 

@@ -85,7 +85,7 @@ public:
 
 private:
     static constexpr int32_t kSlots = 4;  // stretches the helper may be ahead by
-    // Apart from the writer's data, so that the helper's reports do not slow its reads.
+    // On cache lines apart from the writer's data, which the helper's reports would otherwise hit.
     struct alignas(64) Slot {
         std::unique_ptr<char[]> records;   // end to end, with room for the longest at any place
         std::vector<uint32_t> at;          // where each position's record starts

@@ -94,8 +94,7 @@ namespace {
 
 // Counts the lines of bytes into counts by kinds, up to the first NUL when kToNul; gives where that
 // NUL is, or the size. The one pass over a small text opened with a tally: line feeds and NULs are
-// found 64 bytes at a time and their lines taken from the masks, since most lines are short and a
-// search per line costs more in calls than in bytes.
+// found 64 bytes at a time and their lines taken from the masks (docs/performance.md).
 template <bool kToNul>
 size_t TallyLines(std::string_view bytes, const uint8_t* kinds, LineTally::Counts& counts) {
     using namespace bytescan;

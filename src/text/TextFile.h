@@ -134,7 +134,7 @@ private:
     Prepare prepare_ = nullptr;
     std::unique_ptr<Walker> walker_;
     // The caller's own, read and written for every line, on a cache line apart from pieces_, which
-    // the walk writes for every line as it goes.
+    // the walk writes for every line as it goes (docs/performance.md).
     alignas(64) bool started_ = false;
     Batch* batch_ = nullptr;  // the batch being handed out
     size_t next_ = 0;         // its next line
