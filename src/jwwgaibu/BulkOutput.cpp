@@ -116,7 +116,7 @@ void WriteTextStyle(TJGdata& d, const TJwwEntText& t, int32_t textCol, int32_t b
 class NumberTextsFeed {
 public:
     NumberTextsFeed(TJGdata& d, int32_t n, const int32_t* positions = nullptr)
-        : in_(TJGdataInternals::Of(d)), ahead_(d, n, positions) {}
+        : in_(TJGdataInternals::Of(d)), texts_(d, n, positions) {}
     ~NumberTextsFeed() {
         in_.numberTexts = nullptr;
         in_.numbersLeft = 0;
@@ -125,14 +125,14 @@ public:
     NumberTextsFeed& operator=(const NumberTextsFeed&) = delete;
     // The texts of write k, next to be written.
     void Take(int32_t k) {
-        const char* record = ahead_.At(k);
+        const char* record = texts_.At(k);
         in_.numberTexts = record ? record + 1 : nullptr;
         in_.numbersLeft = record ? static_cast<unsigned char>(*record) : 0;
     }
 
 private:
     TJGdataInternals& in_;
-    NumberTexts ahead_;
+    NumberTexts texts_;
 };
 
 // The kind's row of kStepsOf is known when this is compiled, so each emitter writes its steps

@@ -216,7 +216,7 @@ void ReserveFor(TJGdata& d, size_t bytes, const text::LineTally::Counts& n) try 
 } catch (const std::bad_alloc&) {}
 
 // The split of an ASCII line, done on the line walk's thread while it would otherwise wait.
-size_t SplitAhead(std::string_view line, char* out, size_t room) {
+size_t PrepareFields(std::string_view line, char* out, size_t room) {
     AsciiLineFields f;
     f.Split(line);
     return f.Save(line, out, room);
@@ -599,7 +599,7 @@ bool TJGdata::OpenTempFile(const std::u16string& fn, TJwwLoadReport* report) {
         if (!lines.Open(fn, &tally)) return false;
         MojiCode = lines.encoding() == text::Encoding::Utf8;
         ReserveFor(*this, lines.Bytes().size(), tally.counts);
-        lines.SetPrepare(SplitAhead);
+        lines.SetPrepare(PrepareFields);
         text::TextPieces::Line line;
         AsciiLineFields f;
         const TJGdataInternals& in = *internals_;

@@ -157,7 +157,7 @@ bool TextPieces::Open(const std::u16string& path, LineTally* tally) {
     bytes_ = {};
     pos_ = begin_ = end_ = pieceEnd_ = 0;
     afterSafeEnd_ = true;
-    endAhead_ = false;
+    nulUnseen_ = false;
     decoded_ = {};
     enc_ = Encoding::Ansi;
     if (!file_.Open(path)) return false;
@@ -184,7 +184,7 @@ bool TextPieces::Open(const std::u16string& path, LineTally* tally) {
     // more than the walk's own look at each byte for a NUL.
     if (tally && text.size() >= platform::CurrentSizes().estimatedFrom) {
         EstimateLines(text, *tally);
-        endAhead_ = toNul;
+        nulUnseen_ = toNul;
     } else if (tally) {
         end_ = begin_ + (toNul ? TallyLines<true>(text, tally->kinds, tally->counts)
                                : TallyLines<false>(text, tally->kinds, tally->counts));
@@ -235,7 +235,7 @@ bool TextPieces::Finish() {
 bool TextPieces::Next(std::u16string_view& piece) {
     if (pos_ >= end_) return Finish();
     size_t cut = NextCut();
-    if (endAhead_) {
+    if (nulUnseen_) {
         if (const void* z = std::memchr(bytes_.data() + pos_, kNul, cut - pos_))
             end_ = cut = static_cast<size_t>(static_cast<const char*>(z) - bytes_.data());
         if (pos_ >= end_) return Finish();

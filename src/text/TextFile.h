@@ -90,7 +90,7 @@ private:
     size_t begin_ = 0, pos_ = 0, end_ = 0;
     size_t pieceEnd_ = 0;          // NextLine: where the piece of raw bytes in hand ends
     bool afterSafeEnd_ = true;     // NextLine: no character before pos_ can take in its bytes
-    bool endAhead_ = false;        // a NUL before end_ may still end the text: found on the way
+    bool nulUnseen_ = false;        // a NUL before end_ may still end the text: found on the way
     bool keepBytes_ = false;       // Finish leaves the file's bytes in place
     std::u16string_view decoded_;  // NextLine: decoded lines not yet handed out
     Encoding enc_ = Encoding::Ansi;
