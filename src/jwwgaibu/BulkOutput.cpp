@@ -278,9 +278,12 @@ void TJGdata::S_EntAllp(int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t 
     }
     std::vector<int32_t>().swap(walked);
     if (!stop) {
-        std::sort(members.begin(), members.end(), [](const Member& x, const Member& y) {
+        // Curves mostly come in the order of their numbers, and then need no sort.
+        const auto before = [](const Member& x, const Member& y) {
             return x.curve != y.curve ? x.curve < y.curve : x.pos < y.pos;
-        });
+        };
+        if (!std::is_sorted(members.begin(), members.end(), before))
+            std::sort(members.begin(), members.end(), before);
         std::vector<int32_t> order(members.size());
         for (size_t k = 0; k < members.size(); ++k) order[k] = members[k].pos;
         NumberTextsFeed texts(*this, static_cast<int32_t>(order.size()), order.data());

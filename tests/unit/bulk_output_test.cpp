@@ -745,17 +745,19 @@ TEST_F(Bulk, NumbersMadeAheadChangeNoByte) {
         {"Esc part-way, curves as polylines", true, -1, 150},
     };
     // Without the helper; with it, in stretches of the programs' size and in stretches of a few
-    // entities, so that the helper laps the writer many times.
+    // entities, so that the helper laps the writer many times; and with a helper that could not be
+    // started.
     struct Way {
         platform::HelperThreads helpers;
         bool smallSizes;
     };
     const Way ways[] = {{platform::HelperThreads::Off, false},
                         {platform::HelperThreads::On, false},
-                        {platform::HelperThreads::On, true}};
+                        {platform::HelperThreads::On, true},
+                        {platform::HelperThreads::FailToStart, true}};
     for (const Case& c : cases) {
-        std::vector<std::string> written[3];
-        for (int ahead = 0; ahead < 3; ++ahead) {
+        std::vector<std::string> written[4];
+        for (int ahead = 0; ahead < 4; ++ahead) {
             const HelpersFor helpers(ways[ahead].helpers);
             const SmallSizesFor sizes(ways[ahead].smallSizes);
             TJGdata d;
@@ -777,6 +779,7 @@ TEST_F(Bulk, NumbersMadeAheadChangeNoByte) {
         }
         EXPECT_TRUE(written[0] == written[1]) << c.name;
         EXPECT_TRUE(written[0] == written[2]) << c.name << ", small sizes";
+        EXPECT_TRUE(written[0] == written[3]) << c.name << ", no helper to be had";
     }
 }
 

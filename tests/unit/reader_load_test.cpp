@@ -8,6 +8,7 @@
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "Platform.h"
+#include "SameStore.h"
 #include "Seams.h"
 #include "TextFile.h"
 
@@ -222,6 +223,34 @@ TEST(ReaderLoad, AWalkOutOfMemoryKeepsEachLineReadOnce) {
         EXPECT_LT(d.EntPntN, 6000);
         EXPECT_EQ(report.lines, d.EntPntN);
         for (int32_t i = 0; i < d.EntPntN; ++i) ASSERT_EQ(d.EntPnt[static_cast<size_t>(i)].px, i);
+    }
+    platform::RemoveFile(path);
+}
+
+// The walk on a helper, on the caller's thread when the helper is off or could not be started, with
+// the sizes of large files or shrunk so that a few hundred lines take every path: the same store.
+TEST(ReaderLoad, EveryWayOfWalkingLoadsTheSameStore) {
+    const std::u16string path = u"reader_load_ways_test.txt";
+    std::vector<std::u16string> lines = {u"lg2", u"ly3", u"cn1"};
+    for (int i = 0; i < 3000; ++i) {
+        const std::u16string n = IntText(i);
+        lines.push_back(i % 3 ? n + u" 2.5 " + n + u" -1e-3" : u"ch 0 " + n + u" 1 0 \"文字 " + n);
+        if (i % 500 == 0) lines.push_back(u"ci 1 2 " + n);
+    }
+    ASSERT_TRUE(text::SaveLines(path, lines.data(), lines.size(), true));
+    TJGdata plain;
+    ASSERT_TRUE(plain.OpenTempFile(path));
+    ASSERT_EQ(plain.EntLineN, 2000);
+    for (const bool smallSizes : {false, true}) {
+        for (const auto helpers :
+             {platform::HelperThreads::On, platform::HelperThreads::Off, platform::HelperThreads::FailToStart}) {
+            SCOPED_TRACE(testing::Message() << (smallSizes ? "small sizes, " : "") << static_cast<int>(helpers));
+            const HelpersFor mode(helpers);
+            const SmallSizesFor sizes(smallSizes);
+            TJGdata d;
+            ASSERT_TRUE(d.OpenTempFile(path));
+            EXPECT_EQ(StoreDifference(plain, d), "");
+        }
     }
     platform::RemoveFile(path);
 }
