@@ -1,4 +1,4 @@
-// Number texts of the bulk output, made on a second thread ahead of the command writer.
+// Number texts of the bulk output, made on a helper thread ahead of the command writer.
 #include "NumberTexts.h"
 
 #include <algorithm>
@@ -25,7 +25,9 @@ NumberTexts::NumberTexts(const TJGdata& d, int32_t n, const int32_t* positions)
       stretch_(platform::CurrentSizes().numberStretch),
       tell_(platform::CurrentSizes().numberTell),
       stretches_((n + stretch_ - 1) / stretch_) {
-    if (n < platform::CurrentSizes().numbersFrom) return;  // the helper would hardly start before the end
+    // A short list would end before the helper is under way; and no room is set aside for a
+    // helper that may not run.
+    if (n < platform::CurrentSizes().numbersFrom || !platform::HelperThread::MayStart()) return;
     try {
         slots_ = std::make_unique<Slot[]>(kSlots);
         for (int32_t i = 0; i < kSlots; ++i) {

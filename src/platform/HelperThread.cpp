@@ -12,21 +12,25 @@ namespace {
 
 std::atomic<HelperThreads> g_mode{HelperThreads::Auto};
 
-bool SwitchedOff() {
-    const char* v = std::getenv("M264_HELPER_THREADS");
-    return v && std::strcmp(v, "0") == 0;
-}
-
 }  // namespace
 
 void SetHelperThreads(HelperThreads mode) { g_mode = mode; }
 
-bool HelperThread::Start(std::function<void()> work) {
+bool HelperThreadsSwitchedOff() {
+    const char* v = std::getenv("M264_HELPER_THREADS");
+    return v && std::strcmp(v, "0") == 0;
+}
+
+bool HelperThread::MayStart() {
     const HelperThreads mode = g_mode.load();
-    if (thread_.joinable() || mode == HelperThreads::Off || SwitchedOff()) return false;
-    if (mode != HelperThreads::On && ProcessorsAvailable() < 2) return false;
+    if (mode == HelperThreads::Off || HelperThreadsSwitchedOff()) return false;
+    return mode == HelperThreads::On || ProcessorsAvailable() >= 2;
+}
+
+bool HelperThread::Start(std::function<void()> work) {
+    if (thread_.joinable() || !MayStart()) return false;
     try {
-        if (mode == HelperThreads::FailToStart)
+        if (g_mode.load() == HelperThreads::FailToStart)
             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
         thread_ = std::thread(std::move(work));
         return true;

@@ -14,6 +14,9 @@
 
 namespace platform {
 
+// True when M264_HELPER_THREADS=0 keeps every helper off, whatever else is asked.
+bool HelperThreadsSwitchedOff();
+
 class HelperThread {
 public:
     HelperThread() = default;
@@ -21,6 +24,9 @@ public:
     HelperThread(const HelperThread&) = delete;
     HelperThread& operator=(const HelperThread&) = delete;
 
+    // Whether a helper may run at all: not when switched off, nor on one processor. An owner asks
+    // before it sets room aside for a helper's work.
+    static bool MayStart();
     // Runs work on a thread of its own; false, with nothing run, when no helper may run or none
     // could be started. Once per helper. May throw std::bad_alloc.
     bool Start(std::function<void()> work);

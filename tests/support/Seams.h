@@ -1,9 +1,7 @@
 // The test seams of TestSeams.h held for one scope, so that a failing test leaves none set.
 #pragma once
 
-#include <cstdlib>
-#include <string_view>
-
+#include "HelperThread.h"
 #include "TestSeams.h"
 #include "TextSeams.h"
 
@@ -24,7 +22,4 @@ struct WalkFailureFor {
 
 // True when M264_HELPER_THREADS=0 keeps every helper off, whatever a test asks: a test of a
 // helper's own work then has nothing to test.
-inline bool HelpersSwitchedOff() {
-    const char* v = std::getenv("M264_HELPER_THREADS");
-    return v && std::string_view(v) == "0";
-}
+inline bool HelpersSwitchedOff() { return platform::HelperThreadsSwitchedOff(); }
