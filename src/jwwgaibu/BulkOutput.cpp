@@ -118,7 +118,7 @@ public:
     NumberTextsFeed(TJGdata& d, int32_t n, const int32_t* positions = nullptr)
         : in_(TJGdataInternals::Of(d)), texts_(d, n, positions) {}
     ~NumberTextsFeed() {
-        in_.numberTexts = nullptr;
+        in_.numberTexts = in_.numbersEnd = nullptr;
         in_.numbersLeft = 0;
     }
     NumberTextsFeed(const NumberTextsFeed&) = delete;
@@ -128,6 +128,7 @@ public:
         const char* record = texts_.At(k);
         in_.numberTexts = record ? record + 1 : nullptr;
         in_.numbersLeft = record ? static_cast<unsigned char>(*record) : 0;
+        in_.numbersEnd = texts_.Finished();
     }
 
 private:

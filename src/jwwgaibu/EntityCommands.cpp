@@ -34,7 +34,11 @@ char* PutNumber(TJGdataInternals& in, char* o, double v) {
         --in.numbersLeft;
         size_t size;
         if (const char* text = numbertexts::TextFor(in.numberTexts, v, size)) {
-            std::memcpy(o, text, numbertexts::kMaxText);  // one fixed length rather than a varying one
+            // One fixed length rather than a varying one, where the helper is done with those bytes.
+            if (text + numbertexts::kMaxText <= in.numbersEnd)
+                std::memcpy(o, text, numbertexts::kMaxText);
+            else
+                std::memcpy(o, text, size);
             return o + size;
         }
     }

@@ -69,6 +69,7 @@ void NumberTexts::Run() {
             const int32_t position = positions_ ? positions_[write] : write;
             r = numbertexts::MakeRecord(d_, d_.EntNo[static_cast<size_t>(position)], r);
             if ((k + 1) % tell_ == 0 || k + 1 == count) {
+                slot.end.store(static_cast<uint32_t>(r - slot.records.get()), std::memory_order_release);
                 slot.made.store(k + 1, std::memory_order_release);
                 // Caught up: what is left of this stretch is the writer's.
                 if (writer_.load(std::memory_order_relaxed) >= stretch || helper_.Stopping()) break;
@@ -94,6 +95,10 @@ const char* NumberTexts::At(int32_t write) {
     }
     if (!slot_) return nullptr;
     const int32_t k = write - stretch * stretch_;
-    if (k >= made_) made_ = slot_->made.load(std::memory_order_acquire);
+    if (k >= made_) {
+        made_ = slot_->made.load(std::memory_order_acquire);
+        // Stored before made, so it is at least the end of those made_ records.
+        finished_ = slot_->records.get() + slot_->end.load(std::memory_order_acquire);
+    }
     return k < made_ ? slot_->records.get() + slot_->at[static_cast<size_t>(k)] : nullptr;
 }

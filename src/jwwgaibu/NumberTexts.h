@@ -18,11 +18,11 @@
 #include "MyFunc.h"
 
 // The texts made ahead for one entity are a record of its count of numbers, then for each number
-// in the order the commands write them: its 8 bytes, the length of its text, and the text in a
-// field of kMaxText bytes. A text is used only for the number it was made from, compared bit for
-// bit, so a text that the commands do not ask for is simply passed over. The writer copies a
-// whole field, whatever the text's length: the field keeps that copy within the record, which the
-// helper has finished before it hands the record over.
+// in the order the commands write them: its 8 bytes, the length of its text, and the text. A text
+// is used only for the number it was made from, compared bit for bit, so a text that the commands
+// do not ask for is simply passed over. Records lie end to end; the writer copies kMaxText bytes
+// of a text, whatever its length, where those bytes lie within the records the helper has
+// finished, and only the text otherwise: past them the helper may be writing at that moment.
 namespace numbertexts {
 inline constexpr size_t kMaxNumbers = 8;  // the most numbers an entity command writes (CommandNumbers.h)
 inline constexpr size_t kMaxText = 24;    // the longest text kept; the writer formats a longer one
@@ -42,20 +42,19 @@ char* PutRecord(char* r, const std::array<double, N>& values) {
         const uint64_t bits = std::bit_cast<uint64_t>(v) ^ (size <= kMaxText ? 0 : ~uint64_t{0});
         std::memcpy(r, &bits, 8);
         r[8] = static_cast<char>(std::min(size, kMaxText));
-        r = text + kMaxText;
+        r = text + static_cast<unsigned char>(r[8]);
     }
     return r;
 }
 
 // The text of the number at r, when that number is v bit for bit, and its length; null otherwise.
-// r moves on to the next number either way. The text may be read as its whole field of kMaxText
-// bytes.
+// r moves on to the next number either way.
 inline const char* TextFor(const char*& r, double v, size_t& size) {
     uint64_t bits;
     std::memcpy(&bits, r, 8);
     size = static_cast<unsigned char>(r[8]);
     const char* const text = r + 9;
-    r = text + kMaxText;
+    r = text + size;
     return bits == std::bit_cast<uint64_t>(v) ? text : nullptr;
 }
 
@@ -82,6 +81,9 @@ public:
 
     // The record of write k, or null. Writes are asked for in rising order.
     const char* At(int32_t k);
+    // The end of the records the helper had finished when At last looked: bytes before it may be
+    // read, as long as the record At returned is in hand.
+    const char* Finished() const { return finished_; }
 
 private:
     static constexpr int32_t kSlots = 4;  // stretches the helper may be ahead by
@@ -91,6 +93,7 @@ private:
         std::vector<uint32_t> at;          // where each position's record starts
         std::atomic<int32_t> stretch{-1};  // the stretch the records belong to
         std::atomic<int32_t> made{0};      // its positions made so far, from its first
+        std::atomic<uint32_t> end{0};      // where the records of those positions end
     };
     void Run();
 
@@ -105,5 +108,6 @@ private:
     int32_t current_ = -1;            // the writer's stretch, as it last asked
     const Slot* slot_ = nullptr;
     int32_t made_ = 0;  // of slot_, as last seen
+    const char* finished_ = nullptr;  // the end of those made_ records
     platform::HelperThread helper_;
 };

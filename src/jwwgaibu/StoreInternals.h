@@ -24,10 +24,11 @@ struct TJGdataInternals {
     static TJGdataInternals& Of(TJGdata& d) { return *d.internals_; }
 
     // The number texts made ahead for the entity in hand (NumberTexts.h): the entries of its
-    // record from `numberTexts` on, `numbersLeft` of them. The bulk output sets them entity by
-    // entity; a number takes the next one when it was made from that very number, and is
-    // formatted in place otherwise.
+    // record from `numberTexts` on, `numbersLeft` of them, within finished records that end at
+    // `numbersEnd`. The bulk output sets them entity by entity; a number takes the next one when
+    // it was made from that very number, and is formatted in place otherwise.
     const char* numberTexts = nullptr;
+    const char* numbersEnd = nullptr;
     int32_t numbersLeft = 0;
 
     // The command file begun by BeginTempFile. Queuing a line calls WriteSealedBlocks once the

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "GuardedRoom.h"
 #include "JwwGaibu.h"
 #include "NumberTexts.h"
 #include "Platform.h"
@@ -621,21 +622,22 @@ void BuildLongList(TJGdata& d) {
     }
 }
 
-// The writer copies each text as a whole field of kMaxText bytes. Every byte of that copy must lie
-// within the record, which the helper has finished when it hands it over: past the record's end
-// the helper may be writing the next one at that moment.
-TEST(NumberRecord, EveryFieldTheWriterCopiesLiesWithinItsRecord) {
+// Each text of a record reads back for its own number, and the records lie end to end.
+TEST(NumberRecord, EachTextReadsBackForItsOwnNumber) {
     const auto check = [](const auto& numbers) {
         std::vector<char> room(numbertexts::kMaxRecord + kNumberTextRoom);
         const char* const end = numbertexts::PutRecord(room.data(), numbers);
         ASSERT_EQ(room[0], static_cast<char>(numbers.size()));
         const char* r = room.data() + 1;
         for (const double v : numbers) {
+            const char* const at = r;
             size_t size = 0;
             const char* text = numbertexts::TextFor(r, v, size);
             ASSERT_NE(text, nullptr) << v;
             EXPECT_EQ(std::u16string(text, text + size), FloatText(v)) << v;
-            EXPECT_LE(text + numbertexts::kMaxText, end) << v;
+            const char* other = at;
+            EXPECT_EQ(numbertexts::TextFor(other, std::nextafter(v, HUGE_VAL), size), nullptr) << v;
+            EXPECT_EQ(other, r) << v;
         }
         EXPECT_EQ(r, end);
     };
@@ -648,11 +650,16 @@ TEST(NumberRecord, EveryFieldTheWriterCopiesLiesWithinItsRecord) {
 // Replaces each text of the record at r by a marker of its place, "N0", "N1" ..., in the layout
 // PutRecord writes, and returns its count of numbers.
 int32_t MarkEachText(char* r) {
-    const int32_t count = static_cast<unsigned char>(*r++);
-    for (int32_t k = 0; k < count; ++k, r += 9 + numbertexts::kMaxText) {
+    const std::vector<char> made(r, r + numbertexts::kMaxRecord);
+    const char* from = made.data();
+    const int32_t count = static_cast<unsigned char>(*from++);
+    ++r;
+    for (int32_t k = 0; k < count; ++k) {
         const std::string marker = "N" + std::to_string(k);
+        std::copy(from, from + 8, r);
         r[8] = static_cast<char>(marker.size());
-        std::copy(marker.begin(), marker.end(), r + 9);
+        r = std::copy(marker.begin(), marker.end(), r + 9);
+        from += 9 + static_cast<unsigned char>(from[8]);
     }
     return count;
 }
@@ -728,6 +735,37 @@ TEST(NumberRecord, EachKindsCommandTakesEveryTextOfItsRecordInOrder) {
     }
     ForEachEntityKind(
         [&](auto kind) { EXPECT_TRUE(kinds.contains(kind)) << "kind " << kind << " has no case"; });
+}
+
+// The writer copies a text as kMaxText bytes where those bytes lie within the records the helper
+// has finished, and no further: past them the helper may be writing the next record at that
+// moment. Each kind's record is made to end where reading faults, and the command must come out
+// as the writer formats it alone.
+TEST(NumberRecord, TheWriterReadsNothingPastTheFinishedRecords) {
+    for (const RecordCase& c : kRecords) {
+        SCOPED_TRACE(c.entity);
+        TJGdata plain, d;
+        for (TJGdata* s : {&plain, &d}) {
+            s->S_Init();
+            c.build(*s);
+        }
+        const TJwwEntNo e = d.EntNo[0];
+        TJGdataAccess::S_EntOne(plain, e, -1, -1, -1, -1, -1, -1, -1, 0);
+
+        std::vector<char> made(numbertexts::kMaxRecord + kNumberTextRoom);
+        const size_t size = static_cast<size_t>(numbertexts::MakeRecord(d, e, made.data()) - made.data());
+        GuardedRoom room(size);
+        ASSERT_NE(room.End(), nullptr);
+        char* const record = room.End() - size;
+        std::copy_n(made.data(), size, record);
+        TJGdataInternals& in = TJGdataInternals::Of(d);
+        in.numbersLeft = static_cast<unsigned char>(*record);
+        in.numberTexts = record + 1;
+        in.numbersEnd = room.End();
+        TJGdataAccess::S_EntOne(d, e, -1, -1, -1, -1, -1, -1, -1, 0);
+        EXPECT_EQ(in.numbersLeft, 0);
+        EXPECT_EQ(Queued(d), Queued(plain));
+    }
 }
 
 TEST_F(Bulk, NumbersMadeAheadChangeNoByte) {
