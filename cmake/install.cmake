@@ -1,6 +1,6 @@
 # Installs the library for external commands: the public headers, the static library (the text
-# engine and the platform layer are inside it) and a CMake package, so that another project can
-# write
+# engine and the platform layer are inside it), the jgdata tool and a CMake package, so that
+# another project can write
 #     find_package(JwwGaibu CONFIG REQUIRED)
 #     target_link_libraries(mycommand PRIVATE JwwGaibu::jwwgaibu)
 include(GNUInstallDirs)
@@ -8,19 +8,35 @@ include(CMakePackageConfigHelpers)
 
 set(JWWGAIBU_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/JwwGaibu)
 
-# The installed headers sit in one folder, so `#include "JwwGaibu.h"` works as in this tree.
+# The public headers, included as <jwwgaibu/JwwGaibu.h>, <jwwgaibu/Visit.h> and <jwwgaibu/MyFunc.h>.
+set(JWWGAIBU_PUBLIC_HEADERS
+    ${PROJECT_SOURCE_DIR}/src/jwwgaibu/JwwGaibu.h
+    ${PROJECT_SOURCE_DIR}/src/jwwgaibu/Visit.h
+    ${PROJECT_SOURCE_DIR}/src/myfunc/MyFunc.h)
+
+# That form works in this tree too: the build tree holds one forwarding header per public header,
+# so the examples compile here exactly as they are shown to users of the installed package.
+foreach(header IN LISTS JWWGAIBU_PUBLIC_HEADERS)
+    get_filename_component(name ${header} NAME)
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/include/jwwgaibu/${name}
+        CONTENT "#include \"${header}\"\n" @ONLY)
+endforeach()
+# The installed headers sit in one folder, which is on the path as well, so that programs written
+# with `#include "JwwGaibu.h"` (the form of this tree's own sources) keep building.
 target_include_directories(jwwgaibu PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/jwwgaibu>)
 
 install(TARGETS jwwgaibu EXPORT JwwGaibuTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT jwwgaibu)
 # Only the public interface: Growth.h, RecordFields.h, the reader's helpers, the text engine's and
 # the platform layer's headers stay internal.
-install(FILES
-    ${PROJECT_SOURCE_DIR}/src/jwwgaibu/JwwGaibu.h
-    ${PROJECT_SOURCE_DIR}/src/jwwgaibu/Visit.h
-    ${PROJECT_SOURCE_DIR}/src/myfunc/MyFunc.h
+install(FILES ${JWWGAIBU_PUBLIC_HEADERS}
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/jwwgaibu COMPONENT jwwgaibu)
+
+# jgdata, to look into the files a command reads and writes: dump, rewrite, render.
+install(TARGETS jgdata RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT jwwgaibu)
 
 install(EXPORT JwwGaibuTargets
     NAMESPACE JwwGaibu::

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "JwwGaibu.h"
+#include <jwwgaibu/JwwGaibu.h>
 
 int main(int argc, char** argv) {
     const std::filesystem::path out = argc > 1 ? argv[1] : "JWC_TEMP.TXT";

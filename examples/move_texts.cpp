@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "JwwGaibu.h"
-#include "MyFunc.h"
+#include <jwwgaibu/JwwGaibu.h>
+#include <jwwgaibu/MyFunc.h>
 
 namespace {
 
@@ -50,10 +50,9 @@ int main(int argc, char** argv) {
         jg.EntText[static_cast<size_t>(i)].att.Lay = layer;
     }
 
-    // The command file opens as the converter's own does, with "hd" (and "bz" when the
-    // selection carried it), then the whole selection with its own attributes.
+    // The command file opens with "hd"; S_EntAll then writes "bz" when the selection carried it,
+    // the whole selection with its own attributes, and the current layer group and layer.
     jg.SendMem(u"hd");
-    if (jg.Zusun) jg.SendMem(u"bz");
     jg.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
     jg.SaveTempFile(path);  // replaces the file atomically; its result carries no meaning
 

@@ -5,6 +5,16 @@
 // edges convert. No operation reports an error or lets an exception out: bad input is absorbed
 // and degenerate geometry is dropped, as each operation documents.
 //
+// Include it as <jwwgaibu/JwwGaibu.h>; docs/library.md is the guide, with a table per group of calls.
+//
+// Units: coordinates, radii, lengths and sizes are in file units, the numbers exactly as the
+// exchange files carry them; angles are in degrees, as the files carry them. Nothing converts,
+// scales or brings an angle into a range. A colour or line-type number is written as the command
+// file numbers it (colours 1-9 and 101-116, 10 the solid's own RGB value) unless a call takes a
+// `mode` and gets 1: the number is then in the caller numbering, colours 1-25 (10-25 become
+// 101-116), line types 1-9, 10-18 (become 11-19) and 19 up (become 31 up), and 0 or below means
+// the drawing's current colour or line type (CurCol, CurLtp).
+//
 // Where to find each rule:
 //   RecordNames.h        every record and command name, as read and as written
 //   Rules.h              value rules that more than one part applies: both coincidence tolerances,
@@ -20,10 +30,10 @@
 //   BulkOutput.cpp       S_EntAll, S_EntAllp, the emitter of each kind and the table of its steps
 //   CommandNumbers.h     the numbers each kind's entity command writes, in order
 //   NumberTexts.cpp      the bulk output's number texts, made ahead on a helper thread
+//   Builders.cpp         A_ setters and builders
 //   Visit.h              the one switch from an entity's kind to its record
 //   RecordFields.h       the fields of each record, by name, for the JSON dump and the tests
 // The fast paths (helper threads, sizes) are described in docs/performance.md.
-//   Builders.cpp         A_ setters and builders
 #pragma once
 
 #include <cstddef>
@@ -35,69 +45,80 @@
 #include <utility>
 #include <vector>
 
-// Every record below compares member by member with == (doubles exactly).
+// Every record below compares member by member with == (doubles exactly). Coordinates and sizes
+// are in file units, angles in degrees.
 
-// Attributes that lead every entity record.
+// Attributes that lead every entity record. Aggregate order: IPNo, LGrp, Lay, Col, Ltp, Wid, Attr.
 struct TJwwEntAttr {
     int32_t IPNo = 0;  // indexed-point number announced before the entity; never written back
     int32_t LGrp = 0;  // layer group 0-15
     int32_t Lay = 0;   // layer 0-15 within the group
-    int32_t Col = 0;   // colour number; 10 on a solid means its own RGB value (Color)
-    int32_t Ltp = 0;   // line-type number
-    int32_t Wid = 0;   // line width
+    int32_t Col = 0;   // colour number as the command file writes it (1-9, 101-116); 10 on a solid
+                       // means its own RGB value (Color); a text's colour, a point's point colour
+    int32_t Ltp = 0;   // line-type number as the command file writes it
+    int32_t Wid = 0;   // line width 0-30000 (written only when the selection carried widths: WidF)
     int32_t Attr = 0;  // attribute flags: 1 "z1", 2 "z2", 4 "z3", 8 "z4", 16 "z5"
     bool operator==(const TJwwEntAttr&) const = default;
 };
 
+// Line (kind 1) from (x1, y1) to (x2, y2).
 struct TJwwEntLine {
     TJwwEntAttr att;
-    int32_t CrvNo = 0;  // curve run ("pl" ... "#") the line belongs to; 0 for none
+    int32_t CrvNo = 0;  // curve run ("pl" ... "#") the line belongs to, from 1 in file order; 0 for none
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     bool operator==(const TJwwEntLine&) const = default;
 };
 
+// Circle (kind 2): centre (cx, cy), radius cr.
 struct TJwwEntCircle {
     TJwwEntAttr att;
     double cx = 0, cy = 0, cr = 0;
     bool operator==(const TJwwEntCircle&) const = default;
 };
 
+// Circular or elliptic arc (kind 3): centre (cx, cy), radius cr. The arc command writes the fields
+// in this order too: cx cy cr sa ea he ka.
 struct TJwwEntArc {
     TJwwEntAttr att;
     double cx = 0, cy = 0, cr = 0;
-    double sa = 0, ea = 0;  // the two angle values, start first
-    double he = 0;          // flatness ratio
-    double ka = 0;          // tilt angle
+    double sa = 0, ea = 0;  // start and end angle, degrees
+    double he = 0;          // flatness ratio; 1 is circular
+    double ka = 0;          // tilt angle, degrees
     bool operator==(const TJwwEntArc&) const = default;
 };
 
+// Text (kind 4). Its colour is att.Col, taken from its text kind (Mojisyu[cn].mc) or its own size.
 struct TJwwEntText {
     TJwwEntAttr att;
     int32_t no = 0;                 // record kind 0-9: "ch" "cv" "cs" "cr" "co" "cp" "ct" "ck" "cz" "c2"
     int32_t cc = 0;                 // base-point code 0-8
     int32_t cn = 0;                 // text kind: 1-10 names a Mojisyu entry, anything else an explicit size
-    double mw = 0, mh = 0, md = 0;  // character width, height, spacing
+    double mw = 0, mh = 0, md = 0;  // character width, height, spacing, file units
+    // Position (x1, y1) and direction vector (x2, y2): (1, 0) runs along x, (0, 0) is not written.
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    std::u16string fo;  // font name
+    std::u16string fo;  // font name, angle brackets included, as "<ＭＳ ゴシック>"
     std::u16string st;  // the string
     bool operator==(const TJwwEntText&) const = default;
 };
 
+// Point (kind 5) at (px, py); att.Col is its point colour.
 struct TJwwEntPnt {
     TJwwEntAttr att;
     double px = 0, py = 0;
     bool operator==(const TJwwEntPnt&) const = default;
 };
 
+// Mark (kind 6), a point drawn with a marker, at (px, py); att.Col is its point colour.
 struct TJwwEntMark {
     TJwwEntAttr att;
     double px = 0, py = 0;
-    double bai = 0;  // scale factor
-    double ang = 0;
-    int32_t cod = 0;  // marker code
+    double bai = 0;   // scale factor; a zero one is written as 1
+    double ang = 0;   // angle, degrees
+    int32_t cod = 0;  // marker code -7 to 11; any other is written as -3
     bool operator==(const TJwwEntMark&) const = default;
 };
 
+// Dimension (kind 7): a line and its text, which are no entities of their own.
 struct TJwwEntDim {
     TJwwEntAttr att;  // the dimension's layer group, layer and flags
     TJwwEntLine lin;  // the dimension line, with its own colour, line type and width
@@ -105,13 +126,16 @@ struct TJwwEntDim {
     bool operator==(const TJwwEntDim&) const = default;
 };
 
+// Block reference (kind 8): read and kept, never written back.
 struct TJwwEntBlk {
     TJwwEntAttr att;
-    double px = 0, py = 0;
-    std::u16string nam;
+    double px = 0, py = 0;  // insertion point
+    std::u16string nam;     // the block's name
     bool operator==(const TJwwEntBlk&) const = default;
 };
 
+// Solids (kinds 9-11) by their corners. Color is the RGB value used when att.Col is 10.
+// 2-point solid, the line solid (kind 9).
 struct TJwwEntSld2 {
     TJwwEntAttr att;
     int32_t Color = 0;  // RGB of the arbitrary colour 10: red + green*256 + blue*65536
@@ -119,6 +143,7 @@ struct TJwwEntSld2 {
     bool operator==(const TJwwEntSld2&) const = default;
 };
 
+// 3-point solid (kind 10).
 struct TJwwEntSld3 {
     TJwwEntAttr att;
     int32_t Color = 0;
@@ -126,6 +151,7 @@ struct TJwwEntSld3 {
     bool operator==(const TJwwEntSld3&) const = default;
 };
 
+// 4-point solid (kind 11).
 struct TJwwEntSld4 {
     TJwwEntAttr att;
     int32_t Color = 0;
@@ -133,47 +159,51 @@ struct TJwwEntSld4 {
     bool operator==(const TJwwEntSld4&) const = default;
 };
 
-// Curved solid with an integer code ("sc", "se").
+// Curved solid with an integer code: "sc" (kind 12) and "se" (kind 13). Centre (cx, cy), radius
+// cr, flatness ratio he, tilt ka, start angle sa, span da (degrees): the order of the record, of
+// the command and of the builders' arguments.
 struct TJwwEntSldC {
     TJwwEntAttr att;
     int32_t Color = 0;
     double cx = 0, cy = 0, cr = 0, he = 0, ka = 0, sa = 0, da = 0;
-    int32_t fl = 0;
+    int32_t fl = 0;  // code: 0, 5, 100 or -1 for "sc"; 0 or 100 for "se"; others are not written
     bool operator==(const TJwwEntSldC&) const = default;
 };
 
-// Curved solid with a second radius ("so", "sg").
+// Curved solid with a second radius: "so" (kind 14) and "sg" (kind 15); the fields of TJwwEntSldC.
 struct TJwwEntSldD {
     TJwwEntAttr att;
     int32_t Color = 0;
     double cx = 0, cy = 0, cr = 0, he = 0, ka = 0, sa = 0, da = 0;
-    double ri = 0;
+    double ri = 0;  // second radius, 0 < ri < cr
     bool operator==(const TJwwEntSldD&) const = default;
 };
 
 // One entry of the entity order list.
 struct TJwwEntNo {
-    int32_t yn = 0;  // kind code, see the constants below
+    int32_t yn = 0;  // kind code, see the constants below; 0 drops the entity from the output
     int32_t no = 0;  // index in the kind's array
     bool operator==(const TJwwEntNo&) const = default;
 };
 
+// Indexed point of the selection file ("hp" records), IPoints[1-99].
 struct TJwwIndPoint {
-    bool flg = false;
+    bool flg = false;  // the entry was filled
     double x = 0, y = 0;
     int32_t sta = 0;  // suffix of the record: 0 none, 1 "-", 2 "ln", 3 "ci", 4 "ch"
     bool operator==(const TJwwIndPoint&) const = default;
 };
 
+// One segment of the polyline buffer (S_PLineSet).
 struct TJwwPLine {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     bool operator==(const TJwwPLine&) const = default;
 };
 
-// Defaults of one text kind.
+// Defaults of one text kind (Mojisyu[1-10]).
 struct TJwwMojisyu {
-    double mw = 0, mh = 0, md = 0;
-    int32_t mc = 0;
+    double mw = 0, mh = 0, md = 0;  // character width, height, spacing, file units
+    int32_t mc = 0;                 // colour
     bool operator==(const TJwwMojisyu&) const = default;
 };
 
@@ -290,57 +320,90 @@ public:
     TJGdata& operator=(const TJGdata&) = delete;
 
     // ---- Life cycle (Store.cpp) ----
+    // Empties the store and brings every field back to its default (the RGB table stays).
     void DataInit();
+    // Gives back the memory of every table, array and buffer; DataInit before the store is used again.
     void DataFree();
-    void StopJwwGaibu();  // empties the command buffer
+    void StopJwwGaibu();  // empties the command buffer; the write state stays as it was
+    // Appends (kind a_yn, index a_no) to the order list, as every added entity does.
     void SetEntNo(int32_t a_yn, int32_t a_no);
+    // Fills at from the builder attributes in force: IPNo, LGrp, Lay, Col, Ltp, Wid, Attr.
     void SetEntAttr(TJwwEntAttr& at) const;
-    void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) const;
+    void CopyEntAttr(TJwwEntAttr& a1, const TJwwEntAttr& a2) const;  // a1 = a2
+    // The display RGB (red + green*256 + blue*65536) of colour number col as the command file
+    // writes it; 0, black's value too, for 10 and every number outside 1-9 and 101-116.
     int32_t GetColorDisp(int32_t col) const;
 
     // ---- Reader (Reader.cpp) ----
-    // True when the file was found and loaded. The report, when given, says what was read; when
-    // memory ran out part-way, it counts the lines read up to there.
+    // Reads the selection file fn into the store, after what it holds already: settings, current
+    // attributes and every entity, in file order. MojiCode tells whether it was UTF-8. True when
+    // the file was found and loaded. The report, when given, says what was read; when memory ran
+    // out part-way, it counts the lines read up to there.
     bool OpenTempFile(const std::u16string& fn);
     bool OpenTempFile(const std::u16string& fn, TJwwLoadReport* report);
 
     // ---- Command buffer and attribute commands (Writer.cpp) ----
+    // Queues s as one command line, without its line end, unchanged.
     void SendMem(std::u16string s);
+    // Forgets what the writer wrote: the next command of every attribute is written whatever its
+    // value. Once after reading and building, before the first command.
     void S_Init();
-    void S_Comment(std::u16string_view s);
-    void S_Area();
+    // S_Comment, S_Area and S_Attr queue their lines every time; every other attribute command only
+    // when its value differs from the last one written or the writer does not know it (after S_Init).
+    void S_Comment(std::u16string_view s);  // "h#" and s
+    void S_Area();                          // "hn" and AreaX1, AreaY1, AreaX2, AreaY2
+    // Layer group "lg" in hexadecimal; the layer command after it is always written.
     void S_LGrp(int32_t lgrp);
-    void S_Lay(int32_t lay);
-    void S_Col(int32_t col, int32_t mode);
-    void S_Ltp(int32_t ltp, int32_t mode);
+    void S_Lay(int32_t lay);                // layer "ly" in hexadecimal
+    void S_Col(int32_t col, int32_t mode);  // line colour "lc"; mode 1: caller numbering
+    void S_Ltp(int32_t ltp, int32_t mode);  // line type "lt"; mode 1: caller numbering
+    // Line width "lw", only when WidF (the selection carried widths); -1 is CurWid, a value outside
+    // 0-30000 is 0.
     void S_Wid(int32_t wid);
+    // Text kind "cn": mjs 1-10, or 0 for "cn0 " with its own character width mw, height mh, spacing
+    // md (file units) and colour col; mode 1: col in caller numbering. Outside 0-10 is CurMjs.
     void S_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode);
-    void S_Mbs(int32_t mbs);
-    void S_Font(std::u16string_view fnt);
-    void S_PCol(int32_t col, int32_t mode);
+    void S_Mbs(int32_t mbs);                 // text base point "cc" 0-8; others are 0
+    void S_Font(std::u16string_view fnt);    // font: cn"$ and the name; empty or "<>" is CurFont
+    void S_PCol(int32_t col, int32_t mode);  // point colour "pn"; mode 1: caller numbering
+    // Colour 10 with the RGB value col (red + green*256 + blue*65536, 0-FFFFFF, others 0): "lc10 col".
     void S_SCol(int32_t col);
-    void S_SColRGB(int32_t r, int32_t g, int32_t b);
+    void S_SColRGB(int32_t r, int32_t g, int32_t b);  // S_SCol of r, g, b, each 0-255 (others 0)
+    // Attribute flags "z1" ... "z5" for the entity command that follows: bits 1, 2, 4, 8, 16 of
+    // att, or five flags; "z4" only without "z5".
     void S_Attr(int32_t att);
     void S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5);
     void S_Attr(int32_t at1, int32_t at2, int32_t at3, int32_t at4, int32_t at5);
 
     // ---- Entity commands (EntityCommands.cpp) ----
-    void S_Line(double x1, double y1, double x2, double y2);
-    void S_PLineStart();
-    void S_PLineEnd();
-    void S_PLineReset();
-    void S_PLineSet(double px1, double py1, double px2, double py2);
+    // Each queues the line(s) of one entity, drawn with the attributes written last; degenerate
+    // geometry (tolerance 1e-10) queues nothing. Coordinates in file units, angles in degrees.
+    void S_Line(double x1, double y1, double x2, double y2);  // the four numbers alone
+    void S_PLineStart();                                      // "pl": the lines that follow are one polyline
+    void S_PLineEnd();                                        // "#": ends it
+    void S_PLineReset();                                      // empties the polyline buffer
+    void S_PLineSet(double px1, double py1, double px2, double py2);  // adds a segment to it
+    // Queues the buffer's segments as lines, between "pl" and "#" when there are two or more; the
+    // buffer stays.
     void S_PLine();
-    void S_Ten(double x, double y);
+    void S_Ten(double x, double y);  // point "pt"
+    // Mark "pt": position, scale factor (0 is 1), angle, marker code -7 to 11 (others -3).
     void S_Mark(double x, double y, double bai, double ang, int32_t cod);
-    void S_Circle(double x, double y, double r);
+    void S_Circle(double x, double y, double r);  // "ci": centre, radius
+    // Arc "ci": centre, radius, start angle, end angle, flatness ratio (1 circular), tilt angle.
     void S_Arc(double x, double y, double r, double sa, double ea, double h, double ka);
+    // Text: record kind no (0-9, see TJwwEntText; others "ch"), position, direction vector, the text.
     void S_Text(int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m);
+    // Dimension: line from (lx1, ly1) to (lx2, ly2), text at (tx1, ty1) with direction (tx2, ty2);
+    // a blank m writes the line's length.
     void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
                std::u16string_view m);
-    void S_Solid2(double x1, double y1, double x2, double y2);
+    void S_Solid2(double x1, double y1, double x2, double y2);  // "sl" by its corners
     void S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3);
+    // A repeated corner writes a 3-point solid or nothing.
     void S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
+    // Curved solids: centre, radius, flatness ratio, tilt, start angle, span, then the code ("sc":
+    // 0, 5, 100, -1; "se": 0, 100) or the second radius ri ("so", "sg": 0 < ri < r).
     void S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod);
     void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, int32_t cod);
     void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri);
@@ -364,9 +427,11 @@ public:
 
     // ---- Bulk output (BulkOutput.cpp) ----
     // Queue the whole store as commands in list order, each entity after the attribute commands it
-    // needs: "bz" first when Zusun is set, the current layer group and layer (CurLGrp, CurLay)
-    // last. Blocks and entries of kind 0 write nothing. S_EntAllp holds back the lines of curve
-    // runs (CrvNo above 0) and writes them afterwards, one "pl" ... "#" block per curve.
+    // needs: "bz" first when Zusun is set (the selection carried it, and it goes back as it came),
+    // the drawing's current layer group and layer (CurLGrp, CurLay) last, so that the host is left
+    // on the layer the selection named as current. A caller queues "hd" before; "bz" is not its job.
+    // Blocks and entries of kind 0 write nothing. S_EntAllp holds back the lines of curve runs
+    // (CrvNo above 0) and writes them afterwards, one "pl" ... "#" block per curve.
     // Each argument replaces one attribute of every entity written; -1 keeps the entity's own:
     //   a1  layer group; any value outside 0-15, not only -1, keeps the entity's own
     //   a2  layer within the group; likewise any value outside 0-15
@@ -386,20 +451,37 @@ public:
                    int32_t a8);
 
     // ---- Builder setters (Builders.cpp) ----
-    void A_LGrp(int32_t lgrp);
-    void A_Lay(int32_t lay);
-    void A_Col(int32_t col, int32_t mode);
-    void A_Ltp(int32_t ltp, int32_t mode);
-    void A_Wid(int32_t wid);
+    // The attributes that the entities built from here on take. They share the writer's fields,
+    // so build first and S_Init after; no setter changes what the writer knows it wrote.
+    void A_LGrp(int32_t lgrp);              // layer group 0-15
+    void A_Lay(int32_t lay);                // layer 0-15
+    void A_Col(int32_t col, int32_t mode);  // colour; mode 1: caller numbering; sets aCol
+    void A_Ltp(int32_t ltp, int32_t mode);  // line type; mode 1: caller numbering
+    void A_Wid(int32_t wid);                // width 0-30000; -1 is CurWid, others 0
+    // Text kind 1-10 (size and colour from Mojisyu), or 0 with its own character width mw, height
+    // mh, spacing md (file units) and colour col; mode 1: col in caller numbering; sets aCol.
     void A_Mjs(int32_t mjs, double mw, double mh, double md, int32_t col, int32_t mode);
-    void A_Mbs(int32_t mbs);
-    void A_Font(std::u16string_view fnt);
-    void A_PCol(int32_t col, int32_t mode);
-    void A_SCol(int32_t col);
-    void A_SColRGB(int32_t r, int32_t g, int32_t b);
-    void A_Attr(int32_t att);
+    void A_Mbs(int32_t mbs);               // text base point 0-8; others 0
+    void A_Font(std::u16string_view fnt);  // font name, as "<ＭＳ ゴシック>"; empty or "<>" is CurFont
+    void A_PCol(int32_t col, int32_t mode);           // point colour of points and marks; mode 1 as A_Col
+    void A_SCol(int32_t col);                         // RGB of solids in colour 10, 0-FFFFFF; sets aSCol
+    void A_SColRGB(int32_t r, int32_t g, int32_t b);  // the same from r, g, b 0-255
+    void A_Attr(int32_t att);                         // flags 1 "z1", 2 "z2", 4 "z3", 8 "z4", 16 "z5"
 
     // ---- Builders (Builders.cpp): the builder state's attributes, or explicit ones ----
+    // Each adds one entity to its kind's array and the order list, or nothing for degenerate input
+    // (compare the count to know). The overload with a TJwwEntAttr first gives the entity those
+    // attributes instead. Arguments in order; coordinates in file units, angles in degrees:
+    //   A_Line    start, end
+    //   A_Ten     point (its colour: A_PCol)
+    //   A_Mark    position, scale factor, angle, marker code -7 to 11
+    //   A_Circle  centre, radius
+    //   A_Arc     centre, radius, start angle, end angle, flatness ratio (1 circular), tilt angle
+    //   A_Text    record kind 0-9 (see TJwwEntText), position, direction vector, text
+    //   A_Dim     line start, line end, text position, text direction, text (blank: the length)
+    //   A_Solid2, A_Solid3, A_Solid4   the corners (colour 10: the RGB of A_SCol)
+    //   A_SolidC, A_SolidD   centre, radius, flatness ratio, tilt, start angle, span, code
+    //   A_SolidO, A_SolidG   centre, radius, flatness ratio, tilt, start angle, span, second radius
     void A_Line(double ax1, double ay1, double ax2, double ay2);
     void A_Line(TJwwEntAttr at, double ax1, double ay1, double ax2, double ay2);
     void A_Ten(double ax, double ay);
@@ -442,17 +524,19 @@ public:
                   double ada, double ari);
 
     // ---- Drawing settings from the header records ----
-    bool MojiCode = false;  // the selection file was UTF-8; the command file will be too
-    double Jikukaku = 0;
-    std::u16string ZumenFile;
-    double LGrpScale[16] = {};
-    double ZumenXsize = 0, ZumenYsize = 0;
-    TJwwMojisyu Mojisyu[11] = {};  // entries 1-10 are used
-    int32_t RGB[356] = {};
-    bool Zusun = false;
-    double AreaX1 = 0, AreaY1 = 0, AreaX2 = 0, AreaY2 = 0;
+    bool MojiCode = false;                  // the selection file was UTF-8; the command file will be too
+    double Jikukaku = 0;                    // the drawing's axis angle
+    std::u16string ZumenFile;               // the drawing's file name
+    double LGrpScale[16] = {};              // scale of each layer group
+    double ZumenXsize = 0, ZumenYsize = 0;  // sheet width and height
+    TJwwMojisyu Mojisyu[11] = {};           // entries 1-10 are used
+    int32_t RGB[356] = {};                  // the colour-table header record's values
+    bool Zusun = false;                     // the selection carried "bz"; the bulk output writes it back
+    double AreaX1 = 0, AreaY1 = 0, AreaX2 = 0, AreaY2 = 0;  // the area header record; S_Area
 
-    // ---- Current attributes: the first of each kind in the selection file ----
+    // ---- The drawing's current attributes: the first of each kind in the selection file ----
+    // The writer falls back to them (mode 1 numbers 0 or below, width -1, a text kind outside 0-10,
+    // an empty font); the bulk output ends on CurLGrp and CurLay.
     int32_t CurLGrp = 0, CurLay = 0, CurCol = 0, CurLtp = 0, CurWid = 0, CurMjs = 0;
     double CurMjsW = 0, CurMjsH = 0, CurMjsD = 0;
     int32_t CurMjsC = 0;
@@ -503,12 +587,12 @@ public:
     std::vector<TJwwEntSldD> EntSldG;
 
     // ---- Output buffers ----
-    int32_t t_MemN = 0;
-    TJwwLines t_Mem;  // command lines, without line ends; t_Mem[i] reads line i
-    int32_t t_PLineN = 0;
-    std::vector<TJwwPLine> t_PLine;
+    int32_t t_MemN = 0;    // command lines queued, and saved; set back, the lines after it are dropped
+    TJwwLines t_Mem;       // command lines, without line ends; t_Mem[i] reads line i
+    int32_t t_PLineN = 0;  // segments in the polyline buffer
+    std::vector<TJwwPLine> t_PLine;  // the polyline buffer (S_PLineSet, S_PLine)
 
-    // ---- Display colours of the latest builder colours ----
+    // ---- Display colours (RGB) of the latest builder colours: A_Col, A_Mjs, A_PCol; A_SCol ----
     int32_t aCol = 0;
     int32_t aSCol = 0;
 

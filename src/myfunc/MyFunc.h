@@ -10,9 +10,13 @@
 #include <string>
 #include <string_view>
 
+// The whole text as a 32-bit integer: decimal, or hexadecimal after "$", "x" or "0x"; leading
+// blanks and a sign allowed, nothing after the number; 0 otherwise.
 int32_t IntOf(std::u16string_view s);
-std::u16string IntText(int32_t n);
+std::u16string IntText(int32_t n);  // decimal, "-" when negative
+// The whole text as a double, "." the decimal separator, an exponent allowed; 0 otherwise.
 double FloatOf(std::u16string_view s);
+// 15 significant digits, trailing zeros dropped, "." always: 0.5, 100, 1E-5, 1.5E20.
 std::u16string FloatText(double x);
 
 // Byte forms for lines that are all ASCII: each byte reads as the code unit of its value.
@@ -35,21 +39,22 @@ inline constexpr size_t kNumberTextRoom = 48;
 char* PutIntText(char* out, int32_t n);
 char* PutFloatText(char* out, double x);
 
-double PointDist(double x1, double y1, double x2, double y2);
+double PointDist(double x1, double y1, double x2, double y2);  // the distance of two points
 
+// Texts by UTF-16 code units, positions from 0.
 int32_t LenOf(std::u16string_view s);
-std::u16string CharAt(std::u16string_view s, int32_t i);
-int32_t TextPos(std::u16string_view sub, std::u16string_view s);
-std::u16string TextFrom(std::u16string_view s, int32_t i);
-std::u16string TextMid(std::u16string_view s, int32_t i, int32_t n);
+std::u16string CharAt(std::u16string_view s, int32_t i);              // the unit at i, 0 <= i < LenOf(s)
+int32_t TextPos(std::u16string_view sub, std::u16string_view s);      // first place of sub in s, or -1
+std::u16string TextFrom(std::u16string_view s, int32_t i);            // from i to the end
+std::u16string TextMid(std::u16string_view s, int32_t i, int32_t n);  // at most n units from i
 // The units StripSpaces drops: blanks, full-width ones too, and control characters.
 inline bool IsSpaceUnit(char16_t c) { return c <= u' ' || c == u'\u3000'; }
 std::u16string StripSpaces(std::u16string_view s);
-bool IsHalfWidth(std::u16string_view c);
-int32_t SurrogateKind(std::u16string_view c);
+bool IsHalfWidth(std::u16string_view c);       // c is " " to "~" or half-width katakana
+int32_t SurrogateKind(std::u16string_view c);  // c's first unit: 1 high surrogate, 2 low, 0 neither
 
-bool FileExistsQuiet(const std::u16string& name);
-bool DeleteFileQuiet(const std::u16string& name);
-bool EscapePressed();
+bool FileExistsQuiet(const std::u16string& name);  // a file (not a folder) of that name exists
+bool DeleteFileQuiet(const std::u16string& name);  // deletes it; false on any failure, nothing thrown
+bool EscapePressed();                              // the Esc key is held down now
 
-int32_t RGBValue(int32_t r, int32_t g, int32_t b);
+int32_t RGBValue(int32_t r, int32_t g, int32_t b);  // r + g*256 + b*65536

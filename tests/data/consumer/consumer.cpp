@@ -4,9 +4,11 @@
 #include <string>
 #include <utility>
 
-#include "JwwGaibu.h"
-#include "MyFunc.h"
-#include "Visit.h"
+#include <jwwgaibu/JwwGaibu.h>
+#include <jwwgaibu/MyFunc.h>
+#include <jwwgaibu/Visit.h>
+
+int32_t CountLines(const TJGdata& jg);  // bare_include.cpp
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
@@ -28,7 +30,7 @@ int main(int argc, char** argv) {
     for (int32_t i = 0; i < jg.EntN; ++i)
         VisitEntity(jg, jg.EntNo[static_cast<size_t>(i)], [&](const auto&) { ++visited; });
 
-    std::printf("entities %d lines %d texts %d circles %d commands %d visited %d\n", jg.EntN, jg.EntLineN,
+    std::printf("entities %d lines %d texts %d circles %d commands %d visited %d\n", jg.EntN, CountLines(jg),
                 jg.EntTextN, jg.EntCircN, jg.t_MemN, visited);
     // MyFunc comes with the package too.
     if (FloatText(2.5) != u"2.5") return 1;
