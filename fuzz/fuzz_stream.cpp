@@ -75,7 +75,8 @@ void CheckLines(std::string_view stream) {
         const bool a = any.Parse(line), b = parser.Parse(line, JsonLine::Route::ParserOnly);
         if (a != b) Fail("the routes disagree on a line");
         if (!a) {
-            if (any.Fault() != parser.Fault() || any.FaultColumn() != parser.FaultColumn()) Fail("faults differ");
+            if (any.Fault() != parser.Fault() || any.FaultColumn() != parser.FaultColumn())
+                Fail("faults differ");
             continue;
         }
         if (any.Values() != parser.Values()) Fail("value counts differ");
@@ -84,11 +85,13 @@ void CheckLines(std::string_view stream) {
             if (x.type != y.type || x.boolean != y.boolean || x.integer != y.integer || x.count != y.count ||
                 std::memcmp(&x.number, &y.number, sizeof x.number) != 0)
                 Fail("values differ");
-            if (x.type == JsonLine::Type::String && any.Utf16(x.text) != parser.Utf16(y.text)) Fail("texts differ");
+            if (x.type == JsonLine::Type::String && any.Utf16(x.text) != parser.Utf16(y.text))
+                Fail("texts differ");
             for (uint32_t m = 0; x.type >= JsonLine::Type::Object && m < x.count; ++m) {
                 const JsonLine::Member &p = any.MemberAt(x.first + m), &q = parser.MemberAt(y.first + m);
                 if (p.value != q.value) Fail("members differ");
-                if (x.type == JsonLine::Type::Object && any.Utf8(p.key) != parser.Utf8(q.key)) Fail("keys differ");
+                if (x.type == JsonLine::Type::Object && any.Utf8(p.key) != parser.Utf8(q.key))
+                    Fail("keys differ");
             }
         }
     }

@@ -59,7 +59,8 @@ bool SomeTextUncarried(const TJGdata& d) {
     };
     bool found = uncarried(d.CurFont);
     for (int32_t i = 0; i < d.EntTextN; ++i)
-        found = found || uncarried(d.EntText[static_cast<size_t>(i)].st) || uncarried(d.EntText[static_cast<size_t>(i)].fo);
+        found = found || uncarried(d.EntText[static_cast<size_t>(i)].st) ||
+                uncarried(d.EntText[static_cast<size_t>(i)].fo);
     for (int32_t i = 0; i < d.EntDimN; ++i)
         found = found || uncarried(d.EntDim[static_cast<size_t>(i)].txt.st) ||
                 uncarried(d.EntDim[static_cast<size_t>(i)].txt.fo);
@@ -108,12 +109,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Fail("the stream built another store");
         }
         for (const bool polylines : {false, true})
-            if (CommandFile(a, polylines, g_a) != CommandFile(b, polylines, g_b)) Fail("another command file");
+            if (CommandFile(a, polylines, g_a) != CommandFile(b, polylines, g_b))
+                Fail("another command file");
     } else {
         const bool encoding = fault.what.find("cannot carry") != std::string::npos;
         if (!encoding || !SomeTextUncarried(a)) {
-            std::fprintf(stderr, "%lld:%zu: %s\n", static_cast<long long>(fault.line), fault.column, fault.what.c_str());
-            Fail(encoding ? "a text was refused that the command file carries" : "the stream of a selection file was refused");
+            std::fprintf(stderr, "%lld:%zu: %s\n", static_cast<long long>(fault.line), fault.column,
+                         fault.what.c_str());
+            Fail(encoding ? "a text was refused that the command file carries"
+                          : "the stream of a selection file was refused");
         }
     }
     std::error_code ec;

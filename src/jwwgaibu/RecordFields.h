@@ -116,18 +116,19 @@ template <class T>
 inline constexpr auto kSolid = std::tuple_cat(kAtt<T>, std::tuple{Field{"Color", "rgb", &T::Color}});
 // The curved solids up to their last member: a code ("sc", "se") or a second radius ("so", "sg").
 template <class T>
-inline constexpr auto kCurvedSolid =
-    std::tuple_cat(kSolid<T>, kCentre<T>,
-                   std::tuple{Field{"he", "ratio", &T::he}, Field{"ka", "tilt", &T::ka},
-                              Field{"sa", "start", &T::sa}, Field{"da", "span", &T::da}});
+inline constexpr auto kCurvedSolid = std::tuple_cat(kSolid<T>, kCentre<T>,
+                                                    std::tuple{Field{"he", "ratio", &T::he},
+                                                               Field{"ka", "tilt", &T::ka},
+                                                               Field{"sa", "start", &T::sa},
+                                                               Field{"da", "span", &T::da}});
 
 template <>
 struct Described<TJwwEntAttr> {
     using T = TJwwEntAttr;
-    static constexpr std::tuple fields{
-        Field{"IPNo", "ipoint", &T::IPNo}, Field{"LGrp", "group", &T::LGrp}, Field{"Lay", "layer", &T::Lay},
-        Field{"Col", "color", &T::Col},    Field{"Ltp", "ltype", &T::Ltp},   Field{"Wid", "width", &T::Wid},
-        Field{"Attr", "flags", &T::Attr}};
+    static constexpr std::tuple fields{Field{"IPNo", "ipoint", &T::IPNo}, Field{"LGrp", "group", &T::LGrp},
+                                       Field{"Lay", "layer", &T::Lay},    Field{"Col", "color", &T::Col},
+                                       Field{"Ltp", "ltype", &T::Ltp},    Field{"Wid", "width", &T::Wid},
+                                       Field{"Attr", "flags", &T::Attr}};
 };
 
 template <>
@@ -153,12 +154,12 @@ struct Described<TJwwEntArc> {
 template <>
 struct Described<TJwwEntText> {
     using T = TJwwEntText;
-    static constexpr auto fields = std::tuple_cat(
-        kAtt<T>,
-        std::tuple{Field{"no", "type", &T::no}, Field{"cc", "base", &T::cc}, Field{"cn", "size_kind", &T::cn},
-                   Field{"mw", "char_width", &T::mw}, Field{"mh", "char_height", &T::mh},
-                   Field{"md", "spacing", &T::md}},
-        kCorners<T>, std::tuple{Field{"fo", "font", &T::fo}, Field{"st", "text", &T::st}});
+    static constexpr auto fields =
+        std::tuple_cat(kAtt<T>,
+                       std::tuple{Field{"no", "type", &T::no}, Field{"cc", "base", &T::cc},
+                                  Field{"cn", "size_kind", &T::cn}, Field{"mw", "char_width", &T::mw},
+                                  Field{"mh", "char_height", &T::mh}, Field{"md", "spacing", &T::md}},
+                       kCorners<T>, std::tuple{Field{"fo", "font", &T::fo}, Field{"st", "text", &T::st}});
 };
 
 template <>
@@ -196,8 +197,8 @@ struct Described<TJwwEntSld2> {
 template <>
 struct Described<TJwwEntSld3> {
     using T = TJwwEntSld3;
-    static constexpr auto fields =
-        std::tuple_cat(kSolid<T>, kCorners<T>, std::tuple{Field{"x3", "x3", &T::x3}, Field{"y3", "y3", &T::y3}});
+    static constexpr auto fields = std::tuple_cat(
+        kSolid<T>, kCorners<T>, std::tuple{Field{"x3", "x3", &T::x3}, Field{"y3", "y3", &T::y3}});
 };
 
 template <>
@@ -205,8 +206,8 @@ struct Described<TJwwEntSld4> {
     using T = TJwwEntSld4;
     static constexpr auto fields =
         std::tuple_cat(kSolid<T>, kCorners<T>,
-                       std::tuple{Field{"x3", "x3", &T::x3}, Field{"y3", "y3", &T::y3}, Field{"x4", "x4", &T::x4},
-                                  Field{"y4", "y4", &T::y4}});
+                       std::tuple{Field{"x3", "x3", &T::x3}, Field{"y3", "y3", &T::y3},
+                                  Field{"x4", "x4", &T::x4}, Field{"y4", "y4", &T::y4}});
 };
 
 template <>

@@ -156,7 +156,8 @@ uint32_t JsonLine::AddText(std::string_view text, std::string* owned) {
     const auto index = static_cast<uint32_t>(texts_.size() - 1);
     if (!replaced_.empty()) {
         uint32_t nth = 0;
-        for (size_t at = text.find(kReplacement); at != std::string_view::npos; at = text.find(kReplacement, at + 3)) {
+        for (size_t at = text.find(kReplacement); at != std::string_view::npos;
+             at = text.find(kReplacement, at + 3)) {
             const char16_t unit = nextReplaced_ < replaced_.size() ? replaced_[nextReplaced_++] : 0;
             if (unit != 0) fixes_.push_back({index, nth, unit});
             ++nth;
@@ -195,7 +196,8 @@ void JsonLine::CloseContainer() {
     Value& v = values_[o.value];
     v.first = static_cast<uint32_t>(members_.size());
     v.count = static_cast<uint32_t>(pending_.size() - o.pending);
-    members_.insert(members_.end(), pending_.begin() + static_cast<std::ptrdiff_t>(o.pending), pending_.end());
+    members_.insert(members_.end(), pending_.begin() + static_cast<std::ptrdiff_t>(o.pending),
+                    pending_.end());
     pending_.resize(o.pending);
 }
 
@@ -230,7 +232,8 @@ struct JsonLine::Handler {
         // library's strtod beneath the parser does.
         double exact = v;
         const auto r = std::from_chars(token.data(), token.data() + token.size(), exact);
-        j.AddValue(Type::Number).number = r.ec == std::errc() && r.ptr == token.data() + token.size() ? exact : v;
+        j.AddValue(Type::Number).number =
+            r.ec == std::errc() && r.ptr == token.data() + token.size() ? exact : v;
         return true;
     }
     bool string(std::string& s) {
@@ -253,7 +256,8 @@ struct JsonLine::Handler {
 
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
         // 406: a number beyond the range of a double, which has not become a value yet.
-        if (ex.id == 406) return j.Fail(static_cast<uint32_t>(j.values_.size()), "number beyond the range of a double");
+        if (ex.id == 406)
+            return j.Fail(static_cast<uint32_t>(j.values_.size()), "number beyond the range of a double");
         j.faultColumn_ = std::max<size_t>(position, 1);
         j.fault_ = "not JSON: " + Reason(ex.what());
         return false;
@@ -428,7 +432,8 @@ std::string JsonLine::Quote(std::string_view s) {
 // hold, in order, the unit it stands for or 0 for a U+FFFD of the line itself.
 bool JsonLine::TakeSurrogates(std::string_view line) {
     bool escapes = false;
-    for (size_t at = line.find("\\u"); at != std::string_view::npos && !escapes; at = line.find("\\u", at + 2))
+    for (size_t at = line.find("\\u"); at != std::string_view::npos && !escapes;
+         at = line.find("\\u", at + 2))
         escapes = at + 2 < line.size() && (line[at + 2] == 'd' || line[at + 2] == 'D');
     if (!escapes) return false;
     bool lone = false;

@@ -197,7 +197,8 @@ private:
 
     bool Read(uint32_t v, std::string_view name, double& out) {
         const JsonLine::Value& x = j_.At(v);
-        if (x.type != Type::Integer && x.type != Type::Number) return Fail(v, Quoted(name) + " must be a number");
+        if (x.type != Type::Integer && x.type != Type::Number)
+            return Fail(v, Quoted(name) + " must be a number");
         out = x.number;
         return true;
     }
@@ -205,7 +206,8 @@ private:
     bool Read(uint32_t v, std::string_view name, int32_t& out, stream::IntRange range = {}) {
         const JsonLine::Value& x = j_.At(v);
         const auto outside = [&](const std::string& given) {
-            return Fail(v, Quoted(name) + " must be " + Number(range.lo) + " to " + Number(range.hi) + ", not " + given);
+            return Fail(v, Quoted(name) + " must be " + Number(range.lo) + " to " + Number(range.hi) +
+                               ", not " + given);
         };
         int64_t n = 0;
         if (x.type == Type::Integer) {
@@ -256,9 +258,9 @@ private:
             const char32_t c = platform::NextCodePoint(s, i);
             const std::u16string one = s.substr(at, i - at);
             if (platform::IsSurrogate(c) || (ansi && text::DecodeAnsi(text::EncodeAnsi(one)) != one)) {
-                return Fail(v, Quoted(name) + " holds " + (platform::IsSurrogate(c) ? "the lone surrogate " : "") +
-                                   CodePoint(c) + ", which " + (ansi ? "the ANSI code page" : "UTF-8") +
-                                   " cannot carry");
+                return Fail(v, Quoted(name) + " holds " +
+                                   (platform::IsSurrogate(c) ? "the lone surrogate " : "") + CodePoint(c) +
+                                   ", which " + (ansi ? "the ANSI code page" : "UTF-8") + " cannot carry");
             }
         }
         return true;
@@ -311,7 +313,8 @@ private:
         const Layout& layout = LayoutOf<T>(inDimension);
         const Leaves missing = layout.required & ~held;
         if (missing == 0) return true;
-        return Fail(object, std::string(what) + " is missing field " + Quoted(layout.names[std::countr_zero(missing)]));
+        return Fail(object, std::string(what) + " is missing field " +
+                                Quoted(layout.names[std::countr_zero(missing)]));
     }
 
     // A text's size and colour left out: those of its text kind, or for a free size 2 by 2 with
@@ -336,8 +339,8 @@ private:
     }
 
     // The string and font of a text, which the command file carries.
-    bool TextWritable(const TJwwEntText& t, uint32_t object, Leaves held, const uint32_t (&values)[kMostLeaves],
-                      bool inDimension) {
+    bool TextWritable(const TJwwEntText& t, uint32_t object, Leaves held,
+                      const uint32_t (&values)[kMostLeaves], bool inDimension) {
         static const int string[2] = {LeafOf<TJwwEntText>(&TJwwEntText::st, false),
                                       LeafOf<TJwwEntText>(&TJwwEntText::st, true)};
         static const int font[2] = {LeafOf<TJwwEntText>(&TJwwEntText::fo, false),
@@ -408,7 +411,8 @@ private:
         if (corners && form) return Fail(*form, "a solid has \"points\" or \"form\", not both");
         if (corners) {
             int32_t n = 0;
-            if (!Read(*corners, fields::kStreamCorners, n, {stream::kFewestCorners, stream::CornersOf(ykSolid4)}))
+            if (!Read(*corners, fields::kStreamCorners, n,
+                      {stream::kFewestCorners, stream::CornersOf(ykSolid4)}))
                 return false;
             switch (stream::KindOfCorners(n)) {
             case ykSolid2: return Entity<ykSolid2>();
@@ -483,7 +487,9 @@ private:
     bool Setting(uint32_t v, std::string_view name, T* out, size_t length) {
         const JsonLine::Value& a = j_.At(v);
         if (a.type != Type::Array) return Fail(v, Quoted(name) + " must be an array");
-        if (a.count > length) return Fail(v, Quoted(name) + " has at most " + Number(static_cast<int64_t>(length)) + " entries");
+        if (a.count > length)
+            return Fail(v,
+                        Quoted(name) + " has at most " + Number(static_cast<int64_t>(length)) + " entries");
         for (uint32_t k = 0; k < a.count; ++k)
             if (!Entry(j_.MemberAt(a.first + k).value, name, out[k])) return false;
         return true;
@@ -561,7 +567,8 @@ void Append(TJGdata& d, TJGdata& part) {
     if (part.EntN > 0) d.EntNo.resize((total + 999) / 1000 * 1000);
     for (int32_t i = 0; i < part.EntN; ++i) {
         const TJwwEntNo e = part.EntNo[static_cast<size_t>(i)];
-        d.EntNo[static_cast<size_t>(d.EntN++)] = {e.yn, e.no + (e.yn >= ykLine && e.yn <= ykSolidG ? before[e.yn] : 0)};
+        d.EntNo[static_cast<size_t>(d.EntN++)] = {
+            e.yn, e.no + (e.yn >= ykLine && e.yn <= ykSolidG ? before[e.yn] : 0)};
     }
 }
 

@@ -46,8 +46,10 @@ constexpr bool SameName(std::string_view a, std::u16string_view b) {
 }  // namespace detail
 
 inline constexpr std::string_view kSolidForms[] = {"sc", "se", "so", "sg"};
-static_assert(detail::SameName(kSolidForms[0], names::kSolidC) && detail::SameName(kSolidForms[1], names::kSolidE) &&
-              detail::SameName(kSolidForms[2], names::kSolidO) && detail::SameName(kSolidForms[3], names::kSolidG));
+static_assert(detail::SameName(kSolidForms[0], names::kSolidC) &&
+              detail::SameName(kSolidForms[1], names::kSolidE) &&
+              detail::SameName(kSolidForms[2], names::kSolidO) &&
+              detail::SameName(kSolidForms[3], names::kSolidG));
 constexpr std::string_view FormOf(int32_t kind) { return kSolidForms[kind - ykSolidC]; }
 
 // The values an integer field may take: every value a loaded store can hold there, so that any
@@ -140,7 +142,8 @@ constexpr bool AnyField(F&& f) {
     constexpr size_t n = std::tuple_size_v<std::remove_cvref_t<decltype(Described)>>;
     return [&]<size_t... I>(std::index_sequence<I...>) {
         return (f(std::integral_constant<size_t, I>{}) || ...);
-    }(std::make_index_sequence<n>{});
+    }
+    (std::make_index_sequence<n>{});
 }
 
 // The member type of a field.

@@ -204,7 +204,8 @@ int Entities(const std::vector<std::u16string>& args) {
     std::optional<std::u16string> out;
     for (size_t i = 1; i < args.size(); ++i) {
         if (args[i] != u"--out") {
-            if (args[i].size() >= 2 && args[i].compare(0, 2, u"--") == 0) return Fail("unknown option " + Utf8(args[i]));
+            if (args[i].size() >= 2 && args[i].compare(0, 2, u"--") == 0)
+                return Fail("unknown option " + Utf8(args[i]));
             files.push_back(args[i]);
         } else if (i + 1 == args.size()) {
             return Fail("--out needs a file");
@@ -243,10 +244,12 @@ int Build(const std::vector<std::u16string>& args) {
     const bool fromStdin = files[0] == u"-";
     TJGdata d;
     StreamFault fault;
-    const bool built = fromStdin ? BuildFromStream(stdin, d, o.utf8, fault) : BuildFromFile(files[0], d, o.utf8, fault);
+    const bool built =
+        fromStdin ? BuildFromStream(stdin, d, o.utf8, fault) : BuildFromFile(files[0], d, o.utf8, fault);
     if (!built && fault.line == 0)
         return Fail("cannot read " + (fromStdin ? std::string("the standard input") : Utf8(files[0])));
-    if (!built) return Fail(std::to_string(fault.line) + ":" + std::to_string(fault.column) + ": " + fault.what);
+    if (!built)
+        return Fail(std::to_string(fault.line) + ":" + std::to_string(fault.column) + ": " + fault.what);
     return WriteCommands(d, o, files[1]);
 }
 

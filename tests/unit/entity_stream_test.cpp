@@ -62,7 +62,9 @@ std::string Difference(const TJGdata& written, TJGdata& built) {
     return StoreDifference(written, built);
 }
 
-std::u16string Fixture(const char* name) { return platform::FromUtf8(std::string(M264_TEST_DATA_DIR "/") + name); }
+std::u16string Fixture(const char* name) {
+    return platform::FromUtf8(std::string(M264_TEST_DATA_DIR "/") + name);
+}
 
 uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
 
@@ -79,7 +81,8 @@ TEST(EntityStream, EveryFixtureBuildsTheStoreItWasLoadedAs) {
         {"reader/cp932.txt", ""},
         {"reader/utf8_bad_bytes.txt", ""},
         // A text of a lone surrogate, which no command file can carry.
-        {"jgdata/dump_utf16.txt", "2:228: \"text\" holds the lone surrogate U+D800, which UTF-8 cannot carry"},
+        {"jgdata/dump_utf16.txt",
+         "2:228: \"text\" holds the lone surrogate U+D800, which UTF-8 cannot carry"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -90,7 +93,9 @@ TEST(EntityStream, EveryFixtureBuildsTheStoreItWasLoadedAs) {
         // of encoding has a test of its own.
         TJGdata built;
         const Built b = Build(stream, built, true);
-        const std::string fault = b.ok ? "" : std::to_string(b.fault.line) + ":" + std::to_string(b.fault.column) + ": " + b.fault.what;
+        const std::string fault =
+            b.ok ? ""
+                 : std::to_string(b.fault.line) + ":" + std::to_string(b.fault.column) + ": " + b.fault.what;
         ASSERT_EQ(fault, c.fault);
         if (!b.ok) continue;
         built.MojiCode = loaded.MojiCode;
@@ -106,8 +111,8 @@ TEST(EntityStream, TwoHalvesBuildWhatOneReadingBuilds) {
     const std::string stream = StreamOf(loaded);
     TJGdata whole;
     ASSERT_TRUE(Build(stream, whole, std::nullopt, SIZE_MAX).ok);
-    for (const auto helpers : {platform::HelperThreads::On, platform::HelperThreads::Off,
-                               platform::HelperThreads::FailToStart}) {
+    for (const auto helpers :
+         {platform::HelperThreads::On, platform::HelperThreads::Off, platform::HelperThreads::FailToStart}) {
         const HelpersFor mode(helpers);
         for (size_t splitFrom : {size_t{1}, stream.size() / 2}) {
             TJGdata halves;
@@ -123,7 +128,8 @@ TEST(EntityStream, TwoHalvesBuildWhatOneReadingBuilds) {
         }
         for (const size_t bad : {size_t{2}, lines.size() / 2 + 1, lines.size()}) {
             std::string broken;
-            for (size_t i = 1; i <= lines.size(); ++i) broken += (i == bad ? "{\"kind\":\"lines\"}" : lines[i - 1]) + "\n";
+            for (size_t i = 1; i <= lines.size(); ++i)
+                broken += (i == bad ? "{\"kind\":\"lines\"}" : lines[i - 1]) + "\n";
             TJGdata d;
             const Built b = Build(broken, d, std::nullopt, 1);
             ASSERT_FALSE(b.ok);
@@ -153,7 +159,8 @@ TEST(EntityStream, NumbersComeBackBitForBit) {
                                   9007199254740993.0,
                                   -1500.25,
                                   2.2250738585072009e-308};
-    constexpr int32_t kInts[] = {std::numeric_limits<int32_t>::min(), -1, 0, std::numeric_limits<int32_t>::max()};
+    constexpr int32_t kInts[] = {std::numeric_limits<int32_t>::min(), -1, 0,
+                                 std::numeric_limits<int32_t>::max()};
     TJGdata d;
     for (const double v : kValues) {
         AddLine(d, {}, v, -v, v / 7, 1);
@@ -184,10 +191,11 @@ TEST(EntityStream, NumbersComeBackBitForBit) {
 TEST(EntityStream, TextsComeBackUnitForUnit) {
     const std::u16string kWritable[] = {u"", u"plain", u"\"quoted\" \\ back/slash\ttab\x01\x1F\x7F",
                                         u"図面 テキスト ｶﾀｶﾅ", u"\U0001F600 beyond the basic plane \xFFFD"};
-    const std::u16string kLone[] = {std::u16string(u"lone \xD800 high"), std::u16string(u"\xDC00 lone low at the start"),
-                                    std::u16string(u"ends in a lone high \xDBFF"),
-                                    std::u16string(u"\xFFFD own, lone \xD834, own again \xFFFD, pair \xD834\xDD1E"),
-                                    std::u16string(u"reversed pair \xDC00\xD800")};
+    const std::u16string kLone[] = {
+        std::u16string(u"lone \xD800 high"), std::u16string(u"\xDC00 lone low at the start"),
+        std::u16string(u"ends in a lone high \xDBFF"),
+        std::u16string(u"\xFFFD own, lone \xD834, own again \xFFFD, pair \xD834\xDD1E"),
+        std::u16string(u"reversed pair \xDC00\xD800")};
     TJGdata d;
     d.MojiCode = true;
     for (const std::u16string& t : kWritable) {
@@ -221,7 +229,8 @@ TEST(EntityStream, TextsTheCommandFileCannotCarryAreRefused) {
         {"caf\xC3\xA9", true, ""},
         {"\xE5\x9B\xB3\xE9\x9D\xA2", false, ""},
         {"a\\uD800", true, "\"text\" holds the lone surrogate U+D800, which UTF-8 cannot carry"},
-        {"a\\uD800", false, "\"text\" holds the lone surrogate U+D800, which the ANSI code page cannot carry"},
+        {"a\\uD800", false,
+         "\"text\" holds the lone surrogate U+D800, which the ANSI code page cannot carry"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.text);
@@ -240,28 +249,29 @@ TEST(EntityStream, FieldsLeftOutAreThoseOfAFreshlyBuiltEntity) {
     const std::string drawing =
         "{\"kind\":\"drawing\",\"text_kinds\":[{\"width\":5,\"height\":6,\"spacing\":0.5,\"color\":7}]}\n";
     TJGdata built;
-    const Built b = Build(drawing +
-                              "{\"kind\":\"line\",\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4}\n"
-                              "{\"kind\":\"circle\",\"cx\":1,\"cy\":2,\"r\":3}\n"
-                              "{\"kind\":\"arc\",\"cx\":1,\"cy\":2,\"r\":3,\"start\":4,\"end\":5,\"ratio\":6,\"tilt\":7}\n"
-                              "{\"kind\":\"text\",\"type\":3,\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4,\"text\":\"t\"}\n"
-                              "{\"kind\":\"point\",\"x\":1,\"y\":2}\n"
-                              "{\"kind\":\"mark\",\"x\":1,\"y\":2,\"scale\":3,\"angle\":4,\"code\":5}\n"
-                              "{\"kind\":\"dim\",\"line\":{\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4},"
-                              "\"label\":{\"x1\":5,\"y1\":6,\"x2\":1,\"y2\":0,\"text\":\"5\"}}\n"
-                              "{\"kind\":\"solid\",\"points\":2,\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4}\n"
-                              "{\"kind\":\"solid\",\"points\":3,\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4,\"x3\":5,\"y3\":7}\n"
-                              "{\"kind\":\"solid\",\"points\":4,\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,\"x3\":1,\"y3\":1,"
-                              "\"x4\":0,\"y4\":1}\n"
-                              "{\"kind\":\"solid\",\"form\":\"sc\",\"cx\":1,\"cy\":2,\"r\":3,\"ratio\":1,\"tilt\":0,"
-                              "\"start\":4,\"span\":5,\"code\":5}\n"
-                              "{\"kind\":\"solid\",\"form\":\"se\",\"cx\":1,\"cy\":2,\"r\":3,\"ratio\":1,\"tilt\":0,"
-                              "\"start\":4,\"span\":5,\"code\":100}\n"
-                              "{\"kind\":\"solid\",\"form\":\"so\",\"cx\":1,\"cy\":2,\"r\":3,\"ratio\":1,\"tilt\":0,"
-                              "\"start\":4,\"span\":5,\"r2\":1}\n"
-                              "{\"kind\":\"solid\",\"form\":\"sg\",\"cx\":1,\"cy\":2,\"r\":3,\"ratio\":1,\"tilt\":0,"
-                              "\"start\":4,\"span\":5,\"r2\":2}\n",
-                          built);
+    const Built b = Build(
+        drawing +
+            "{\"kind\":\"line\",\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4}\n"
+            "{\"kind\":\"circle\",\"cx\":1,\"cy\":2,\"r\":3}\n"
+            "{\"kind\":\"arc\",\"cx\":1,\"cy\":2,\"r\":3,\"start\":4,\"end\":5,\"ratio\":6,\"tilt\":7}\n"
+            "{\"kind\":\"text\",\"type\":3,\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4,\"text\":\"t\"}\n"
+            "{\"kind\":\"point\",\"x\":1,\"y\":2}\n"
+            "{\"kind\":\"mark\",\"x\":1,\"y\":2,\"scale\":3,\"angle\":4,\"code\":5}\n"
+            "{\"kind\":\"dim\",\"line\":{\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4},"
+            "\"label\":{\"x1\":5,\"y1\":6,\"x2\":1,\"y2\":0,\"text\":\"5\"}}\n"
+            "{\"kind\":\"solid\",\"points\":2,\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4}\n"
+            "{\"kind\":\"solid\",\"points\":3,\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4,\"x3\":5,\"y3\":7}\n"
+            "{\"kind\":\"solid\",\"points\":4,\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,\"x3\":1,\"y3\":1,"
+            "\"x4\":0,\"y4\":1}\n"
+            "{\"kind\":\"solid\",\"form\":\"sc\",\"cx\":1,\"cy\":2,\"r\":3,\"ratio\":1,\"tilt\":0,"
+            "\"start\":4,\"span\":5,\"code\":5}\n"
+            "{\"kind\":\"solid\",\"form\":\"se\",\"cx\":1,\"cy\":2,\"r\":3,\"ratio\":1,\"tilt\":0,"
+            "\"start\":4,\"span\":5,\"code\":100}\n"
+            "{\"kind\":\"solid\",\"form\":\"so\",\"cx\":1,\"cy\":2,\"r\":3,\"ratio\":1,\"tilt\":0,"
+            "\"start\":4,\"span\":5,\"r2\":1}\n"
+            "{\"kind\":\"solid\",\"form\":\"sg\",\"cx\":1,\"cy\":2,\"r\":3,\"ratio\":1,\"tilt\":0,"
+            "\"start\":4,\"span\":5,\"r2\":2}\n",
+        built);
     ASSERT_TRUE(b.ok) << b.fault.line << ": " << b.fault.what;
     TJGdata fresh;
     fresh.Mojisyu[1] = {5, 6, 0.5, 7};
@@ -285,7 +295,8 @@ TEST(EntityStream, FieldsLeftOutAreThoseOfAFreshlyBuiltEntity) {
     // A free text size left out: 2 by 2, spacing 0, colour 1; for a dimension's label, the colour
     // is the dimension's.
     TJGdata free;
-    ASSERT_TRUE(Build("{\"kind\":\"text\",\"type\":0,\"size_kind\":0,\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,\"text\":\"t\"}\n"
+    ASSERT_TRUE(Build("{\"kind\":\"text\",\"type\":0,\"size_kind\":0,\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,"
+                      "\"text\":\"t\"}\n"
                       "{\"kind\":\"dim\",\"color\":6,\"line\":{\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0},"
                       "\"label\":{\"size_kind\":0,\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,\"text\":\"1\"}}\n",
                       free)
