@@ -105,6 +105,35 @@ if [ $status != 2 ] || [ "$(cat "$work/stderr")" != 'jgdata: 1:9: unknown kind "
     fail "standard input: status $status, stderr $(head -c 200 "$work/stderr")"
 fi
 
+# Bad arguments and files of entities and build: status 2, one message line, nothing written.
+in=$drive$M264_SOURCE_DIR/examples/JWC_TEMP.TXT
+printf '{"kind":"point","x":0,"y":0}\n' >"$work/in.jsonl"
+args() {
+    local name=$1 want=$2
+    shift 2
+    rm -f "$work/out.txt"
+    jg "$@" >/dev/null 2>"$work/stderr"
+    local status=$?
+    if [ $status != 2 ] || [ "$(cat "$work/stderr")" != "jgdata: $want" ] || [ -e "$work/out.txt" ]; then
+        fail "$name: status $status, stderr $(head -c 200 "$work/stderr")"
+    fi
+}
+args "entities of a missing file" "cannot open $drive$work/missing.txt" entities "$drive$work/missing.txt"
+args "entities of two files" "entities takes one file; see --help" entities "$in" "$in"
+args "entities with an unknown option" "unknown option --utf8" entities "$in" --utf8
+args "entities --out without a file" "--out needs a file" entities "$in" --out
+args "entities into a missing folder" "cannot write $drive$work/missing/out.jsonl" \
+    entities "$in" --out "$drive$work/missing/out.jsonl"
+args "build of a missing stream" "cannot read $drive$work/missing.jsonl" build "$drive$work/missing.jsonl" "$drive$work/out.txt"
+args "build with one file" "build takes a stream and an output file; see --help" build "$drive$work/in.jsonl"
+args "build with an unknown option" "unknown option --utf16; see --help" \
+    build "$drive$work/in.jsonl" "$drive$work/out.txt" --utf16
+args "build with --utf8 and --ansi" "--utf8 and --ansi exclude each other" \
+    build "$drive$work/in.jsonl" "$drive$work/out.txt" --utf8 --ansi
+args "build with a missing value" "--col needs a value" build "$drive$work/in.jsonl" "$drive$work/out.txt" --col
+args "build into a missing folder" "cannot write $drive$work/missing/out.txt" \
+    build "$drive$work/in.jsonl" "$drive$work/missing/out.txt"
+
 # Hostile streams: each ends within the time limit, without a crash, with the status given.
 hostile() {
     local name=$1 want=$2 status
