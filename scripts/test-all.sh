@@ -57,6 +57,8 @@ step asan bash scripts/test-asan.sh
 step tsan bash scripts/test-tsan.sh
 step fuzz-load bash fuzz/run-short.sh load
 step fuzz-roundtrip bash fuzz/run-short.sh roundtrip
+step fuzz-stream bash fuzz/run-short.sh stream
+step fuzz-stream-roundtrip bash fuzz/run-short.sh stream_roundtrip
 
 echo
 echo "=== summary"
