@@ -1,8 +1,9 @@
 // The fields of every record and of the store, described once by name and member: the JSON dump,
-// the tests' store comparison and any other text form of a store walk them from here. The name is
-// the field's name in those forms. Fields come in declaration order; a walk over them unrolls at
-// compile time into the same code as naming each field by hand. Internal to the library and its
-// tools and tests.
+// the tests' store comparison, the entity stream and any other text form of a store walk them from
+// here. Each field has two names: the store's own, which the dump and the tests use, and the plain
+// one of the entity stream (one JSON object per entity). Fields come in declaration order; a walk
+// over them unrolls at compile time into the same code as naming each field by hand. Internal to
+// the library and its tools and tests.
 #pragma once
 
 #include <cstddef>
@@ -15,14 +16,22 @@
 
 namespace fields {
 
-// Member `member` of record T, by the name the text forms give it.
+// Member `member` of record T, by the names the text forms give it. An empty stream name means the
+// stream has no field of that name: a record's fields then stand in the enclosing object (the
+// attributes of every entity), any other member is carried by its place or not at all.
 template <class T, class M>
 struct Field {
     using Record = T;
     using Type = M;
     std::string_view name;
+    std::string_view stream;
     M T::*member;
+
+    constexpr Field(std::string_view n, std::string_view s, M T::*m) : name(n), stream(s), member(m) {}
+    constexpr Field(std::string_view n, M T::*m) : name(n), member(m) {}
 };
+template <class T, class M>
+Field(std::string_view, std::string_view, M T::*) -> Field<T, M>;
 template <class T, class M>
 Field(std::string_view, M T::*) -> Field<T, M>;
 
@@ -94,34 +103,37 @@ constexpr void ForEachField(const Fields& fields, F&& f) {
 
 // Runs of members that several records share under the same names.
 template <class T>
-inline constexpr std::tuple kAtt{Field{"att", &T::att}};  // leads every entity record
+inline constexpr std::tuple kAtt{Field{"att", "", &T::att}};  // leads every entity record
 template <class T>
-inline constexpr std::tuple kCorners{Field{"x1", &T::x1}, Field{"y1", &T::y1}, Field{"x2", &T::x2},
-                                     Field{"y2", &T::y2}};
+inline constexpr std::tuple kCorners{Field{"x1", "x1", &T::x1}, Field{"y1", "y1", &T::y1},
+                                     Field{"x2", "x2", &T::x2}, Field{"y2", "y2", &T::y2}};
 template <class T>
-inline constexpr std::tuple kCentre{Field{"cx", &T::cx}, Field{"cy", &T::cy}, Field{"cr", &T::cr}};
+inline constexpr std::tuple kCentre{Field{"cx", "cx", &T::cx}, Field{"cy", "cy", &T::cy},
+                                    Field{"cr", "r", &T::cr}};
 template <class T>
-inline constexpr std::tuple kPlace{Field{"px", &T::px}, Field{"py", &T::py}};
+inline constexpr std::tuple kPlace{Field{"px", "x", &T::px}, Field{"py", "y", &T::py}};
 template <class T>
-inline constexpr auto kSolid = std::tuple_cat(kAtt<T>, std::tuple{Field{"Color", &T::Color}});
+inline constexpr auto kSolid = std::tuple_cat(kAtt<T>, std::tuple{Field{"Color", "rgb", &T::Color}});
 // The curved solids up to their last member: a code ("sc", "se") or a second radius ("so", "sg").
 template <class T>
-inline constexpr auto kCurvedSolid = std::tuple_cat(kSolid<T>, kCentre<T>,
-                                                    std::tuple{Field{"he", &T::he}, Field{"ka", &T::ka},
-                                                               Field{"sa", &T::sa}, Field{"da", &T::da}});
+inline constexpr auto kCurvedSolid =
+    std::tuple_cat(kSolid<T>, kCentre<T>,
+                   std::tuple{Field{"he", "ratio", &T::he}, Field{"ka", "tilt", &T::ka},
+                              Field{"sa", "start", &T::sa}, Field{"da", "span", &T::da}});
 
 template <>
 struct Described<TJwwEntAttr> {
     using T = TJwwEntAttr;
     static constexpr std::tuple fields{
-        Field{"IPNo", &T::IPNo}, Field{"LGrp", &T::LGrp}, Field{"Lay", &T::Lay},  Field{"Col", &T::Col},
-        Field{"Ltp", &T::Ltp},   Field{"Wid", &T::Wid},   Field{"Attr", &T::Attr}};
+        Field{"IPNo", "ipoint", &T::IPNo}, Field{"LGrp", "group", &T::LGrp}, Field{"Lay", "layer", &T::Lay},
+        Field{"Col", "color", &T::Col},    Field{"Ltp", "ltype", &T::Ltp},   Field{"Wid", "width", &T::Wid},
+        Field{"Attr", "flags", &T::Attr}};
 };
 
 template <>
 struct Described<TJwwEntLine> {
     static constexpr auto fields = std::tuple_cat(
-        kAtt<TJwwEntLine>, std::tuple{Field{"CrvNo", &TJwwEntLine::CrvNo}}, kCorners<TJwwEntLine>);
+        kAtt<TJwwEntLine>, std::tuple{Field{"CrvNo", "curve", &TJwwEntLine::CrvNo}}, kCorners<TJwwEntLine>);
 };
 
 template <>
@@ -132,19 +144,21 @@ struct Described<TJwwEntCircle> {
 template <>
 struct Described<TJwwEntArc> {
     using T = TJwwEntArc;
-    static constexpr auto fields = std::tuple_cat(
-        kAtt<T>, kCentre<T>,
-        std::tuple{Field{"sa", &T::sa}, Field{"ea", &T::ea}, Field{"he", &T::he}, Field{"ka", &T::ka}});
+    static constexpr auto fields =
+        std::tuple_cat(kAtt<T>, kCentre<T>,
+                       std::tuple{Field{"sa", "start", &T::sa}, Field{"ea", "end", &T::ea},
+                                  Field{"he", "ratio", &T::he}, Field{"ka", "tilt", &T::ka}});
 };
 
 template <>
 struct Described<TJwwEntText> {
     using T = TJwwEntText;
-    static constexpr auto fields =
-        std::tuple_cat(kAtt<T>,
-                       std::tuple{Field{"no", &T::no}, Field{"cc", &T::cc}, Field{"cn", &T::cn},
-                                  Field{"mw", &T::mw}, Field{"mh", &T::mh}, Field{"md", &T::md}},
-                       kCorners<T>, std::tuple{Field{"fo", &T::fo}, Field{"st", &T::st}});
+    static constexpr auto fields = std::tuple_cat(
+        kAtt<T>,
+        std::tuple{Field{"no", "type", &T::no}, Field{"cc", "base", &T::cc}, Field{"cn", "size_kind", &T::cn},
+                   Field{"mw", "char_width", &T::mw}, Field{"mh", "char_height", &T::mh},
+                   Field{"md", "spacing", &T::md}},
+        kCorners<T>, std::tuple{Field{"fo", "font", &T::fo}, Field{"st", "text", &T::st}});
 };
 
 template <>
@@ -155,20 +169,23 @@ struct Described<TJwwEntPnt> {
 template <>
 struct Described<TJwwEntMark> {
     using T = TJwwEntMark;
-    static constexpr auto fields = std::tuple_cat(
-        kAtt<T>, kPlace<T>, std::tuple{Field{"bai", &T::bai}, Field{"ang", &T::ang}, Field{"cod", &T::cod}});
+    static constexpr auto fields =
+        std::tuple_cat(kAtt<T>, kPlace<T>,
+                       std::tuple{Field{"bai", "scale", &T::bai}, Field{"ang", "angle", &T::ang},
+                                  Field{"cod", "code", &T::cod}});
 };
 
 template <>
 struct Described<TJwwEntDim> {
     using T = TJwwEntDim;
-    static constexpr std::tuple fields{Field{"att", &T::att}, Field{"lin", &T::lin}, Field{"txt", &T::txt}};
+    static constexpr std::tuple fields{Field{"att", "", &T::att}, Field{"lin", "line", &T::lin},
+                                       Field{"txt", "label", &T::txt}};
 };
 
 template <>
 struct Described<TJwwEntBlk> {
-    static constexpr auto fields =
-        std::tuple_cat(kAtt<TJwwEntBlk>, kPlace<TJwwEntBlk>, std::tuple{Field{"nam", &TJwwEntBlk::nam}});
+    static constexpr auto fields = std::tuple_cat(kAtt<TJwwEntBlk>, kPlace<TJwwEntBlk>,
+                                                  std::tuple{Field{"nam", "name", &TJwwEntBlk::nam}});
 };
 
 template <>
@@ -180,39 +197,42 @@ template <>
 struct Described<TJwwEntSld3> {
     using T = TJwwEntSld3;
     static constexpr auto fields =
-        std::tuple_cat(kSolid<T>, kCorners<T>, std::tuple{Field{"x3", &T::x3}, Field{"y3", &T::y3}});
+        std::tuple_cat(kSolid<T>, kCorners<T>, std::tuple{Field{"x3", "x3", &T::x3}, Field{"y3", "y3", &T::y3}});
 };
 
 template <>
 struct Described<TJwwEntSld4> {
     using T = TJwwEntSld4;
-    static constexpr auto fields = std::tuple_cat(
-        kSolid<T>, kCorners<T>,
-        std::tuple{Field{"x3", &T::x3}, Field{"y3", &T::y3}, Field{"x4", &T::x4}, Field{"y4", &T::y4}});
+    static constexpr auto fields =
+        std::tuple_cat(kSolid<T>, kCorners<T>,
+                       std::tuple{Field{"x3", "x3", &T::x3}, Field{"y3", "y3", &T::y3}, Field{"x4", "x4", &T::x4},
+                                  Field{"y4", "y4", &T::y4}});
 };
 
 template <>
 struct Described<TJwwEntSldC> {
     static constexpr auto fields =
-        std::tuple_cat(kCurvedSolid<TJwwEntSldC>, std::tuple{Field{"fl", &TJwwEntSldC::fl}});
+        std::tuple_cat(kCurvedSolid<TJwwEntSldC>, std::tuple{Field{"fl", "code", &TJwwEntSldC::fl}});
 };
 
 template <>
 struct Described<TJwwEntSldD> {
     static constexpr auto fields =
-        std::tuple_cat(kCurvedSolid<TJwwEntSldD>, std::tuple{Field{"ri", &TJwwEntSldD::ri}});
+        std::tuple_cat(kCurvedSolid<TJwwEntSldD>, std::tuple{Field{"ri", "r2", &TJwwEntSldD::ri}});
 };
 
+// Carried by the stream's order of lines, not by fields.
 template <>
 struct Described<TJwwEntNo> {
     static constexpr std::tuple fields{Field{"yn", &TJwwEntNo::yn}, Field{"no", &TJwwEntNo::no}};
 };
 
+// In the stream a point's number is its place in the list, and only the points set are objects.
 template <>
 struct Described<TJwwIndPoint> {
     using T = TJwwIndPoint;
-    static constexpr std::tuple fields{Field{"flg", &T::flg}, Field{"x", &T::x}, Field{"y", &T::y},
-                                       Field{"sta", &T::sta}};
+    static constexpr std::tuple fields{Field{"flg", &T::flg}, Field{"x", "x", &T::x}, Field{"y", "y", &T::y},
+                                       Field{"sta", "suffix", &T::sta}};
 };
 
 template <>
@@ -223,47 +243,55 @@ struct Described<TJwwPLine> {
 template <>
 struct Described<TJwwMojisyu> {
     using T = TJwwMojisyu;
-    static constexpr std::tuple fields{Field{"mw", &T::mw}, Field{"mh", &T::mh}, Field{"md", &T::md},
-                                       Field{"mc", &T::mc}};
+    static constexpr std::tuple fields{Field{"mw", "width", &T::mw}, Field{"mh", "height", &T::mh},
+                                       Field{"md", "spacing", &T::md}, Field{"mc", "color", &T::mc}};
 };
 
 // The store's own fields, besides the entity arrays (kEntityArrays, Visit.h), that a loaded drawing
 // fills: header settings, current attributes, indexed points, layer tables, the order list and the
-// pending dimension line.
-inline constexpr std::tuple kDrawing{Field{"MojiCode", &TJGdata::MojiCode},
-                                     Field{"Jikukaku", &TJGdata::Jikukaku},
-                                     Field{"ZumenFile", &TJGdata::ZumenFile},
-                                     Field{"LGrpScale", &TJGdata::LGrpScale},
-                                     Field{"ZumenXsize", &TJGdata::ZumenXsize},
-                                     Field{"ZumenYsize", &TJGdata::ZumenYsize},
-                                     Field{"Mojisyu", &TJGdata::Mojisyu},
-                                     Field{"RGB", &TJGdata::RGB},
-                                     Field{"Zusun", &TJGdata::Zusun},
-                                     Field{"AreaX1", &TJGdata::AreaX1},
-                                     Field{"AreaY1", &TJGdata::AreaY1},
-                                     Field{"AreaX2", &TJGdata::AreaX2},
-                                     Field{"AreaY2", &TJGdata::AreaY2},
-                                     Field{"CurLGrp", &TJGdata::CurLGrp},
-                                     Field{"CurLay", &TJGdata::CurLay},
-                                     Field{"CurCol", &TJGdata::CurCol},
-                                     Field{"CurLtp", &TJGdata::CurLtp},
-                                     Field{"CurWid", &TJGdata::CurWid},
-                                     Field{"CurMjs", &TJGdata::CurMjs},
-                                     Field{"CurMjsW", &TJGdata::CurMjsW},
-                                     Field{"CurMjsH", &TJGdata::CurMjsH},
-                                     Field{"CurMjsD", &TJGdata::CurMjsD},
-                                     Field{"CurMjsC", &TJGdata::CurMjsC},
-                                     Field{"CurFont", &TJGdata::CurFont},
-                                     Field{"IPoints", &TJGdata::IPoints},
-                                     Field{"IPointN", &TJGdata::IPointN},
-                                     Field{"WidF", &TJGdata::WidF},
-                                     Field{"LGrpStat", &TJGdata::LGrpStat},
-                                     Field{"LGrpName", &TJGdata::LGrpName},
-                                     Field{"LayStat", &TJGdata::LayStat},
-                                     Field{"LayName", &TJGdata::LayName},
+// pending dimension line. The stream carries the encoding flag as the selection file's encoding,
+// the order list by its order of lines, and not the pending line, which only the reader uses.
+inline constexpr std::tuple kDrawing{Field{"MojiCode", "encoding", &TJGdata::MojiCode},
+                                     Field{"Jikukaku", "axis_angle", &TJGdata::Jikukaku},
+                                     Field{"ZumenFile", "file", &TJGdata::ZumenFile},
+                                     Field{"LGrpScale", "group_scales", &TJGdata::LGrpScale},
+                                     Field{"ZumenXsize", "paper_width", &TJGdata::ZumenXsize},
+                                     Field{"ZumenYsize", "paper_height", &TJGdata::ZumenYsize},
+                                     Field{"Mojisyu", "text_kinds", &TJGdata::Mojisyu},
+                                     Field{"RGB", "rgb_table", &TJGdata::RGB},
+                                     Field{"Zusun", "bz", &TJGdata::Zusun},
+                                     Field{"AreaX1", "area_x1", &TJGdata::AreaX1},
+                                     Field{"AreaY1", "area_y1", &TJGdata::AreaY1},
+                                     Field{"AreaX2", "area_x2", &TJGdata::AreaX2},
+                                     Field{"AreaY2", "area_y2", &TJGdata::AreaY2},
+                                     Field{"CurLGrp", "current_group", &TJGdata::CurLGrp},
+                                     Field{"CurLay", "current_layer", &TJGdata::CurLay},
+                                     Field{"CurCol", "current_color", &TJGdata::CurCol},
+                                     Field{"CurLtp", "current_ltype", &TJGdata::CurLtp},
+                                     Field{"CurWid", "current_width", &TJGdata::CurWid},
+                                     Field{"CurMjs", "current_size_kind", &TJGdata::CurMjs},
+                                     Field{"CurMjsW", "current_char_width", &TJGdata::CurMjsW},
+                                     Field{"CurMjsH", "current_char_height", &TJGdata::CurMjsH},
+                                     Field{"CurMjsD", "current_spacing", &TJGdata::CurMjsD},
+                                     Field{"CurMjsC", "current_text_color", &TJGdata::CurMjsC},
+                                     Field{"CurFont", "current_font", &TJGdata::CurFont},
+                                     Field{"IPoints", "ipoints", &TJGdata::IPoints},
+                                     Field{"IPointN", "ipoint_records", &TJGdata::IPointN},
+                                     Field{"WidF", "widths", &TJGdata::WidF},
+                                     Field{"LGrpStat", "group_states", &TJGdata::LGrpStat},
+                                     Field{"LGrpName", "group_names", &TJGdata::LGrpName},
+                                     Field{"LayStat", "layer_states", &TJGdata::LayStat},
+                                     Field{"LayName", "layer_names", &TJGdata::LayName},
                                      Field{"EntN", &TJGdata::EntN},
                                      Field{"EntNo", &TJGdata::EntNo},
                                      Field{"EntSunLine", &TJGdata::EntSunLine}};
+
+// What the stream names by values rather than by the records' fields: the field that tells a
+// line's kind, and those that tell a solid's form (its number of corners, or the curved solid's
+// record name).
+inline constexpr std::string_view kStreamKind = "kind";
+inline constexpr std::string_view kStreamCorners = "points";
+inline constexpr std::string_view kStreamForm = "form";
 
 // The rest of the public store: the command writer's buffers and the builders' display colours.
 inline constexpr std::tuple kWriting{

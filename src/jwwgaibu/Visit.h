@@ -24,33 +24,35 @@
 template <int32_t K>
 using EntityKind = std::integral_constant<int32_t, K>;
 
-// Where the store keeps the records of one kind: the array, the count of its records in use, and
-// the array's name as in TJGdata, which the text forms of a store use too.
+// Where the store keeps the records of one kind: the array, the count of its records in use, the
+// array's name as in TJGdata, which the text forms of a store use too, and the kind's name in the
+// entity stream (one JSON object per entity), where the solids share one name.
 template <class T>
 struct EntityArray {
     using Record = T;
     std::vector<T> TJGdata::*records;
     int32_t TJGdata::*count;
     std::string_view name;
+    std::string_view stream;
 };
 
 // The arrays by kind, from ykLine (1) to ykSolidG (15).
 inline constexpr std::tuple kEntityArrays{
-    EntityArray<TJwwEntLine>{&TJGdata::EntLine, &TJGdata::EntLineN, "EntLine"},
-    EntityArray<TJwwEntCircle>{&TJGdata::EntCirc, &TJGdata::EntCircN, "EntCirc"},
-    EntityArray<TJwwEntArc>{&TJGdata::EntArc, &TJGdata::EntArcN, "EntArc"},
-    EntityArray<TJwwEntText>{&TJGdata::EntText, &TJGdata::EntTextN, "EntText"},
-    EntityArray<TJwwEntPnt>{&TJGdata::EntPnt, &TJGdata::EntPntN, "EntPnt"},
-    EntityArray<TJwwEntMark>{&TJGdata::EntMark, &TJGdata::EntMarkN, "EntMark"},
-    EntityArray<TJwwEntDim>{&TJGdata::EntDim, &TJGdata::EntDimN, "EntDim"},
-    EntityArray<TJwwEntBlk>{&TJGdata::EntBlk, &TJGdata::EntBlkN, "EntBlk"},
-    EntityArray<TJwwEntSld2>{&TJGdata::EntSld2, &TJGdata::EntSld2N, "EntSld2"},
-    EntityArray<TJwwEntSld3>{&TJGdata::EntSld3, &TJGdata::EntSld3N, "EntSld3"},
-    EntityArray<TJwwEntSld4>{&TJGdata::EntSld4, &TJGdata::EntSld4N, "EntSld4"},
-    EntityArray<TJwwEntSldC>{&TJGdata::EntSldC, &TJGdata::EntSldCN, "EntSldC"},
-    EntityArray<TJwwEntSldC>{&TJGdata::EntSldE, &TJGdata::EntSldEN, "EntSldE"},
-    EntityArray<TJwwEntSldD>{&TJGdata::EntSldO, &TJGdata::EntSldON, "EntSldO"},
-    EntityArray<TJwwEntSldD>{&TJGdata::EntSldG, &TJGdata::EntSldGN, "EntSldG"},
+    EntityArray<TJwwEntLine>{&TJGdata::EntLine, &TJGdata::EntLineN, "EntLine", "line"},
+    EntityArray<TJwwEntCircle>{&TJGdata::EntCirc, &TJGdata::EntCircN, "EntCirc", "circle"},
+    EntityArray<TJwwEntArc>{&TJGdata::EntArc, &TJGdata::EntArcN, "EntArc", "arc"},
+    EntityArray<TJwwEntText>{&TJGdata::EntText, &TJGdata::EntTextN, "EntText", "text"},
+    EntityArray<TJwwEntPnt>{&TJGdata::EntPnt, &TJGdata::EntPntN, "EntPnt", "point"},
+    EntityArray<TJwwEntMark>{&TJGdata::EntMark, &TJGdata::EntMarkN, "EntMark", "mark"},
+    EntityArray<TJwwEntDim>{&TJGdata::EntDim, &TJGdata::EntDimN, "EntDim", "dim"},
+    EntityArray<TJwwEntBlk>{&TJGdata::EntBlk, &TJGdata::EntBlkN, "EntBlk", "block"},
+    EntityArray<TJwwEntSld2>{&TJGdata::EntSld2, &TJGdata::EntSld2N, "EntSld2", "solid"},
+    EntityArray<TJwwEntSld3>{&TJGdata::EntSld3, &TJGdata::EntSld3N, "EntSld3", "solid"},
+    EntityArray<TJwwEntSld4>{&TJGdata::EntSld4, &TJGdata::EntSld4N, "EntSld4", "solid"},
+    EntityArray<TJwwEntSldC>{&TJGdata::EntSldC, &TJGdata::EntSldCN, "EntSldC", "solid"},
+    EntityArray<TJwwEntSldC>{&TJGdata::EntSldE, &TJGdata::EntSldEN, "EntSldE", "solid"},
+    EntityArray<TJwwEntSldD>{&TJGdata::EntSldO, &TJGdata::EntSldON, "EntSldO", "solid"},
+    EntityArray<TJwwEntSldD>{&TJGdata::EntSldG, &TJGdata::EntSldGN, "EntSldG", "solid"},
 };
 static_assert(std::tuple_size_v<decltype(kEntityArrays)> == ykSolidG);
 

@@ -152,6 +152,21 @@ void EstimateLines(std::string_view bytes, LineTally& tally) {
 
 }  // namespace
 
+Encoding EncodingOfMark(std::string_view head, size_t& markLength) {
+    const auto at = [head](size_t i) { return static_cast<unsigned char>(head[i]); };
+    const size_t n = head.size();
+    if (n >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
+        markLength = 3;
+        return Encoding::Utf8;
+    }
+    if (n >= 2 && ((at(0) == 0xFF && at(1) == 0xFE) || (at(0) == 0xFE && at(1) == 0xFF))) {
+        markLength = 2;
+        return at(0) == 0xFE ? Encoding::Utf16BE : Encoding::Utf16LE;
+    }
+    markLength = 0;
+    return Encoding::Ansi;
+}
+
 bool TextPieces::Open(const std::u16string& path, LineTally* tally) {
     keepBytes_ = false;
     bytes_ = {};
@@ -162,20 +177,15 @@ bool TextPieces::Open(const std::u16string& path, LineTally* tally) {
     enc_ = Encoding::Ansi;
     if (!file_.Open(path)) return false;
     bytes_ = file_.View();
-    const char* p = bytes_.data();
-    const size_t n = bytes_.size();
-    const auto at = [p](size_t i) { return static_cast<unsigned char>(p[i]); };
-    end_ = n;
-    if (n >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
-        enc_ = Encoding::Utf8;
-        kind_ = Kind::Utf8;
-        begin_ = 3;
-    } else if (n >= 2 && ((at(0) == 0xFF && at(1) == 0xFE) || (at(0) == 0xFE && at(1) == 0xFF))) {
-        enc_ = at(0) == 0xFE ? Encoding::Utf16BE : Encoding::Utf16LE;
-        kind_ = enc_ == Encoding::Utf16BE ? Kind::Utf16BE : Kind::Utf16LE;
-        begin_ = 2;
-    } else {
+    end_ = bytes_.size();
+    enc_ = EncodingOfMark(bytes_, begin_);
+    switch (enc_) {
+    case Encoding::Utf8: kind_ = Kind::Utf8; break;
+    case Encoding::Utf16LE: kind_ = Kind::Utf16LE; break;
+    case Encoding::Utf16BE: kind_ = Kind::Utf16BE; break;
+    case Encoding::Ansi:
         kind_ = platform::AnsiIsUtf8() ? Kind::Utf8 : AnsiAsciiCompatible() ? Kind::AnsiAscii : Kind::Whole;
+        break;
     }
     // Where a NUL byte cannot be part of a character, the text ends before the first one.
     const bool toNul = kind_ == Kind::Utf8 || kind_ == Kind::AnsiAscii;

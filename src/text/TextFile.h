@@ -18,6 +18,10 @@ namespace text {
 
 enum class Encoding { Ansi, Utf8, Utf16LE, Utf16BE };
 
+// The encoding that the first bytes of a file name by their byte-order mark (EF BB BF, FF FE, FE FF),
+// and the mark's length; without a mark, the ANSI code page and 0.
+Encoding EncodingOfMark(std::string_view head, size_t& markLength);
+
 // Reads a whole file and decodes it by its byte-order mark (EF BB BF, FF FE, FE FF; none: the ANSI
 // code page). The mark is not part of the text; the text ends at the first NUL; bytes that do not
 // decode become U+FFFD. False when the file cannot be opened or read, or is a folder.

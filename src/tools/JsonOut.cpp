@@ -54,6 +54,14 @@ void JsonOut::Num(double x) {
     Raw(std::string_view(b, static_cast<size_t>(r.ptr - b)));
 }
 
+void JsonOut::Float(double x) {
+    if (x == 0 && std::signbit(x)) {
+        Sep();
+        return Raw("-0.0");
+    }
+    Num(x);
+}
+
 void JsonOut::Int(int64_t v) {
     Sep();
     char b[24];
@@ -97,6 +105,19 @@ void JsonOut::Str(std::u16string_view s) {
             platform::AppendCodePoint(c, buf_);
         }
     }
+    buf_ += '"';
+    if (buf_.size() >= kChunk) Flush();
+}
+
+void JsonOut::Null() {
+    Sep();
+    Raw("null");
+}
+
+void JsonOut::Str(std::string_view s) {
+    Sep();
+    buf_ += '"';
+    buf_ += s;
     buf_ += '"';
     if (buf_.size() >= kChunk) Flush();
 }

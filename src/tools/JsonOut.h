@@ -21,9 +21,13 @@ public:
     void EndArray() { Close(']'); }
     void Key(std::string_view name);
     void Num(double x);  // shortest text that reads back to x; null for NaN and infinities
+    // As Num, but a negative zero as -0.0: a reader that takes -0 for the integer 0 keeps its sign.
+    void Float(double x);
     void Int(int64_t v);
     void Bool(bool b);
+    void Null();
     void Str(std::u16string_view s);  // a lone surrogate becomes a \u escape
+    void Str(std::string_view s);     // a name of printable ASCII, written as it is
     void Break() { break_ = true; }   // the next element starts a new line
 
     // Writes what is buffered; false once any write has failed.

@@ -1,24 +1,34 @@
-// jgdata: shows what a selection file holds, and writes a store back as a command file.
+// jgdata: shows what a selection file holds, writes a store back as a command file, and carries a
+// drawing to and from external commands in any language as a stream of JSON objects.
 //
-//   jgdata dump [--report] FILE      the loaded store as one JSON object on standard output
-//   jgdata rewrite IN OUT [options]  IN loaded, every entity queued by the bulk output, OUT written
-//   jgdata render IN OUT.svg [opts]  IN loaded, every entity drawn into the picture OUT.svg
+//   jgdata dump [--report] FILE       the loaded store as one JSON object on standard output
+//   jgdata entities IN [--out FILE]   IN loaded, written as the entity stream (JSON Lines)
+//   jgdata build IN OUT [options]     the entity stream IN (or - for standard input) made into a
+//                                     store, written as the command file OUT as rewrite writes it
+//   jgdata rewrite IN OUT [options]   IN loaded, every entity queued by the bulk output, OUT written
+//   jgdata render IN OUT.svg [opts]   IN loaded, every entity drawn into the picture OUT.svg
 //
-// Exit status 0 on success, 2 for bad arguments or a file that cannot be opened or written.
+// Exit status 0 on success, 2 for bad arguments, a file that cannot be opened or written, or a
+// stream that build refuses. The stream's reader and writer are EntityStream and StreamBuild.
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
+#include "EntityStream.h"
 #include "JsonOut.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "Platform.h"
 #include "StoreJson.h"
+#include "StreamBuild.h"
 #include "SvgRender.h"
+#include "TextFile.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -36,6 +46,23 @@ constexpr char kUsage[] =
     "      --report         also prints on standard error the lines read, the lines that no\n"
     "                       record took and were ignored, and the first such line's number\n"
     "                       (0 when none)\n"
+    "  jgdata entities IN [--out FILE|-]\n"
+    "      Loads the selection file IN and writes it as the entity stream, JSON Lines in UTF-8:\n"
+    "      first the drawing line ({\"kind\":\"drawing\", ...}: IN's encoding, the settings and the\n"
+    "      layer tables), then one object per entity in the selection's order (\"line\", \"circle\",\n"
+    "      \"arc\", \"text\", \"point\", \"mark\", \"dim\", \"block\", \"solid\"). Numbers are the\n"
+    "      file's own, exactly. docs/entities.schema.json describes every line.\n"
+    "      --out FILE       writes FILE instead of standard output (-: standard output)\n"
+    "  jgdata build IN OUT [--utf8|--ansi] [the options of rewrite]\n"
+    "      Reads the entity stream IN (-: standard input), as entities writes it or a script\n"
+    "      changed it, and writes the command file OUT from it exactly as rewrite writes it from\n"
+    "      the selection file: the stream of a selection file builds the bytes its rewrite gives.\n"
+    "      The drawing line may be left out; an entity's attributes and a text's style may be left\n"
+    "      out and take the values a freshly built entity gets. A line that is not a stream line\n"
+    "      stops the build: \"jgdata: LINE:COLUMN: what is wrong\" on standard error, status 2,\n"
+    "      OUT left as it was.\n"
+    "      --utf8, --ansi   the command file's encoding (default: the drawing line's encoding:\n"
+    "                       UTF-8 for \"utf-8\", else the ANSI code page; ANSI without one)\n"
     "  jgdata rewrite IN OUT [--polylines] [--lgrp N] [--lay N] [--col N] [--ltp N] [--wid N]\n"
     "                        [--textcol N] [--mbs N] [--scol N]\n"
     "      Loads IN, queues every entity as commands with the attribute commands it needs, and\n"
@@ -52,7 +79,8 @@ constexpr char kUsage[] =
     "      into the SVG picture OUT.svg, fitted to the drawing, y pointing up, grouped by layer group\n"
     "      and layer. --width: 64-20000 pixels (default 1000); --background: white (default).\n"
     "  jgdata --help\n"
-    "Exit status: 0 on success, 2 for bad arguments or a file that cannot be opened or written.\n";
+    "Exit status: 0 on success, 2 for bad arguments, a file that cannot be opened or written, or a\n"
+    "stream that build refuses.\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "jgdata: %s\n", message.c_str());
@@ -90,16 +118,29 @@ bool ParseInt(std::u16string_view s, int32_t& v) {
     return !a.empty() && r.ec == std::errc() && r.ptr == a.data() + a.size();
 }
 
-int Rewrite(const std::vector<std::u16string>& args) {
+// How rewrite and build write the command file: the bulk output's replacements and form, and for
+// build the encoding.
+struct CommandOptions {
+    int32_t replace[8] = {-1, -1, -1, -1, -1, -1, -1, 0};
+    bool polylines = false;
+    std::optional<bool> utf8;  // --utf8 or --ansi
+};
+
+// The arguments after the command: files, and the options of rewrite (with --utf8 and --ansi where
+// `encoding`). An empty message on success.
+std::string CommandArguments(const std::vector<std::u16string>& args, bool encoding, CommandOptions& o,
+                             std::vector<std::u16string>& files) {
     static constexpr std::u16string_view kOptions[] = {u"--lgrp", u"--lay",     u"--col", u"--ltp",
                                                        u"--wid",  u"--textcol", u"--mbs", u"--scol"};
-    int32_t a[8] = {-1, -1, -1, -1, -1, -1, -1, 0};
-    bool polylines = false;
-    std::vector<std::u16string> files;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::u16string& arg = args[i];
         if (arg == u"--polylines") {
-            polylines = true;
+            o.polylines = true;
+            continue;
+        }
+        if (encoding && (arg == u"--utf8" || arg == u"--ansi")) {
+            if (o.utf8 && *o.utf8 != (arg == u"--utf8")) return "--utf8 and --ansi exclude each other";
+            o.utf8 = arg == u"--utf8";
             continue;
         }
         if (arg.size() < 2 || arg.compare(0, 2, u"--") != 0) {
@@ -108,20 +149,107 @@ int Rewrite(const std::vector<std::u16string>& args) {
         }
         int k = 0;
         while (k < 8 && arg != kOptions[k]) ++k;
-        if (k == 8) return Fail("unknown option " + Utf8(arg) + "; see --help");
-        if (i + 1 == args.size()) return Fail(Utf8(arg) + " needs a value");
-        if (!ParseInt(args[++i], a[k])) return Fail(Utf8(arg) + " needs an integer, not " + Utf8(args[i]));
+        if (k == 8) return "unknown option " + Utf8(arg) + "; see --help";
+        if (i + 1 == args.size()) return Utf8(arg) + " needs a value";
+        if (!ParseInt(args[++i], o.replace[k])) return Utf8(arg) + " needs an integer, not " + Utf8(args[i]);
     }
-    if (files.size() != 2) return Fail("rewrite takes an input and an output file; see --help");
-    TJGdata d;
-    if (!d.OpenTempFile(files[0])) return Fail("cannot open " + Utf8(files[0]));
+    return {};
+}
+
+// The bulk output of the whole store, written as the command file `out`.
+int WriteCommands(TJGdata& d, const CommandOptions& o, const std::u16string& out) {
+    const int32_t* a = o.replace;
     d.S_Init();
-    if (polylines)
+    if (o.polylines)
         d.S_EntAllp(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
     else
         d.S_EntAll(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
-    if (!d.WriteCommandFile(files[1])) return Fail("cannot write " + Utf8(files[1]));
+    if (!d.WriteCommandFile(out)) return Fail("cannot write " + Utf8(out));
     return 0;
+}
+
+int Rewrite(const std::vector<std::u16string>& args) {
+    CommandOptions o;
+    std::vector<std::u16string> files;
+    if (const std::string bad = CommandArguments(args, false, o, files); !bad.empty()) return Fail(bad);
+    if (files.size() != 2) return Fail("rewrite takes an input and an output file; see --help");
+    TJGdata d;
+    if (!d.OpenTempFile(files[0])) return Fail("cannot open " + Utf8(files[0]));
+    return WriteCommands(d, o, files[1]);
+}
+
+// A file by a path of any characters.
+std::FILE* OpenFile(const std::u16string& path, bool write) {
+#ifdef _WIN32
+    return _wfopen(reinterpret_cast<const wchar_t*>(path.c_str()), write ? L"wb" : L"rb");
+#else
+    return std::fopen(platform::ToUtf8(path).c_str(), write ? "wb" : "rb");
+#endif
+}
+
+// The encoding of a selection file, by the loader's own rule: its byte-order mark.
+text::Encoding FileEncoding(const std::u16string& path) {
+    char head[3] = {};
+    size_t got = 0;
+    if (std::FILE* f = OpenFile(path, false)) {
+        got = std::fread(head, 1, sizeof head, f);
+        std::fclose(f);
+    }
+    size_t mark = 0;
+    return text::EncodingOfMark(std::string_view(head, got), mark);
+}
+
+int Entities(const std::vector<std::u16string>& args) {
+    std::vector<std::u16string> files;
+    std::optional<std::u16string> out;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] != u"--out") {
+            if (args[i].size() >= 2 && args[i].compare(0, 2, u"--") == 0) return Fail("unknown option " + Utf8(args[i]));
+            files.push_back(args[i]);
+        } else if (i + 1 == args.size()) {
+            return Fail("--out needs a file");
+        } else {
+            out = args[++i];
+        }
+    }
+    if (files.size() != 1) return Fail("entities takes one file; see --help");
+    TJGdata d;
+    if (!d.OpenTempFile(files[0])) return Fail("cannot open " + Utf8(files[0]));
+    const bool toFile = out && *out != u"-";
+    std::FILE* f = toFile ? OpenFile(*out, true) : stdout;
+    if (!f) return Fail("cannot write " + Utf8(*out));
+    bool written;
+    {
+        JsonOut json(f);
+        WriteEntityStream(d, FileEncoding(files[0]), json);
+        written = json.Flush();
+    }
+    if (toFile) {
+        written = std::fclose(f) == 0 && written;
+        if (!written) {
+            std::error_code ec;
+            std::filesystem::remove(std::filesystem::path(*out), ec);
+        }
+    }
+    if (!written) return Fail("cannot write " + (toFile ? Utf8(*out) : std::string("the output")));
+    return 0;
+}
+
+int Build(const std::vector<std::u16string>& args) {
+    CommandOptions o;
+    std::vector<std::u16string> files;
+    if (const std::string bad = CommandArguments(args, true, o, files); !bad.empty()) return Fail(bad);
+    if (files.size() != 2) return Fail("build takes a stream and an output file; see --help");
+    const bool fromStdin = files[0] == u"-";
+    std::FILE* in = fromStdin ? stdin : OpenFile(files[0], false);
+    if (!in) return Fail("cannot open " + Utf8(files[0]));
+    TJGdata d;
+    StreamFault fault;
+    const bool built = BuildFromFile(in, d, o.utf8, fault);
+    if (!fromStdin) std::fclose(in);
+    if (!built && fault.line == 0) return Fail("cannot read " + (fromStdin ? std::string("the standard input") : Utf8(files[0])));
+    if (!built) return Fail(std::to_string(fault.line) + ":" + std::to_string(fault.column) + ": " + fault.what);
+    return WriteCommands(d, o, files[1]);
 }
 
 int Render(const std::vector<std::u16string>& args) {
@@ -171,6 +299,8 @@ int RunCommand(const std::vector<std::u16string>& args) {
         return 0;
     }
     if (args[0] == u"dump") return Dump(args);
+    if (args[0] == u"entities") return Entities(args);
+    if (args[0] == u"build") return Build(args);
     if (args[0] == u"rewrite") return Rewrite(args);
     if (args[0] == u"render") return Render(args);
     return Fail("unknown command " + Utf8(args[0]) + "; see --help");
@@ -187,8 +317,10 @@ int Run(const std::vector<std::u16string>& args) {
 }  // namespace
 
 #ifdef _WIN32
-// Wide arguments keep paths in any script; the output is UTF-8 bytes, with no CR added.
+// Wide arguments keep paths in any script; the streams are bytes: UTF-8 out, with no CR added, and a
+// stream in as it comes.
 int wmain(int argc, wchar_t** argv) {
+    _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     std::vector<std::u16string> args;

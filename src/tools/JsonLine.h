@@ -1,0 +1,98 @@
+// One line of JSON parsed into its values, in document order, for a reader that then looks at them
+// by name: numbers as read, strings kept as UTF-8 and turned into UTF-16 on demand, objects and
+// arrays as lists of members. A fault in the line is told with the byte column (from 1) where it is,
+// and so is any value a reader later finds wrong. The memory of one line is kept for the next, so a
+// stream of similar lines allocates nearly nothing once under way.
+//
+// Lone surrogates: a text that is not valid Unicode (UTF-16 with a surrogate that has no partner)
+// is carried as the \u escape of that unit, as JSON writes any other; the parser beneath refuses
+// such escapes, so the line is read with each of them taken in as the one code unit it names.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class JsonLine {
+public:
+    enum class Type : uint8_t { Null, Bool, Integer, Number, String, Object, Array };
+
+    // A value. Integer: an integer that fits 64 bits (integer and number hold it); Number: any other
+    // number; String: text names it; Object and Array: their members are first to first + count - 1.
+    struct Value {
+        Type type = Type::Null;
+        bool boolean = false;
+        int64_t integer = 0;
+        double number = 0;
+        uint32_t text = 0;
+        uint32_t first = 0;
+        uint32_t count = 0;
+    };
+    // A member of an object (key names a text) or an element of an array (no key).
+    struct Member {
+        uint32_t key;
+        uint32_t value;
+    };
+    static constexpr uint32_t kNoKey = UINT32_MAX;
+
+    // The most containers a line may open one within another; deeper ones are refused.
+    static constexpr size_t kMaxDepth = 4;
+
+    JsonLine();
+    ~JsonLine();
+    JsonLine(const JsonLine&) = delete;
+    JsonLine& operator=(const JsonLine&) = delete;
+
+    // Parses one line: exactly one JSON value with blanks around it. False when it is not, with
+    // FaultColumn and Fault telling where and what; the values read up to there stay readable.
+    bool Parse(std::string_view line);
+    size_t FaultColumn() const { return faultColumn_; }
+    const std::string& Fault() const { return fault_; }
+
+    // Values by number: 0 is the line's own value, the rest follow in document order.
+    const Value& At(uint32_t value) const { return values_[value]; }
+    size_t Values() const { return values_.size(); }
+    const Member& MemberAt(uint32_t i) const { return members_[i]; }
+    // A text as read (UTF-8), and as UTF-16 with its lone surrogates.
+    std::string_view Utf8(uint32_t text) const { return texts_[text]; }
+    std::u16string Utf16(uint32_t text) const;
+    // The byte column, from 1, where value number `value` starts in the line last parsed.
+    size_t Column(uint32_t value) const;
+
+    // A text of the line as a message shows it: quoted, control characters escaped, long ones cut.
+    static std::string Quote(std::string_view utf8);
+
+private:
+    struct Handler;
+    friend struct Handler;
+    struct Fix {  // occurrence `nth` of U+FFFD in text `text` stands for the code unit `unit`
+        uint32_t text, nth;
+        char16_t unit;
+    };
+    struct Open {  // a container being read: its value, and where its members begin in pending_
+        uint32_t value;
+        size_t pending;
+    };
+
+    bool TakeSurrogates(std::string_view line);
+    uint32_t NewText(std::string& s);
+
+    std::string_view line_;
+    std::string patched_;  // the line with each lone surrogate's escape read as U+FFFD
+    std::vector<char16_t> replaced_;  // per U+FFFD of the patched line in document order: 0 or the unit
+    size_t nextReplaced_ = 0;
+    std::vector<Fix> fixes_;
+
+    std::vector<Value> values_;
+    std::vector<Member> members_;
+    std::vector<Member> pending_;
+    std::vector<Open> open_;
+    std::vector<std::string> texts_;
+    size_t usedTexts_ = 0;
+    uint32_t key_ = kNoKey;
+
+    size_t faultColumn_ = 0;
+    std::string fault_;
+};

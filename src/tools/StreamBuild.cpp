@@ -1,0 +1,545 @@
+#include "StreamBuild.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "Growth.h"
+#include "JsonLine.h"
+#include "Platform.h"
+#include "RecordFields.h"
+#include "Rules.h"
+#include "StreamForm.h"
+#include "TextFile.h"
+#include "Utf8.h"
+#include "Visit.h"
+
+namespace {
+
+using Type = JsonLine::Type;
+
+bool IsBlankLine(std::string_view s) {
+    for (const char c : s)
+        if (c != ' ' && c != '\t' && c != '\r') return false;
+    return true;
+}
+
+std::string Quoted(std::string_view name) { return JsonLine::Quote(name); }
+
+std::string Number(int64_t v) {
+    char b[24];
+    return std::string(b, std::to_chars(b, b + sizeof b, v).ptr);
+}
+
+// "U+00E9", for a code point a message names.
+std::string CodePoint(char32_t c) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string s = "U+";
+    const int digits = c > 0xFFFF ? (c > 0xFFFFF ? 6 : 5) : 4;
+    for (int k = digits - 1; k >= 0; --k) s += kHex[(c >> (4 * k)) & 15];
+    return s;
+}
+
+// Calls f(field, member, leaf) for every field of r that a line can hold, those of a flattened record
+// one by one: leaf numbers them from `leaf` on, in order.
+template <class T, class F>
+void ForEachLeaf(T& r, bool inDimension, int& leaf, F&& f) {
+    fields::ForEachField(fields::kFieldsOf<std::remove_const_t<T>>, [&](const auto& field) {
+        using M = stream::TypeOf<decltype(field)>;
+        if constexpr (fields::Record<M>) {
+            if (field.stream.empty()) return ForEachLeaf(r.*field.member, inDimension, leaf, f);
+        }
+        if (stream::Hidden(field, inDimension)) return;
+        f(field, r.*field.member, leaf++);
+    });
+}
+
+// The leaf of record T that holds member m (of T, or of a record flattened into it).
+template <class T, class M, class R>
+int LeafOf(M R::*m, bool inDimension) {
+    T r;
+    int leaf = 0, found = -1;
+    ForEachLeaf(r, inDimension, leaf, [&](const auto& field, auto&, int l) {
+        if (stream::Describes(field, m)) found = l;
+    });
+    return found;
+}
+
+// Leaves as bits: the fields a line held, or those it must hold.
+using Leaves = uint64_t;
+constexpr Leaves Bit(int leaf) { return Leaves{1} << leaf; }
+
+// Room for the value of every leaf of the largest record.
+constexpr size_t kMostLeaves = 32;
+
+// What a message calls an object of kind K.
+template <int32_t K>
+std::string KindName() {
+    if constexpr (stream::HasCorners(K))
+        return Number(stream::CornersOf(K)) + "-point solid";
+    else if constexpr (stream::IsCurvedSolid(K))
+        return std::string(stream::FormOf(K)) + " solid";
+    else
+        return std::string(kEntityArrayOf<K>.stream);
+}
+
+}  // namespace
+
+class StreamBuild::Reader {
+public:
+    Reader(TJGdata& d, std::optional<bool> utf8) : d_(d), forced_(utf8) {}
+
+    bool Line(std::string_view text) {
+        ++line_;
+        if (IsBlankLine(text)) return true;
+        if (!j_.Parse(text)) {
+            fault = {line_, j_.FaultColumn(), j_.Fault()};
+            return false;
+        }
+        if (j_.At(0).type != Type::Object) return Fail(0, "a line must be a JSON object");
+        const std::optional<uint32_t> kind = Find(0, fields::kStreamKind);
+        if (!kind) return Fail(0, "missing field \"kind\"");
+        if (j_.At(*kind).type != Type::String) return Fail(*kind, "\"kind\" must be a text");
+        const std::string_view name = j_.Utf8(j_.At(*kind).text);
+        const bool first = !started_;
+        started_ = true;
+        if (name == stream::kDrawingKind) {
+            if (!first) return Fail(*kind, "the drawing line must come before every entity");
+            return Drawing();
+        }
+        if (!decided_) Decide(false);
+        bool known = false, ok = false;
+        ForEachEntityKind([&](auto k) {
+            constexpr int32_t K = decltype(k)::value;
+            if (known || kEntityArrayOf<K>.stream != name) return;
+            known = true;
+            if constexpr (K >= ykSolid2)
+                ok = Solid();
+            else
+                ok = Entity<K>();
+        });
+        if (!known) return Fail(*kind, "unknown kind " + Quoted(name));
+        return ok;
+    }
+
+    void Finish() {
+        if (!decided_) Decide(false);
+    }
+
+    StreamFault fault;
+
+private:
+    bool Fail(uint32_t value, std::string what) {
+        fault = {line_, j_.Column(value), std::move(what)};
+        return false;
+    }
+
+    // The command file's encoding, once the drawing line has had its say or there is none.
+    void Decide(bool drawingUtf8) {
+        utf8_ = forced_.value_or(drawingUtf8);
+        d_.MojiCode = utf8_;
+        decided_ = true;
+    }
+
+    std::optional<uint32_t> Find(uint32_t object, std::string_view key) const {
+        const JsonLine::Value& o = j_.At(object);
+        for (uint32_t m = o.first; m < o.first + o.count; ++m)
+            if (j_.Utf8(j_.MemberAt(m).key) == key) return j_.MemberAt(m).value;
+        return std::nullopt;
+    }
+
+    // ---- Values by the type of the field they fill ----
+
+    bool Read(uint32_t v, std::string_view name, double& out) {
+        const JsonLine::Value& x = j_.At(v);
+        if (x.type != Type::Integer && x.type != Type::Number) return Fail(v, Quoted(name) + " must be a number");
+        out = x.number;
+        return true;
+    }
+
+    bool Read(uint32_t v, std::string_view name, int32_t& out, stream::IntRange range = {}) {
+        const JsonLine::Value& x = j_.At(v);
+        const std::string bounds = Quoted(name) + " must be " + Number(range.lo) + " to " + Number(range.hi);
+        int64_t n = 0;
+        if (x.type == Type::Integer) {
+            n = x.integer;
+        } else if (x.type == Type::Number && std::trunc(x.number) == x.number) {
+            if (!(x.number >= static_cast<double>(range.lo) && x.number <= static_cast<double>(range.hi)))
+                return Fail(v, bounds);
+            n = static_cast<int64_t>(x.number);
+        } else {
+            return Fail(v, Quoted(name) + " must be an integer");
+        }
+        if (n < range.lo || n > range.hi) return Fail(v, bounds + ", not " + Number(n));
+        out = static_cast<int32_t>(n);
+        return true;
+    }
+
+    bool Read(uint32_t v, std::string_view name, bool& out) {
+        const JsonLine::Value& x = j_.At(v);
+        if (x.type != Type::Bool) return Fail(v, Quoted(name) + " must be true or false");
+        out = x.boolean;
+        return true;
+    }
+
+    bool Read(uint32_t v, std::string_view name, std::u16string& out) {
+        const JsonLine::Value& x = j_.At(v);
+        if (x.type != Type::String) return Fail(v, Quoted(name) + " must be a text");
+        // A line end would split the command line that carries the text, a NUL end it.
+        if (j_.Utf8(x.text).find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+            return Fail(v, Quoted(name) + " cannot hold a line break or NUL");
+        out = j_.Utf16(x.text);
+        return true;
+    }
+
+    // A text the command file will carry, in its encoding: UTF-8 has room for every character but a
+    // lone surrogate, the ANSI code page for those that its conversion gives back unchanged.
+    bool Writable(const std::u16string& s, uint32_t v, std::string_view name) {
+        const bool ansi = !utf8_ && !platform::AnsiIsUtf8();
+        if (std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; })) return true;
+        if (ansi && s == fitsAnsi_) return true;
+        if (ansi && text::DecodeAnsi(text::EncodeAnsi(s)) == s) {
+            fitsAnsi_ = s;
+            return true;
+        }
+        for (size_t i = 0; i < s.size();) {
+            const size_t at = i;
+            const char32_t c = platform::NextCodePoint(s, i);
+            const std::u16string one = s.substr(at, i - at);
+            if (platform::IsSurrogate(c) || (ansi && text::DecodeAnsi(text::EncodeAnsi(one)) != one)) {
+                return Fail(v, Quoted(name) + " holds " + (platform::IsSurrogate(c) ? "the lone surrogate " : "") +
+                                   CodePoint(c) + ", which " + (ansi ? "the ANSI code page" : "UTF-8") +
+                                   " cannot carry");
+            }
+        }
+        return true;
+    }
+
+    // ---- Records ----
+
+    // Sets the fields of r from the members of `object`, except those of the names in `skip`: each
+    // leaf it held goes into `held` with its value in `values`. A record field of r (a dimension's
+    // line or label) must be an object, left for the caller.
+    template <class T>
+    bool TakeAll(uint32_t object, T& r, bool inDimension, std::string_view what, Leaves& held,
+                 uint32_t (&values)[kMostLeaves], std::initializer_list<std::string_view> skip = {}) {
+        const JsonLine::Value& o = j_.At(object);
+        for (uint32_t m = o.first; m < o.first + o.count; ++m) {
+            const std::string_view key = j_.Utf8(j_.MemberAt(m).key);
+            const uint32_t v = j_.MemberAt(m).value;
+            if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
+            int leaf = 0, took = -1;
+            bool ok = true;
+            ForEachLeaf(r, inDimension, leaf, [&](const auto& field, auto& member, int l) {
+                if (took >= 0 || key != field.stream) return;
+                took = l;
+                using M = std::remove_reference_t<decltype(member)>;
+                if constexpr (fields::Record<M>)
+                    ok = j_.At(v).type == Type::Object || Fail(v, Quoted(key) + " must be an object");
+                else if constexpr (std::is_same_v<M, int32_t>)
+                    ok = Read(v, key, member, stream::RangeOf(field.member));
+                else
+                    ok = Read(v, key, member);
+            });
+            if (took < 0) return Fail(v, std::string(what) + " has no field " + Quoted(key));
+            if (!ok) return false;
+            held |= Bit(took);
+            values[took] = v;
+        }
+        return true;
+    }
+
+    // Fault when `object` left out a field that record T must have.
+    template <class T>
+    bool Complete(uint32_t object, bool inDimension, std::string_view what, Leaves held) {
+        T r;
+        int leaf = 0;
+        std::string_view missing;
+        ForEachLeaf(r, inDimension, leaf, [&](const auto& field, auto&, int l) {
+            if (missing.empty() && !(held & Bit(l)) && stream::Required(field.member, inDimension))
+                missing = field.stream;
+        });
+        if (missing.empty()) return true;
+        return Fail(object, std::string(what) + " is missing field " + Quoted(missing));
+    }
+
+    // A text's size and colour left out: those of its text kind, or for a free size 2 by 2 with
+    // spacing 0 and the colour `freeColour`.
+    void Style(TJwwEntText& t, Leaves held, bool inDimension, int32_t freeColour) {
+        static const int width[2] = {LeafOf<TJwwEntText>(&TJwwEntText::mw, false),
+                                     LeafOf<TJwwEntText>(&TJwwEntText::mw, true)};
+        static const int height[2] = {LeafOf<TJwwEntText>(&TJwwEntText::mh, false),
+                                      LeafOf<TJwwEntText>(&TJwwEntText::mh, true)};
+        static const int spacing[2] = {LeafOf<TJwwEntText>(&TJwwEntText::md, false),
+                                       LeafOf<TJwwEntText>(&TJwwEntText::md, true)};
+        static const int colour[2] = {LeafOf<TJwwEntText>(&TJwwEntAttr::Col, false),
+                                      LeafOf<TJwwEntText>(&TJwwEntAttr::Col, true)};
+        TJwwMojisyu free = stream::kFreshFreeSize;
+        free.mc = freeColour;
+        const TJwwMojisyu& k = rules::NamedTextKind(t.cn) ? d_.Mojisyu[t.cn] : free;
+        const int in = inDimension ? 1 : 0;
+        if (!(held & Bit(width[in]))) t.mw = k.mw;
+        if (!(held & Bit(height[in]))) t.mh = k.mh;
+        if (!(held & Bit(spacing[in]))) t.md = k.md;
+        if (!(held & Bit(colour[in]))) t.att.Col = k.mc;
+    }
+
+    // The string and font of a text, which the command file carries.
+    bool TextWritable(const TJwwEntText& t, uint32_t object, Leaves held, const uint32_t (&values)[kMostLeaves],
+                      bool inDimension) {
+        static const int string[2] = {LeafOf<TJwwEntText>(&TJwwEntText::st, false),
+                                      LeafOf<TJwwEntText>(&TJwwEntText::st, true)};
+        static const int font[2] = {LeafOf<TJwwEntText>(&TJwwEntText::fo, false),
+                                    LeafOf<TJwwEntText>(&TJwwEntText::fo, true)};
+        const int in = inDimension ? 1 : 0;
+        const auto at = [&](int leaf) { return held & Bit(leaf) ? values[leaf] : object; };
+        return Writable(t.st, at(string[in]), "text") && Writable(t.fo, at(font[in]), "font");
+    }
+
+    template <int32_t K>
+    bool Entity() {
+        using T = EntityRecord<K>;
+        T r{};
+        if constexpr (std::is_same_v<T, TJwwEntText>)
+            r = stream::FreshText();
+        else
+            r.att = stream::FreshAttributes();
+        Leaves held = 0;
+        uint32_t values[kMostLeaves] = {};
+        const std::string what = KindName<K>();
+        std::string_view also = fields::kStreamKind;
+        if constexpr (stream::HasCorners(K)) also = fields::kStreamCorners;
+        if constexpr (stream::IsCurvedSolid(K)) also = fields::kStreamForm;
+        if (!TakeAll(0, r, false, what, held, values, {fields::kStreamKind, also}) ||
+            !Complete<T>(0, false, what, held))
+            return false;
+        if constexpr (K == ykText) {
+            Style(r, held, false, stream::kFreshFreeSize.mc);
+            if (!TextWritable(r, 0, held, values, false)) return false;
+        }
+        if constexpr (K == ykDim) {
+            if (!Dimension(r, values)) return false;
+        }
+        constexpr const auto& a = kEntityArrayOf<K>;
+        d_.SetEntNo(K, d_.*a.count);
+        GrowSlot(d_.*a.records, d_.*a.count) = std::move(r);
+        return true;
+    }
+
+    // A dimension's line and label, whose attributes left out are the dimension's own.
+    bool Dimension(TJwwEntDim& r, const uint32_t (&values)[kMostLeaves]) {
+        static const int line = LeafOf<TJwwEntDim>(&TJwwEntDim::lin, false);
+        static const int label = LeafOf<TJwwEntDim>(&TJwwEntDim::txt, false);
+        static const int type = LeafOf<TJwwEntText>(&TJwwEntText::no, true);
+        r.lin = TJwwEntLine{};
+        r.lin.att = r.att;
+        Leaves held = 0;
+        uint32_t inner[kMostLeaves] = {};
+        if (!TakeAll(values[line], r.lin, true, "dim line", held, inner) ||
+            !Complete<TJwwEntLine>(values[line], true, "dim line", held))
+            return false;
+        r.txt = stream::FreshText();
+        r.txt.att = r.att;
+        r.txt.no = stream::kDimensionTextKind;
+        held = 0;
+        if (!TakeAll(values[label], r.txt, true, "dim label", held, inner) ||
+            !Complete<TJwwEntText>(values[label], true, "dim label", held))
+            return false;
+        if (r.txt.no != stream::kDimensionTextKind)
+            return Fail(inner[type], "\"type\" of a dim label must be " + Number(stream::kDimensionTextKind));
+        Style(r.txt, held, true, r.att.Col);
+        return TextWritable(r.txt, values[label], held, inner, true);
+    }
+
+    bool Solid() {
+        const std::optional<uint32_t> corners = Find(0, fields::kStreamCorners);
+        const std::optional<uint32_t> form = Find(0, fields::kStreamForm);
+        if (corners && form) return Fail(*form, "a solid has \"points\" or \"form\", not both");
+        if (corners) {
+            int32_t n = 0;
+            if (!Read(*corners, fields::kStreamCorners, n, {stream::kFewestCorners, stream::CornersOf(ykSolid4)}))
+                return false;
+            switch (stream::KindOfCorners(n)) {
+            case ykSolid2: return Entity<ykSolid2>();
+            case ykSolid3: return Entity<ykSolid3>();
+            default: return Entity<ykSolid4>();
+            }
+        }
+        if (!form) return Fail(0, "a solid needs \"points\" or \"form\"");
+        const JsonLine::Value& f = j_.At(*form);
+        const std::string_view name = f.type == Type::String ? j_.Utf8(f.text) : std::string_view();
+        if (name == stream::FormOf(ykSolidC)) return Entity<ykSolidC>();
+        if (name == stream::FormOf(ykSolidE)) return Entity<ykSolidE>();
+        if (name == stream::FormOf(ykSolidO)) return Entity<ykSolidO>();
+        if (name == stream::FormOf(ykSolidG)) return Entity<ykSolidG>();
+        return Fail(*form, "\"form\" must be \"sc\", \"se\", \"so\" or \"sg\"");
+    }
+
+    // ---- The drawing line ----
+
+    bool Drawing() {
+        bool utf8 = false;
+        std::optional<uint32_t> font;
+        const JsonLine::Value& o = j_.At(0);
+        for (uint32_t m = o.first; m < o.first + o.count; ++m) {
+            const std::string_view key = j_.Utf8(j_.MemberAt(m).key);
+            const uint32_t v = j_.MemberAt(m).value;
+            if (key == fields::kStreamKind) continue;
+            bool ok = true;
+            const bool found = stream::AnyField<fields::kDrawing>([&](auto i) {
+                constexpr const auto& f = std::get<decltype(i)::value>(fields::kDrawing);
+                if constexpr (f.stream.empty()) {
+                    return false;
+                } else {
+                    if (key != f.stream) return false;
+                    using M = stream::TypeOf<decltype(f)>;
+                    if constexpr (stream::Describes(f, &TJGdata::MojiCode))
+                        ok = Encoding(v, utf8);
+                    else if constexpr (std::is_same_v<M, int32_t>)
+                        ok = Read(v, key, d_.*f.member, stream::RangeOf(f.member));
+                    else
+                        ok = Setting(v, key, d_.*f.member);
+                    if constexpr (stream::Describes(f, &TJGdata::CurFont)) font = v;
+                    return true;
+                }
+            });
+            if (!found) return Fail(v, "the drawing line has no field " + Quoted(key));
+            if (!ok) return false;
+        }
+        Decide(utf8);
+        return !font || Writable(d_.CurFont, *font, "current_font");
+    }
+
+    bool Encoding(uint32_t v, bool& utf8) {
+        const JsonLine::Value& x = j_.At(v);
+        const std::string_view name = x.type == Type::String ? j_.Utf8(x.text) : std::string_view();
+        for (const std::string_view e : stream::kEncodingNames) {
+            if (name == e) {
+                utf8 = name == stream::kEncodingNames[static_cast<size_t>(text::Encoding::Utf8)];
+                return true;
+            }
+        }
+        return Fail(v, "\"encoding\" must be \"ansi\", \"utf-8\", \"utf-16le\" or \"utf-16be\"");
+    }
+
+    template <class M>
+    bool Setting(uint32_t v, std::string_view name, M& out) {
+        return Read(v, name, out);
+    }
+
+    // A table: an array of at most its length; entries left out keep their values.
+    template <class T>
+    bool Setting(uint32_t v, std::string_view name, T* out, size_t length) {
+        const JsonLine::Value& a = j_.At(v);
+        if (a.type != Type::Array) return Fail(v, Quoted(name) + " must be an array");
+        if (a.count > length) return Fail(v, Quoted(name) + " has at most " + Number(static_cast<int64_t>(length)) + " entries");
+        for (uint32_t k = 0; k < a.count; ++k)
+            if (!Entry(j_.MemberAt(a.first + k).value, name, out[k])) return false;
+        return true;
+    }
+    template <class T, size_t N>
+    bool Setting(uint32_t v, std::string_view name, T (&out)[N]) {
+        return Setting(v, name, out, N);
+    }
+    template <class T>
+    bool Setting(uint32_t v, std::string_view name, std::vector<T>& out) {
+        return Setting(v, name, out.data(), out.size());
+    }
+    // Text kinds 1-10.
+    bool Setting(uint32_t v, std::string_view name, TJwwMojisyu (&out)[11]) {
+        return Setting(v, name, out + 1, 10);
+    }
+
+    template <class T>
+    bool Entry(uint32_t v, std::string_view name, T& out) {
+        return Read(v, name, out);
+    }
+    bool Entry(uint32_t v, std::string_view, TJwwMojisyu& out) { return Record(v, out, "text kind"); }
+    // An indexed point set is an object, one not set null; point 0 is never set.
+    bool Entry(uint32_t v, std::string_view name, TJwwIndPoint& out) {
+        if (j_.At(v).type == Type::Null) return true;
+        if (&out == &d_.IPoints[0]) return Fail(v, Quoted(name) + " entry 0 must be null");
+        out.flg = true;
+        return Record(v, out, "indexed point");
+    }
+
+    template <class T>
+    bool Record(uint32_t v, T& out, std::string_view what) {
+        if (j_.At(v).type != Type::Object) return Fail(v, std::string(what) + " must be an object");
+        Leaves held = 0;
+        uint32_t values[kMostLeaves] = {};
+        return TakeAll(v, out, false, what, held, values);
+    }
+
+    TJGdata& d_;
+    const std::optional<bool> forced_;
+    JsonLine j_;
+    int64_t line_ = 0;
+    bool started_ = false;
+    bool decided_ = false;
+    bool utf8_ = false;
+    std::u16string fitsAnsi_;  // the last text found to fit the ANSI code page: fonts repeat
+};
+
+StreamBuild::StreamBuild(TJGdata& d, std::optional<bool> utf8) : reader_(std::make_unique<Reader>(d, utf8)) {}
+StreamBuild::~StreamBuild() = default;
+
+bool StreamBuild::Line(std::string_view line) { return reader_->Line(line); }
+void StreamBuild::Finish() { reader_->Finish(); }
+const StreamFault& StreamBuild::Fault() const { return reader_->fault; }
+
+bool BuildFromText(std::string_view stream, TJGdata& d, std::optional<bool> utf8, StreamFault& fault) {
+    StreamBuild b(d, utf8);
+    while (!stream.empty()) {
+        const size_t end = stream.find('\n');
+        if (!b.Line(stream.substr(0, end))) {
+            fault = b.Fault();
+            return false;
+        }
+        stream.remove_prefix(end == std::string_view::npos ? stream.size() : end + 1);
+    }
+    b.Finish();
+    return true;
+}
+
+bool BuildFromFile(std::FILE* in, TJGdata& d, std::optional<bool> utf8, StreamFault& fault) {
+    StreamBuild b(d, utf8);
+    std::vector<char> buffer(1 << 20);
+    std::string partial;  // a line that runs past the end of the bytes in hand
+    for (;;) {
+        const size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
+        if (got == 0) break;
+        std::string_view bytes(buffer.data(), got);
+        for (size_t end = bytes.find('\n'); end != std::string_view::npos; end = bytes.find('\n')) {
+            std::string_view line = bytes.substr(0, end);
+            if (!partial.empty()) {
+                partial.append(line);
+                line = partial;
+            }
+            if (!b.Line(line)) {
+                fault = b.Fault();
+                return false;
+            }
+            partial.clear();
+            bytes.remove_prefix(end + 1);
+        }
+        partial.append(bytes);
+    }
+    if (std::ferror(in)) {
+        fault = {0, 0, "cannot read the stream"};
+        return false;
+    }
+    if (!partial.empty() && !b.Line(partial)) {
+        fault = b.Fault();
+        return false;
+    }
+    b.Finish();
+    return true;
+}
