@@ -58,6 +58,7 @@ def moved(lines, group, layer, kinds):
     for line in lines:
         entity = json.loads(line)
         if entity.get("kind") in kinds:
+            # A dimension's own layer places its line and label too.
             entity["group"], entity["layer"] = group, layer
             line = json.dumps(entity).encode("ascii") + b"\n"
         out.append(line)
