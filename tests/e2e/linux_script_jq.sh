@@ -2,6 +2,7 @@
 # The jq one-liner of docs/scripts.md, taken from between its markers as a reader would copy it, run
 # in the folder of the selection with jgdata on PATH: it writes the same bytes as the example script
 # given the same layer (2 3 in the docs), on the bundled example and on texts in CP932 and in UTF-8.
+# The README shows the same line.
 source "$(dirname "$0")/lib/common.sh" || exit 1
 source "$(dirname "$0")/lib/scripts.sh" || exit 1
 
@@ -10,6 +11,7 @@ if [ "$(grep -c . <<<"$line")" != 1 ] || [[ $line != *"jgdata entities JWC_TEMP.
     fail "docs/scripts.md: expected one jgdata entities | jq | jgdata build line between the markers, found: $line"
     finish
 fi
+grep -qxF -- "$line" "$M264_SOURCE_DIR/README.md" || fail "README.md does not show the one-liner of docs/scripts.md"
 mkdir "$work/bin"
 ln -s "$JGDATA_BIN" "$work/bin/jgdata"
 
