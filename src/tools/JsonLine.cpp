@@ -16,6 +16,7 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The four hexadecimal digits at s[i], or -1.
 int32_t Hex4(std::string_view s, size_t i) {
@@ -23,7 +24,10 @@ int32_t Hex4(std::string_view s, size_t i) {
     int32_t v = 0;
     for (size_t k = i; k < i + 4; ++k) {
         const char c = s[k];
-        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        int d = -1;
+        if (c >= '0' && c <= '9') d = c - '0';
+        if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
         if (d < 0) return -1;
         v = v << 4 | d;
     }
@@ -77,8 +81,9 @@ size_t ValueStart(std::string_view s, uint32_t ordinal) {
     return s.size();
 }
 
-// The parser's message without its frame: "syntax error while parsing value - invalid literal; last
-// read: 'x'" becomes "invalid literal".
+// The parser's message without its frame: "[json.exception.parse_error.101] parse error at line 1,
+// column 6: syntax error while parsing value - invalid literal; last read: '"a":x'" becomes
+// "invalid literal".
 std::string Reason(const char* what) {
     std::string s(what);
     if (const size_t dash = s.find(" - "); dash != std::string::npos) s.erase(0, dash + 3);
@@ -87,102 +92,311 @@ std::string Reason(const char* what) {
     return s;
 }
 
+// The length of the well-formed UTF-8 sequence that starts at p (its first byte 0x80 or above), as
+// JSON allows it: no overlong form, no surrogate, nothing beyond U+10FFFF. 0 when there is none.
+size_t Utf8Sequence(const unsigned char* p, const unsigned char* e) {
+    const unsigned char c = *p;
+    size_t n;
+    unsigned char lo = 0x80, hi = 0xBF;  // the second byte's range
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (static_cast<size_t>(e - p) < n || p[1] < lo || p[1] > hi) return 0;
+    for (size_t k = 2; k < n; ++k)
+        if (p[k] < 0x80 || p[k] > 0xBF) return 0;
+    return n;
+}
+
 }  // namespace
 
-// The parser's events, as the line's values.
+// ---- The steps both routes take ----
+
+void JsonLine::Reset(std::string_view line) {
+    values_.clear();
+    members_.clear();
+    pending_.clear();
+    open_.clear();
+    texts_.clear();
+    usedOwned_ = 0;
+    key_ = kNoKey;
+    faultColumn_ = 0;
+    fault_.clear();
+    fixes_.clear();
+    replaced_.clear();
+    nextReplaced_ = 0;
+    line_ = line;
+}
+
+JsonLine::Value& JsonLine::AddValue(Type t) {
+    Value& v = values_.emplace_back();
+    v.type = t;
+    if (!open_.empty()) pending_.push_back({key_, static_cast<uint32_t>(values_.size() - 1)});
+    key_ = kNoKey;
+    return v;
+}
+
+uint32_t JsonLine::AddText(std::string_view text, std::string* owned) {
+    if (owned) {
+        if (usedOwned_ == owned_.size()) owned_.emplace_back();
+        // Swapped, not copied: the parser gets back a buffer of an earlier line, with its room.
+        std::swap(owned_[usedOwned_], *owned);
+        text = owned_[usedOwned_++];
+    }
+    texts_.push_back(text);
+    const auto index = static_cast<uint32_t>(texts_.size() - 1);
+    if (!replaced_.empty()) {
+        uint32_t nth = 0;
+        for (size_t at = text.find(kReplacement); at != std::string_view::npos; at = text.find(kReplacement, at + 3)) {
+            const char16_t unit = nextReplaced_ < replaced_.size() ? replaced_[nextReplaced_++] : 0;
+            if (unit != 0) fixes_.push_back({index, nth, unit});
+            ++nth;
+        }
+    }
+    return index;
+}
+
+bool JsonLine::AddKey(std::string_view key, std::string* owned) {
+    // Keys are compared only where their marks meet: a key's mark is a bit for its length and last
+    // character, so most keys of an object differ in it.
+    Open& o = open_.back();
+    const unsigned last = key.empty() ? 0 : static_cast<unsigned char>(key.back());
+    const uint64_t mark = uint64_t{1} << ((key.size() * 7 + last) & 63);
+    if (o.keys & mark) {
+        for (size_t m = o.pending; m < pending_.size(); ++m)
+            if (texts_[pending_[m].key] == key)
+                return Fail(static_cast<uint32_t>(values_.size()), "field " + Quote(key) + " given twice");
+    }
+    o.keys |= mark;
+    key_ = AddText(key, owned);
+    return true;
+}
+
+bool JsonLine::OpenContainer(Type t) {
+    AddValue(t);
+    const auto value = static_cast<uint32_t>(values_.size() - 1);
+    if (open_.size() == kMaxDepth) return Fail(value, "nested deeper than any line of the stream");
+    open_.push_back({value, pending_.size(), 0});
+    return true;
+}
+
+void JsonLine::CloseContainer() {
+    const Open o = open_.back();
+    open_.pop_back();
+    Value& v = values_[o.value];
+    v.first = static_cast<uint32_t>(members_.size());
+    v.count = static_cast<uint32_t>(pending_.size() - o.pending);
+    members_.insert(members_.end(), pending_.begin() + static_cast<std::ptrdiff_t>(o.pending), pending_.end());
+    pending_.resize(o.pending);
+}
+
+bool JsonLine::Fail(uint32_t value, std::string what) {
+    faultColumn_ = Column(value);
+    fault_ = std::move(what);
+    return false;
+}
+
+// ---- The parser's route ----
+
 struct JsonLine::Handler {
     using json = nlohmann::json;
     JsonLine& j;
 
-    bool null() { return Scalar(Type::Null); }
+    bool null() {
+        j.AddValue(Type::Null);
+        return true;
+    }
     bool boolean(bool b) {
-        j.values_.emplace_back().boolean = b;
-        return Scalar(Type::Bool, false);
+        j.AddValue(Type::Bool).boolean = b;
+        return true;
     }
     bool number_integer(json::number_integer_t v) { return Integer(v); }
     bool number_unsigned(json::number_unsigned_t v) {
         if (v <= static_cast<json::number_unsigned_t>(INT64_MAX)) return Integer(static_cast<int64_t>(v));
-        j.values_.emplace_back().number = static_cast<double>(v);
-        return Scalar(Type::Number, false);
+        j.AddValue(Type::Number).number = static_cast<double>(v);
+        return true;
     }
     bool number_float(json::number_float_t v, const std::string& token) {
         // Read again from its text: from_chars rounds correctly on every system, whatever the C
         // library's strtod beneath the parser does.
         double exact = v;
         const auto r = std::from_chars(token.data(), token.data() + token.size(), exact);
-        j.values_.emplace_back().number = r.ec == std::errc() && r.ptr == token.data() + token.size() ? exact : v;
-        return Scalar(Type::Number, false);
-    }
-    bool string(std::string& s) {
-        j.values_.emplace_back().text = j.NewText(s);
-        return Scalar(Type::String, false);
-    }
-    bool binary(json::binary_t&) { return false; }
-    bool start_object(std::size_t) { return Container(Type::Object); }
-    bool start_array(std::size_t) { return Container(Type::Array); }
-    bool end_object() { return Close(); }
-    bool end_array() { return Close(); }
-
-    bool key(std::string& k) {
-        const Open& o = j.open_.back();
-        for (size_t m = o.pending; m < j.pending_.size(); ++m) {
-            if (j.texts_[j.pending_[m].key] == k) {
-                return Fail(static_cast<uint32_t>(j.values_.size()), "field " + Quote(k) + " given twice");
-            }
-        }
-        j.key_ = j.NewText(k);
+        j.AddValue(Type::Number).number = r.ec == std::errc() && r.ptr == token.data() + token.size() ? exact : v;
         return true;
     }
+    bool string(std::string& s) {
+        const uint32_t text = j.AddText(s, &s);
+        j.AddValue(Type::String).text = text;
+        return true;
+    }
+    bool binary(json::binary_t&) { return false; }
+    bool start_object(std::size_t) { return j.OpenContainer(Type::Object); }
+    bool start_array(std::size_t) { return j.OpenContainer(Type::Array); }
+    bool end_object() {
+        j.CloseContainer();
+        return true;
+    }
+    bool end_array() {
+        j.CloseContainer();
+        return true;
+    }
+    bool key(std::string& k) { return j.AddKey(k, &k); }
 
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
-        // 406: a number the parser read beyond the range of a double; it has not become a value yet.
-        if (ex.id == 406) return Fail(static_cast<uint32_t>(j.values_.size()), "number beyond the range of a double");
+        // 406: a number beyond the range of a double, which has not become a value yet.
+        if (ex.id == 406) return j.Fail(static_cast<uint32_t>(j.values_.size()), "number beyond the range of a double");
         j.faultColumn_ = std::max<size_t>(position, 1);
         j.fault_ = "not JSON: " + Reason(ex.what());
         return false;
     }
 
-    bool Fail(uint32_t value, std::string what) {
-        j.faultColumn_ = j.Column(value);
-        j.fault_ = std::move(what);
-        return false;
-    }
-
-    // The value just added to values_, of type t, as a member of the container open around it.
-    bool Scalar(Type t, bool add = true) {
-        if (add) j.values_.emplace_back();
-        j.values_.back().type = t;
-        if (!j.open_.empty()) j.pending_.push_back({j.key_, static_cast<uint32_t>(j.values_.size() - 1)});
-        j.key_ = kNoKey;
-        return true;
-    }
     bool Integer(int64_t v) {
-        Value& value = j.values_.emplace_back();
+        Value& value = j.AddValue(Type::Integer);
         value.integer = v;
         value.number = static_cast<double>(v);
-        return Scalar(Type::Integer, false);
-    }
-    bool Container(Type t) {
-        Scalar(t);
-        const auto value = static_cast<uint32_t>(j.values_.size() - 1);
-        if (j.open_.size() == kMaxDepth) return Fail(value, "nested deeper than any line of the stream");
-        j.open_.push_back({value, j.pending_.size()});
         return true;
     }
-    bool Close() {
-        const Open o = j.open_.back();
-        j.open_.pop_back();
-        Value& v = j.values_[o.value];
-        v.first = static_cast<uint32_t>(j.members_.size());
-        v.count = static_cast<uint32_t>(j.pending_.size() - o.pending);
-        j.members_.insert(j.members_.end(), j.pending_.begin() + static_cast<std::ptrdiff_t>(o.pending),
-                          j.pending_.end());
-        j.pending_.resize(o.pending);
+};
+
+// ---- The plain route ----
+
+// Reads a line of the usual shape; false at the first thing it does not take, leaving the line to
+// the parser.
+class JsonLine::Plain {
+public:
+    Plain(JsonLine& j, std::string_view line)
+        : j_(j), p_(reinterpret_cast<const unsigned char*>(line.data())), e_(p_ + line.size()) {}
+
+    bool Line() {
+        Blanks();
+        if (p_ == e_ || *p_ != '{' || !Object()) return false;
+        Blanks();
+        return p_ == e_;
+    }
+
+private:
+    void Blanks() {
+        while (p_ != e_ && IsBlank(static_cast<char>(*p_))) ++p_;
+    }
+
+    // Objects nested as deep as the stream's, no deeper: the parser reports what lies beyond.
+    bool Object() {
+        if (j_.open_.size() >= 2 || !j_.OpenContainer(Type::Object)) return false;
+        ++p_;
+        Blanks();
+        if (p_ != e_ && *p_ == '}') {
+            ++p_;
+            j_.CloseContainer();
+            return true;
+        }
+        for (;;) {
+            std::string_view key;
+            if (p_ == e_ || *p_ != '"' || !String(key) || !j_.AddKey(key, nullptr)) return false;
+            Blanks();
+            if (p_ == e_ || *p_ != ':') return false;
+            ++p_;
+            Blanks();
+            if (p_ == e_) return false;
+            std::string_view text;
+            if (*p_ == '"') {
+                if (!String(text)) return false;
+                const uint32_t index = j_.AddText(text, nullptr);
+                j_.AddValue(Type::String).text = index;
+            } else if (*p_ == '{') {
+                if (!Object()) return false;
+            } else if (!Number()) {
+                return false;
+            }
+            Blanks();
+            if (p_ == e_) return false;
+            if (*p_ == '}') {
+                ++p_;
+                j_.CloseContainer();
+                return true;
+            }
+            if (*p_ != ',') return false;
+            ++p_;
+            Blanks();
+        }
+    }
+
+    // A string without escapes or control characters, of well-formed UTF-8.
+    bool String(std::string_view& s) {
+        const unsigned char* start = ++p_;
+        while (p_ != e_ && *p_ != '"') {
+            if (*p_ == '\\' || *p_ < 0x20) return false;
+            if (*p_ < 0x80) {
+                ++p_;
+                continue;
+            }
+            const size_t n = Utf8Sequence(p_, e_);
+            if (n == 0) return false;
+            p_ += n;
+        }
+        if (p_ == e_) return false;
+        s = std::string_view(reinterpret_cast<const char*>(start), static_cast<size_t>(p_ - start));
+        ++p_;
         return true;
     }
 
-    static std::string Quote(std::string_view s) { return JsonLine::Quote(s); }
+    // A number of JSON's grammar: an integer of up to 18 digits, exactly, or any other that a
+    // double holds, read as the parser's route reads it.
+    bool Number() {
+        const unsigned char* start = p_;
+        const bool negative = *p_ == '-';
+        if (negative) ++p_;
+        const unsigned char* digits = p_;
+        if (p_ == e_ || !IsDigit(static_cast<char>(*p_))) return false;
+        if (*p_ == '0')
+            ++p_;
+        else
+            while (p_ != e_ && IsDigit(static_cast<char>(*p_))) ++p_;
+        const size_t intDigits = static_cast<size_t>(p_ - digits);
+        bool integral = true;
+        if (p_ != e_ && *p_ == '.') {
+            integral = false;
+            if (++p_ == e_ || !IsDigit(static_cast<char>(*p_))) return false;
+            while (p_ != e_ && IsDigit(static_cast<char>(*p_))) ++p_;
+        }
+        if (p_ != e_ && (*p_ == 'e' || *p_ == 'E')) {
+            integral = false;
+            if (++p_ != e_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (p_ == e_ || !IsDigit(static_cast<char>(*p_))) return false;
+            while (p_ != e_ && IsDigit(static_cast<char>(*p_))) ++p_;
+        }
+        if (integral) {
+            if (intDigits > 18) return false;
+            int64_t v = 0;
+            for (const unsigned char* d = digits; d != p_; ++d) v = v * 10 + (*d - '0');
+            Value& value = j_.AddValue(Type::Integer);
+            value.integer = negative ? -v : v;
+            value.number = static_cast<double>(value.integer);
+            return true;
+        }
+        double v = 0;
+        const auto* first = reinterpret_cast<const char*>(start);
+        const auto* last = reinterpret_cast<const char*>(p_);
+        const auto r = std::from_chars(first, last, v);
+        if (r.ec != std::errc() || r.ptr != last) return false;
+        j_.AddValue(Type::Number).number = v;
+        return true;
+    }
+
+    JsonLine& j_;
+    const unsigned char* p_;
+    const unsigned char* e_;
 };
+
+// ---- Lines ----
 
 JsonLine::JsonLine() = default;
 JsonLine::~JsonLine() = default;
@@ -209,30 +423,10 @@ std::string JsonLine::Quote(std::string_view s) {
     return out + "\"";
 }
 
-uint32_t JsonLine::NewText(std::string& s) {
-    if (usedTexts_ == texts_.size()) texts_.emplace_back();
-    // Swapped, not copied: the parser gets back a buffer of an earlier line, with its room.
-    std::swap(texts_[usedTexts_], s);
-    const auto text = static_cast<uint32_t>(usedTexts_++);
-    if (!replaced_.empty()) {
-        const std::string_view t = texts_[text];
-        uint32_t nth = 0;
-        for (size_t at = t.find(kReplacement); at != std::string_view::npos; at = t.find(kReplacement, at + 3)) {
-            const char16_t unit = nextReplaced_ < replaced_.size() ? replaced_[nextReplaced_++] : 0;
-            if (unit != 0) fixes_.push_back({text, nth, unit});
-            ++nth;
-        }
-    }
-    return text;
-}
-
 // Finds the escapes of lone surrogates in the line's strings. When there are any, patched_ is the
 // line with each read as U+FFFD, and replaced_ holds, for every U+FFFD the strings of patched_ will
 // hold, in order, the unit it stands for or 0 for a U+FFFD of the line itself.
 bool JsonLine::TakeSurrogates(std::string_view line) {
-    replaced_.clear();
-    nextReplaced_ = 0;
-    fixes_.clear();
     bool escapes = false;
     for (size_t at = line.find("\\u"); at != std::string_view::npos && !escapes; at = line.find("\\u", at + 2))
         escapes = at + 2 < line.size() && (line[at + 2] == 'd' || line[at + 2] == 'D');
@@ -251,9 +445,9 @@ bool JsonLine::TakeSurrogates(std::string_view line) {
             } else if (IsHigh(u) && line.substr(i + 6, 2) == "\\u" && IsLow(Hex4(line, i + 8))) {
                 i += 12;
             } else {
-                if (u == 0xFFFD || platform::IsSurrogate(static_cast<char32_t>(u)))
-                    replaced_.push_back(u == 0xFFFD ? 0 : static_cast<char16_t>(u));
-                if (u != 0xFFFD && platform::IsSurrogate(static_cast<char32_t>(u))) {
+                const bool surrogate = platform::IsSurrogate(static_cast<char32_t>(u));
+                if (u == 0xFFFD || surrogate) replaced_.push_back(surrogate ? static_cast<char16_t>(u) : 0);
+                if (surrogate) {
                     if (!lone) patched_.assign(line);
                     lone = true;
                     patched_.replace(i + 2, 4, "FFFD");
@@ -271,16 +465,11 @@ bool JsonLine::TakeSurrogates(std::string_view line) {
     return lone;
 }
 
-bool JsonLine::Parse(std::string_view line) {
-    values_.clear();
-    members_.clear();
-    pending_.clear();
-    open_.clear();
-    usedTexts_ = 0;
-    key_ = kNoKey;
-    faultColumn_ = 0;
-    fault_.clear();
-    line_ = line;
+bool JsonLine::Parse(std::string_view line, Route route) {
+    Reset(line);
+    plain_ = route == Route::Any && Plain(*this, line).Line();
+    if (plain_) return true;
+    Reset(line);
     const std::string_view input = TakeSurrogates(line) ? std::string_view(patched_) : line;
     Handler h{*this};
     return nlohmann::json::sax_parse(input.data(), input.data() + input.size(), &h);
@@ -288,14 +477,14 @@ bool JsonLine::Parse(std::string_view line) {
 
 std::u16string JsonLine::Utf16(uint32_t text) const {
     std::u16string s = platform::FromUtf8(texts_[text]);
-    for (const Fix& f : fixes_) {
-        if (f.text != text) continue;
-        uint32_t nth = 0;
-        for (char16_t& c : s) {
-            if (c == platform::kReplacementCharacter && nth++ == f.nth) {
-                c = f.unit;
-                break;
-            }
+    auto fix = std::find_if(fixes_.begin(), fixes_.end(), [text](const Fix& f) { return f.text == text; });
+    uint32_t nth = 0;
+    for (char16_t& c : s) {
+        if (fix == fixes_.end() || fix->text != text) break;
+        if (c != platform::kReplacementCharacter) continue;
+        if (nth++ == fix->nth) {
+            c = fix->unit;
+            ++fix;
         }
     }
     return s;

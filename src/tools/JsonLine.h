@@ -4,13 +4,20 @@
 // and so is any value a reader later finds wrong. The memory of one line is kept for the next, so a
 // stream of similar lines allocates nearly nothing once under way.
 //
+// Two routes read a line. nlohmann-json's event parser reads any line and decides every fault. The
+// plain route comes first and takes only the lines that entities writes for nearly every entity: an
+// object of numbers, of strings without escapes and of objects as such, well-formed throughout.
+// It gives exactly the values the parser would give, in a fraction of the time; any line it does not
+// take in full goes to the parser as if it had never looked.
+//
 // Lone surrogates: a text that is not valid Unicode (UTF-16 with a surrogate that has no partner)
-// is carried as the \u escape of that unit, as JSON writes any other; the parser beneath refuses
-// such escapes, so the line is read with each of them taken in as the one code unit it names.
+// is carried as the \u escape of that unit, as JSON writes any other; the parser refuses such
+// escapes, so the line is read with each of them taken in as the one code unit it names.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +47,10 @@ public:
     // The most containers a line may open one within another; deeper ones are refused.
     static constexpr size_t kMaxDepth = 4;
 
+    // Which routes Parse may take: both, or the parser alone (for tests that hold the two to the
+    // same values).
+    enum class Route { Any, ParserOnly };
+
     JsonLine();
     ~JsonLine();
     JsonLine(const JsonLine&) = delete;
@@ -47,9 +58,11 @@ public:
 
     // Parses one line: exactly one JSON value with blanks around it. False when it is not, with
     // FaultColumn and Fault telling where and what; the values read up to there stay readable.
-    bool Parse(std::string_view line);
+    bool Parse(std::string_view line, Route route = Route::Any);
     size_t FaultColumn() const { return faultColumn_; }
     const std::string& Fault() const { return fault_; }
+    // Whether the line last parsed took the plain route.
+    bool TookPlainRoute() const { return plain_; }
 
     // Values by number: 0 is the line's own value, the rest follow in document order.
     const Value& At(uint32_t value) const { return values_[value]; }
@@ -67,20 +80,34 @@ public:
 private:
     struct Handler;
     friend struct Handler;
+    class Plain;
+    friend class Plain;
     struct Fix {  // occurrence `nth` of U+FFFD in text `text` stands for the code unit `unit`
         uint32_t text, nth;
         char16_t unit;
     };
-    struct Open {  // a container being read: its value, and where its members begin in pending_
+    struct Open {  // a container being read: its value, where its members begin in pending_, its keys' marks
         uint32_t value;
         size_t pending;
+        uint64_t keys;
     };
 
+    void Reset(std::string_view line);
+    // The steps both routes take. Value: a new value of type t, a member of the container open
+    // around it. Key: the next value's key; false when the container already has it (`owned`: a
+    // text of the parser's, taken over, else a view into the line).
+    Value& AddValue(Type t);
+    bool AddKey(std::string_view key, std::string* owned);
+    uint32_t AddText(std::string_view text, std::string* owned);
+    bool OpenContainer(Type t);
+    void CloseContainer();
+    bool Fail(uint32_t value, std::string what);
+
     bool TakeSurrogates(std::string_view line);
-    uint32_t NewText(std::string& s);
 
     std::string_view line_;
-    std::string patched_;  // the line with each lone surrogate's escape read as U+FFFD
+    bool plain_ = false;
+    std::string patched_;             // the line with each lone surrogate's escape read as U+FFFD
     std::vector<char16_t> replaced_;  // per U+FFFD of the patched line in document order: 0 or the unit
     size_t nextReplaced_ = 0;
     std::vector<Fix> fixes_;
@@ -89,8 +116,9 @@ private:
     std::vector<Member> members_;
     std::vector<Member> pending_;
     std::vector<Open> open_;
-    std::vector<std::string> texts_;
-    size_t usedTexts_ = 0;
+    std::vector<std::string_view> texts_;  // views into the line, or into owned_
+    std::deque<std::string> owned_;        // the parser's texts, taken over, in place; their room is kept
+    size_t usedOwned_ = 0;
     uint32_t key_ = kNoKey;
 
     size_t faultColumn_ = 0;

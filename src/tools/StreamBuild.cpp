@@ -1,9 +1,13 @@
 #include "StreamBuild.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <exception>
+#include <iterator>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "Growth.h"
+#include "HelperThread.h"
 #include "JsonLine.h"
 #include "Platform.h"
 #include "RecordFields.h"
@@ -79,6 +84,30 @@ constexpr Leaves Bit(int leaf) { return Leaves{1} << leaf; }
 // Room for the value of every leaf of the largest record.
 constexpr size_t kMostLeaves = 32;
 
+// The leaves of record T, in or out of a dimension: their names, and those a line must hold.
+struct Layout {
+    std::vector<std::string_view> names;
+    Leaves required = 0;
+};
+
+template <class T>
+const Layout& LayoutOf(bool inDimension) {
+    static const std::array<Layout, 2> layouts = [] {
+        std::array<Layout, 2> made;
+        for (const bool in : {false, true}) {
+            T r{};
+            int leaf = 0;
+            Layout& l = made[in ? 1 : 0];
+            ForEachLeaf(r, in, leaf, [&](const auto& field, auto&, int k) {
+                l.names.push_back(field.stream);
+                if (stream::Required(field.member, in)) l.required |= Bit(k);
+            });
+        }
+        return made;
+    }();
+    return layouts[inDimension ? 1 : 0];
+}
+
 // What a message calls an object of kind K.
 template <int32_t K>
 std::string KindName() {
@@ -90,11 +119,17 @@ std::string KindName() {
         return std::string(kEntityArrayOf<K>.stream);
 }
 
-}  // namespace
-
-class StreamBuild::Reader {
+// Reads lines of the stream into a store, one after the other.
+class Reader {
 public:
     Reader(TJGdata& d, std::optional<bool> utf8) : d_(d), forced_(utf8) {}
+
+    // A reader that goes on where `lead` is, after `lines` lines, into the store `part`: the
+    // drawing line is behind it, and its settings with it.
+    Reader(const Reader& lead, TJGdata& part, int64_t lines)
+        : d_(part), forced_(lead.forced_), line_(lines), started_(true), decided_(true), utf8_(lead.utf8_) {
+        for (size_t k = 0; k < std::size(part.Mojisyu); ++k) part.Mojisyu[k] = lead.d_.Mojisyu[k];
+    }
 
     bool Line(std::string_view text) {
         ++line_;
@@ -133,6 +168,9 @@ public:
         if (!decided_) Decide(false);
     }
 
+    // Whether a line that is not blank has been read.
+    bool Started() const { return started_; }
+
     StreamFault fault;
 
 private:
@@ -166,18 +204,20 @@ private:
 
     bool Read(uint32_t v, std::string_view name, int32_t& out, stream::IntRange range = {}) {
         const JsonLine::Value& x = j_.At(v);
-        const std::string bounds = Quoted(name) + " must be " + Number(range.lo) + " to " + Number(range.hi);
+        const auto outside = [&] {
+            return Fail(v, Quoted(name) + " must be " + Number(range.lo) + " to " + Number(range.hi));
+        };
         int64_t n = 0;
         if (x.type == Type::Integer) {
             n = x.integer;
         } else if (x.type == Type::Number && std::trunc(x.number) == x.number) {
             if (!(x.number >= static_cast<double>(range.lo) && x.number <= static_cast<double>(range.hi)))
-                return Fail(v, bounds);
+                return outside();
             n = static_cast<int64_t>(x.number);
         } else {
             return Fail(v, Quoted(name) + " must be an integer");
         }
-        if (n < range.lo || n > range.hi) return Fail(v, bounds + ", not " + Number(n));
+        if (n < range.lo || n > range.hi) return outside();
         out = static_cast<int32_t>(n);
         return true;
     }
@@ -230,16 +270,24 @@ private:
     template <class T>
     bool TakeAll(uint32_t object, T& r, bool inDimension, std::string_view what, Leaves& held,
                  uint32_t (&values)[kMostLeaves], std::initializer_list<std::string_view> skip = {}) {
+        const Layout& layout = LayoutOf<T>(inDimension);
+        const size_t leaves = layout.names.size();
         const JsonLine::Value& o = j_.At(object);
+        size_t guess = 0;  // lines mostly hold the fields in the stream's order
         for (uint32_t m = o.first; m < o.first + o.count; ++m) {
             const std::string_view key = j_.Utf8(j_.MemberAt(m).key);
             const uint32_t v = j_.MemberAt(m).value;
-            if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
-            int leaf = 0, took = -1;
+            size_t took = guess < leaves && layout.names[guess] == key ? guess : 0;
+            while (took < leaves && layout.names[took] != key) ++took;
+            if (took == leaves) {
+                if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
+                return Fail(v, std::string(what) + " has no field " + Quoted(key));
+            }
+            guess = took + 1;
             bool ok = true;
+            int leaf = 0;
             ForEachLeaf(r, inDimension, leaf, [&](const auto& field, auto& member, int l) {
-                if (took >= 0 || key != field.stream) return;
-                took = l;
+                if (static_cast<size_t>(l) != took) return;
                 using M = std::remove_reference_t<decltype(member)>;
                 if constexpr (fields::Record<M>)
                     ok = j_.At(v).type == Type::Object || Fail(v, Quoted(key) + " must be an object");
@@ -248,9 +296,8 @@ private:
                 else
                     ok = Read(v, key, member);
             });
-            if (took < 0) return Fail(v, std::string(what) + " has no field " + Quoted(key));
             if (!ok) return false;
-            held |= Bit(took);
+            held |= Bit(static_cast<int>(took));
             values[took] = v;
         }
         return true;
@@ -259,15 +306,10 @@ private:
     // Fault when `object` left out a field that record T must have.
     template <class T>
     bool Complete(uint32_t object, bool inDimension, std::string_view what, Leaves held) {
-        T r;
-        int leaf = 0;
-        std::string_view missing;
-        ForEachLeaf(r, inDimension, leaf, [&](const auto& field, auto&, int l) {
-            if (missing.empty() && !(held & Bit(l)) && stream::Required(field.member, inDimension))
-                missing = field.stream;
-        });
-        if (missing.empty()) return true;
-        return Fail(object, std::string(what) + " is missing field " + Quoted(missing));
+        const Layout& layout = LayoutOf<T>(inDimension);
+        const Leaves missing = layout.required & ~held;
+        if (missing == 0) return true;
+        return Fail(object, std::string(what) + " is missing field " + Quoted(layout.names[std::countr_zero(missing)]));
     }
 
     // A text's size and colour left out: those of its text kind, or for a free size 2 by 2 with
@@ -313,7 +355,7 @@ private:
             r.att = stream::FreshAttributes();
         Leaves held = 0;
         uint32_t values[kMostLeaves] = {};
-        const std::string what = KindName<K>();
+        static const std::string what = KindName<K>();
         std::string_view also = fields::kStreamKind;
         if constexpr (stream::HasCorners(K)) also = fields::kStreamCorners;
         if constexpr (stream::IsCurvedSolid(K)) also = fields::kStreamForm;
@@ -488,34 +530,111 @@ private:
     std::u16string fitsAnsi_;  // the last text found to fit the ANSI code page: fonts repeat
 };
 
-StreamBuild::StreamBuild(TJGdata& d, std::optional<bool> utf8) : reader_(std::make_unique<Reader>(d, utf8)) {}
-StreamBuild::~StreamBuild() = default;
-
-bool StreamBuild::Line(std::string_view line) { return reader_->Line(line); }
-void StreamBuild::Finish() { reader_->Finish(); }
-const StreamFault& StreamBuild::Fault() const { return reader_->fault; }
-
-bool BuildFromText(std::string_view stream, TJGdata& d, std::optional<bool> utf8, StreamFault& fault) {
-    StreamBuild b(d, utf8);
-    while (!stream.empty()) {
-        const size_t end = stream.find('\n');
-        if (!b.Line(stream.substr(0, end))) {
-            fault = b.Fault();
-            return false;
-        }
-        stream.remove_prefix(end == std::string_view::npos ? stream.size() : end + 1);
+// Lines of text, fed to a reader until one is refused.
+bool Feed(Reader& r, std::string_view text) {
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        if (!r.Line(text.substr(0, end))) return false;
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
-    b.Finish();
     return true;
 }
 
-bool BuildFromFile(std::FILE* in, TJGdata& d, std::optional<bool> utf8, StreamFault& fault) {
-    StreamBuild b(d, utf8);
+// Moves the entities of `part` to the end of d, in their order, as if each had been read into d.
+void Append(TJGdata& d, TJGdata& part) {
+    int32_t before[ykSolidG + 1] = {};
+    ForEachEntityKind([&](auto k) {
+        constexpr const auto& a = kEntityArrayOf<decltype(k)::value>;
+        auto& to = d.*a.records;
+        auto& from = part.*a.records;
+        const int32_t n = part.*a.count;
+        before[k] = d.*a.count;
+        if (n == 0) return;
+        const auto total = static_cast<size_t>(before[k]) + static_cast<size_t>(n);
+        to.resize((total + 999) / 1000 * 1000);
+        std::move(from.begin(), from.begin() + n, to.begin() + before[k]);
+        d.*a.count += n;
+    });
+    const auto total = static_cast<size_t>(d.EntN) + static_cast<size_t>(part.EntN);
+    if (part.EntN > 0) d.EntNo.resize((total + 999) / 1000 * 1000);
+    for (int32_t i = 0; i < part.EntN; ++i) {
+        const TJwwEntNo e = part.EntNo[static_cast<size_t>(i)];
+        d.EntNo[static_cast<size_t>(d.EntN++)] = {e.yn, e.no + (e.yn >= ykLine && e.yn <= ykSolidG ? before[e.yn] : 0)};
+    }
+}
+
+}  // namespace
+
+bool BuildFromText(std::string_view stream, TJGdata& d, std::optional<bool> utf8, StreamFault& fault,
+                   size_t splitFrom) {
+    Reader lead(d, utf8);
+    // The first line that is not blank, here: the drawing line, when there is one, settles what
+    // every later line is read with.
+    std::string_view rest = stream;
+    while (!rest.empty() && !lead.Started()) {
+        const size_t end = rest.find('\n');
+        if (!lead.Line(rest.substr(0, end))) {
+            fault = lead.fault;
+            return false;
+        }
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+    // The rest in two halves, cut at a line end, the second read beside the first where a helper
+    // runs; a fault in the first half is the stream's first.
+    const size_t cut = rest.size() >= splitFrom ? rest.find('\n', rest.size() / 2) : std::string_view::npos;
+    if (cut == std::string_view::npos || cut + 1 == rest.size()) {
+        if (!Feed(lead, rest)) {
+            fault = lead.fault;
+            return false;
+        }
+        lead.Finish();
+        return true;
+    }
+    const std::string_view first = rest.substr(0, cut + 1), second = rest.substr(cut + 1);
+    const std::string_view head = stream.substr(0, stream.size() - second.size());
+    const auto linesBefore = static_cast<int64_t>(std::count(head.begin(), head.end(), '\n'));
+    TJGdata part;
+    Reader follower(lead, part, linesBefore);
+    bool secondRead = false;
+    std::exception_ptr failure;
+    platform::HelperThread helper;
+    const auto readSecond = [&] {
+        try {
+            secondRead = Feed(follower, second);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    };
+    const bool beside = helper.Start(readSecond);
+    const bool firstRead = Feed(lead, first);
+    if (beside)
+        helper.Stop();
+    else if (firstRead)
+        readSecond();
+    if (failure) std::rethrow_exception(failure);
+    if (!firstRead || !secondRead) {
+        fault = !firstRead ? lead.fault : follower.fault;
+        return false;
+    }
+    Append(d, part);
+    lead.Finish();
+    return true;
+}
+
+bool BuildFromFile(const std::u16string& path, TJGdata& d, std::optional<bool> utf8, StreamFault& fault) {
+    platform::FileContent content;
+    if (!content.Open(path)) {
+        fault = {0, 0, "cannot read the stream"};
+        return false;
+    }
+    return BuildFromText(content.View(), d, utf8, fault);
+}
+
+bool BuildFromStream(std::FILE* in, TJGdata& d, std::optional<bool> utf8, StreamFault& fault) {
+    Reader r(d, utf8);
     std::vector<char> buffer(1 << 20);
     std::string partial;  // a line that runs past the end of the bytes in hand
-    for (;;) {
-        const size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
-        if (got == 0) break;
+    for (size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;) {
         std::string_view bytes(buffer.data(), got);
         for (size_t end = bytes.find('\n'); end != std::string_view::npos; end = bytes.find('\n')) {
             std::string_view line = bytes.substr(0, end);
@@ -523,8 +642,8 @@ bool BuildFromFile(std::FILE* in, TJGdata& d, std::optional<bool> utf8, StreamFa
                 partial.append(line);
                 line = partial;
             }
-            if (!b.Line(line)) {
-                fault = b.Fault();
+            if (!r.Line(line)) {
+                fault = r.fault;
                 return false;
             }
             partial.clear();
@@ -536,10 +655,10 @@ bool BuildFromFile(std::FILE* in, TJGdata& d, std::optional<bool> utf8, StreamFa
         fault = {0, 0, "cannot read the stream"};
         return false;
     }
-    if (!partial.empty() && !b.Line(partial)) {
-        fault = b.Fault();
+    if (!partial.empty() && !r.Line(partial)) {
+        fault = r.fault;
         return false;
     }
-    b.Finish();
+    r.Finish();
     return true;
 }

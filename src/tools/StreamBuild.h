@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,30 +27,18 @@ struct StreamFault {
     std::string what;
 };
 
-class StreamBuild {
-public:
-    // Fills d, a store fresh from its constructor. utf8: the command file's encoding when the caller
-    // chooses it (true UTF-8, false the ANSI code page); without it the drawing line's "encoding"
-    // chooses (UTF-8 for "utf-8", else ANSI), and without a drawing line, ANSI. MojiCode is set so.
-    StreamBuild(TJGdata& d, std::optional<bool> utf8);
-    ~StreamBuild();
-    StreamBuild(const StreamBuild&) = delete;
-    StreamBuild& operator=(const StreamBuild&) = delete;
+// A stream this long or longer is read in two halves at once, the second on a helper thread
+// (HelperThread.h), where one may run; the store is the same either way.
+inline constexpr size_t kStreamSplitFrom = size_t{1} << 20;
 
-    // The next line of the stream, without its line end. False at the first fault (Fault tells it);
-    // the store then holds the lines before it and is not to be written.
-    bool Line(std::string_view line);
-    // After the last line.
-    void Finish();
-    const StreamFault& Fault() const;
-
-private:
-    class Reader;
-    std::unique_ptr<Reader> reader_;
-};
-
-// The whole stream from `in`, split at line feeds. False at the first fault, or when `in` cannot be
-// read (line 0).
-bool BuildFromFile(std::FILE* in, TJGdata& d, std::optional<bool> utf8, StreamFault& fault);
-// The same for a stream in memory.
-bool BuildFromText(std::string_view stream, TJGdata& d, std::optional<bool> utf8, StreamFault& fault);
+// Fills d, a store fresh from its constructor, from the whole stream, split at line feeds. utf8:
+// the command file's encoding when the caller chooses it (true UTF-8, false the ANSI code page);
+// without it the drawing line's "encoding" chooses (UTF-8 for "utf-8", else ANSI), and without a
+// drawing line, ANSI: MojiCode is set so. False at the first fault, which `fault` tells; the store
+// is then not to be written. May throw std::bad_alloc.
+bool BuildFromText(std::string_view stream, TJGdata& d, std::optional<bool> utf8, StreamFault& fault,
+                   size_t splitFrom = kStreamSplitFrom);
+// The same for the stream in the file `path`. False also when it cannot be read (line 0).
+bool BuildFromFile(const std::u16string& path, TJGdata& d, std::optional<bool> utf8, StreamFault& fault);
+// The same for the stream that `in` holds to its end, read as it comes, in one part.
+bool BuildFromStream(std::FILE* in, TJGdata& d, std::optional<bool> utf8, StreamFault& fault);

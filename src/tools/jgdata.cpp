@@ -241,13 +241,11 @@ int Build(const std::vector<std::u16string>& args) {
     if (const std::string bad = CommandArguments(args, true, o, files); !bad.empty()) return Fail(bad);
     if (files.size() != 2) return Fail("build takes a stream and an output file; see --help");
     const bool fromStdin = files[0] == u"-";
-    std::FILE* in = fromStdin ? stdin : OpenFile(files[0], false);
-    if (!in) return Fail("cannot open " + Utf8(files[0]));
     TJGdata d;
     StreamFault fault;
-    const bool built = BuildFromFile(in, d, o.utf8, fault);
-    if (!fromStdin) std::fclose(in);
-    if (!built && fault.line == 0) return Fail("cannot read " + (fromStdin ? std::string("the standard input") : Utf8(files[0])));
+    const bool built = fromStdin ? BuildFromStream(stdin, d, o.utf8, fault) : BuildFromFile(files[0], d, o.utf8, fault);
+    if (!built && fault.line == 0)
+        return Fail("cannot read " + (fromStdin ? std::string("the standard input") : Utf8(files[0])));
     if (!built) return Fail(std::to_string(fault.line) + ":" + std::to_string(fault.column) + ": " + fault.what);
     return WriteCommands(d, o, files[1]);
 }
