@@ -16,7 +16,7 @@ starts only once `jgdata entities` has succeeded, and its save replaces the file
 stream is held in memory, some hundred bytes per entity. The exit status is 0 on success,
 jgdata's own status when jgdata fails, 2 for bad arguments and 1 when jgdata cannot be run.
 
-Standard library only; Python 3.8 or later.
+Standard library only.
 """
 
 import argparse
