@@ -5,8 +5,8 @@
 set -euo pipefail
 
 packages=(
-    # build
-    cmake g++ make ninja-build
+    # build; JSON parsing for jgdata's entity stream (header-only, also for the Windows build)
+    cmake g++ make ninja-build nlohmann-json3-dev
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev hyperfine time
     # the Windows build, and running it under Wine
@@ -15,8 +15,8 @@ packages=(
     xvfb xdotool openbox wmctrl imagemagick x11-utils fonts-ipafont-gothic fontconfig
     # the terminal program's tests
     tmux
-    # jgdata render's tests: an XML parser
-    libxml2-utils
+    # jgdata render's tests: an XML parser; the entity stream's schema test
+    libxml2-utils python3-jsonschema
     # the tests of the external commands written as scripts: the example in Python, the jq one-liner
     python3 jq
     # fuzzing, and the sanitized builds (clang and its runtimes)

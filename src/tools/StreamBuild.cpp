@@ -204,20 +204,22 @@ private:
 
     bool Read(uint32_t v, std::string_view name, int32_t& out, stream::IntRange range = {}) {
         const JsonLine::Value& x = j_.At(v);
-        const auto outside = [&] {
-            return Fail(v, Quoted(name) + " must be " + Number(range.lo) + " to " + Number(range.hi));
+        const auto outside = [&](const std::string& given) {
+            return Fail(v, Quoted(name) + " must be " + Number(range.lo) + " to " + Number(range.hi) + ", not " + given);
         };
         int64_t n = 0;
         if (x.type == Type::Integer) {
             n = x.integer;
         } else if (x.type == Type::Number && std::trunc(x.number) == x.number) {
-            if (!(x.number >= static_cast<double>(range.lo) && x.number <= static_cast<double>(range.hi)))
-                return outside();
+            if (!(x.number >= static_cast<double>(range.lo) && x.number <= static_cast<double>(range.hi))) {
+                char b[32];
+                return outside(std::string(b, std::to_chars(b, b + sizeof b, x.number).ptr));
+            }
             n = static_cast<int64_t>(x.number);
         } else {
             return Fail(v, Quoted(name) + " must be an integer");
         }
-        if (n < range.lo || n > range.hi) return outside();
+        if (n < range.lo || n > range.hi) return outside(Number(n));
         out = static_cast<int32_t>(n);
         return true;
     }
