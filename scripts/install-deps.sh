@@ -17,6 +17,8 @@ packages=(
     tmux
     # jgdata render's tests: an XML parser; the entity stream's schema test
     libxml2-utils python3-jsonschema
+    # the tests of the external commands written as scripts: the example in Python, the jq one-liner
+    python3 jq
     # fuzzing, and the sanitized builds (clang and its runtimes)
     clang libclang-rt-14-dev
 )

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The release package. CPack makes the ZIP of this build afresh; it holds exactly m264.exe,
-# README-ja.txt and LICENSE.txt; its m264.exe is the one this build tested and imports system DLLs
-# only; the guide is UTF-8 with its mark and CR LF line ends and tells the two rules of the
-# conversion; the licence is MIT. Then the unpacked m264.exe runs under Wine on an example selection:
-# Enter converts it as expected, Esc leaves it, and the temporary files that a killed run left
-# beside JWC_TEMP.TXT and m264.dat are gone after each start.
+# jgdata.exe, texts_to_layer.py, README-ja.txt and LICENSE.txt; its programs are the ones this build
+# tested and import system DLLs only, and the unpacked jgdata.exe runs; the script is the example of
+# this tree; the guide is UTF-8 with its mark and CR LF line ends, tells the two rules of the
+# conversion and what jgdata.exe and the script are for; the licence is MIT. Then the unpacked
+# m264.exe runs under Wine on an example selection: Enter converts it as expected, Esc leaves it,
+# and the temporary files that a killed run left beside JWC_TEMP.TXT and m264.dat are gone after
+# each start.
 source "$(dirname "$0")/lib/wine-gui.sh" || exit 1
 
 DATA=$M264_SOURCE_DIR/tests/data/e2e/win
@@ -21,15 +23,16 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$M264_BUILD_DIR/CMakeCac
 zip=$pkg/out/m264-$version-win64.zip
 gui_check "one package, m264-$version-win64.zip" [ "$(ls "$pkg/out"/*.zip 2>/dev/null)" = "$zip" ]
 [ -f "$zip" ] || gui_die "no package"
-gui_check "exactly m264.exe, README-ja.txt and LICENSE.txt" \
-    [ "$(unzip -Z1 "$zip" | sort | tr '\n' ' ')" = "LICENSE.txt README-ja.txt m264.exe " ]
+gui_check "exactly m264.exe, jgdata.exe, texts_to_layer.py, README-ja.txt and LICENSE.txt" \
+    [ "$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ')" = "LICENSE.txt README-ja.txt jgdata.exe m264.exe texts_to_layer.py " ]
 unzip -q "$zip" -d "$pkg/unpacked" || gui_die "unzip failed"
 exe=$pkg/unpacked/m264.exe
 gui_check "m264.exe is the program of this build" cmp -s "$exe" "$M264_BIN"
+gui_check "jgdata.exe is the program of this build" cmp -s "$pkg/unpacked/jgdata.exe" "${JGDATA_BIN:?}"
+gui_check "texts_to_layer.py is the example of this tree" \
+    cmp -s "$pkg/unpacked/texts_to_layer.py" "$M264_SOURCE_DIR/examples/scripts/texts_to_layer.py"
 
 # Only DLLs that every Windows has: the runtimes are linked in.
-imports=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
-gui_log "imports: $(tr '\n' ' ' <<<"$imports")"
 system_dll() {
     case $1 in
     kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | comdlg32.dll | advapi32.dll | shell32.dll | \
@@ -38,9 +41,18 @@ system_dll() {
     esac
     return 1
 }
-foreign=
-for dll in $imports; do system_dll "$dll" || foreign+=" $dll"; done
-gui_check "no DLL beyond the system's (found:${foreign:- none})" [ -z "$foreign" -a -n "$imports" ]
+for program in m264.exe jgdata.exe; do
+    imports=$(x86_64-w64-mingw32-objdump -p "$pkg/unpacked/$program" | sed -n 's/^\tDLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+    gui_log "imports of $program: $(tr '\n' ' ' <<<"$imports")"
+    foreign=
+    for dll in $imports; do system_dll "$dll" || foreign+=" $dll"; done
+    gui_check "$program: no DLL beyond the system's (found:${foreign:- none})" [ -z "$foreign" -a -n "$imports" ]
+done
+# The unpacked jgdata.exe starts on its own and knows the two commands scripts use.
+wine "$pkg/unpacked/jgdata.exe" --help >"$pkg/help.txt" 2>/dev/null
+for command in entities build; do
+    gui_check "the unpacked jgdata.exe's help shows jgdata $command" grep -q "jgdata $command" "$pkg/help.txt"
+done
 
 guide=$pkg/unpacked/README-ja.txt
 gui_check "guide starts with the UTF-8 mark" [ "$(head -c 3 "$guide" | od -An -tx1 | tr -d ' ')" = efbbbf ]
@@ -48,7 +60,7 @@ gui_check "guide is UTF-8" iconv -f UTF-8 -t UTF-8 -o /dev/null "$guide"
 gui_check "every line of the guide ends in CR LF" \
     [ "$(grep -c '' "$guide")" = "$(grep -c $'\r$' "$guide")" -a "$(tail -c 2 "$guide" | od -An -tx1 | tr -d ' ')" = 0d0a ]
 for phrase in 'm264.exe' 'JWC_TEMP.TXT' '任意色は線色２として変換します' '線種は実線として変換します' \
-    'キャンセル' 'LICENSE.txt'; do
+    'キャンセル' 'LICENSE.txt' 'jgdata.exe entities' 'jgdata.exe build' 'texts_to_layer.py' 'Python 3'; do
     gui_check "guide mentions $phrase" grep -qF "$phrase" "$guide"
 done
 licence=$pkg/unpacked/LICENSE.txt
