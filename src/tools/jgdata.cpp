@@ -227,10 +227,10 @@ int Entities(const std::vector<std::u16string>& args) {
     }
     if (toFile) {
         written = std::fclose(f) == 0 && written;
-        if (!written) {
-            std::error_code ec;
-            std::filesystem::remove(std::filesystem::path(*out), ec);
-        }
+        // A partial stream goes; a device or pipe named as the output stays.
+        std::error_code ec;
+        const std::filesystem::path path(*out);
+        if (!written && std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
     }
     if (!written) return Fail("cannot write " + (toFile ? Utf8(*out) : std::string("the output")));
     return 0;
