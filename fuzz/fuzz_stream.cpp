@@ -85,12 +85,12 @@ void CheckLines(std::string_view stream) {
             if (x.type != y.type || x.boolean != y.boolean || x.integer != y.integer || x.count != y.count ||
                 std::memcmp(&x.number, &y.number, sizeof x.number) != 0)
                 Fail("values differ");
-            if (x.type == JsonLine::Type::String && any.Utf16(x.text) != parser.Utf16(y.text))
+            if (x.type == JsonLine::Type::String && any.Utf16(v) != parser.Utf16(v))
                 Fail("texts differ");
             for (uint32_t m = 0; x.type >= JsonLine::Type::Object && m < x.count; ++m) {
                 const JsonLine::Member &p = any.MemberAt(x.first + m), &q = parser.MemberAt(y.first + m);
                 if (p.value != q.value) Fail("members differ");
-                if (x.type == JsonLine::Type::Object && any.Utf8(p.key) != parser.Utf8(q.key))
+                if (x.type == JsonLine::Type::Object && p.key != q.key)
                     Fail("keys differ");
             }
         }

@@ -126,9 +126,8 @@ void JsonLine::Reset(std::string_view line) {
     members_.clear();
     pending_.clear();
     open_.clear();
-    texts_.clear();
     usedOwned_ = 0;
-    key_ = kNoKey;
+    key_ = {};
     faultColumn_ = 0;
     fault_.clear();
     fixes_.clear();
@@ -141,29 +140,27 @@ JsonLine::Value& JsonLine::AddValue(Type t) {
     Value& v = values_.emplace_back();
     v.type = t;
     if (!open_.empty()) pending_.push_back({key_, static_cast<uint32_t>(values_.size() - 1)});
-    key_ = kNoKey;
+    key_ = {};
     return v;
 }
 
-uint32_t JsonLine::AddText(std::string_view text, std::string* owned) {
+std::string_view JsonLine::Keep(std::string_view text, std::string* owned, uint32_t value) {
     if (owned) {
         if (usedOwned_ == owned_.size()) owned_.emplace_back();
         // Swapped, not copied: the parser gets back a buffer of an earlier line, with its room.
         std::swap(owned_[usedOwned_], *owned);
         text = owned_[usedOwned_++];
     }
-    texts_.push_back(text);
-    const auto index = static_cast<uint32_t>(texts_.size() - 1);
     if (!replaced_.empty()) {
         uint32_t nth = 0;
         for (size_t at = text.find(kReplacement); at != std::string_view::npos;
              at = text.find(kReplacement, at + 3)) {
             const char16_t unit = nextReplaced_ < replaced_.size() ? replaced_[nextReplaced_++] : 0;
-            if (unit != 0) fixes_.push_back({index, nth, unit});
+            if (unit != 0 && value != UINT32_MAX) fixes_.push_back({value, nth, unit});
             ++nth;
         }
     }
-    return index;
+    return text;
 }
 
 bool JsonLine::AddKey(std::string_view key, std::string* owned) {
@@ -174,12 +171,17 @@ bool JsonLine::AddKey(std::string_view key, std::string* owned) {
     const uint64_t mark = uint64_t{1} << ((key.size() * 7 + last) & 63);
     if (o.keys & mark) {
         for (size_t m = o.pending; m < pending_.size(); ++m)
-            if (texts_[pending_[m].key] == key)
+            if (pending_[m].key == key)
                 return Fail(static_cast<uint32_t>(values_.size()), "field " + Quote(key) + " given twice");
     }
     o.keys |= mark;
-    key_ = AddText(key, owned);
+    key_ = Keep(key, owned, UINT32_MAX);
     return true;
+}
+
+void JsonLine::AddString(std::string_view text, std::string* owned) {
+    const auto value = static_cast<uint32_t>(values_.size());
+    AddValue(Type::String).text = Keep(text, owned, value);
 }
 
 bool JsonLine::OpenContainer(Type t) {
@@ -237,8 +239,7 @@ struct JsonLine::Handler {
         return true;
     }
     bool string(std::string& s) {
-        const uint32_t text = j.AddText(s, &s);
-        j.AddValue(Type::String).text = text;
+        j.AddString(s, &s);
         return true;
     }
     bool binary(json::binary_t&) { return false; }
@@ -313,8 +314,7 @@ private:
             std::string_view text;
             if (*p_ == '"') {
                 if (!String(text)) return false;
-                const uint32_t index = j_.AddText(text, nullptr);
-                j_.AddValue(Type::String).text = index;
+                j_.AddString(text, nullptr);
             } else if (*p_ == '{') {
                 if (!Object()) return false;
             } else if (!Number()) {
@@ -480,12 +480,12 @@ bool JsonLine::Parse(std::string_view line, Route route) {
     return nlohmann::json::sax_parse(input.data(), input.data() + input.size(), &h);
 }
 
-std::u16string JsonLine::Utf16(uint32_t text) const {
-    std::u16string s = platform::FromUtf8(texts_[text]);
-    auto fix = std::find_if(fixes_.begin(), fixes_.end(), [text](const Fix& f) { return f.text == text; });
+std::u16string JsonLine::Utf16(uint32_t value) const {
+    std::u16string s = platform::FromUtf8(values_[value].text);
+    auto fix = std::find_if(fixes_.begin(), fixes_.end(), [value](const Fix& f) { return f.value == value; });
     uint32_t nth = 0;
     for (char16_t& c : s) {
-        if (fix == fixes_.end() || fix->text != text) break;
+        if (fix == fixes_.end() || fix->value != value) break;
         if (c != platform::kReplacementCharacter) continue;
         if (nth++ == fix->nth) {
             c = fix->unit;

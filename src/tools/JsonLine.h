@@ -27,22 +27,22 @@ public:
     enum class Type : uint8_t { Null, Bool, Integer, Number, String, Object, Array };
 
     // A value. Integer: an integer that fits 64 bits (integer and number hold it); Number: any other
-    // number; String: text names it; Object and Array: their members are first to first + count - 1.
+    // number; String: text holds it as UTF-8; Object and Array: their members are first to first +
+    // count - 1. A text is valid until the next line is parsed.
     struct Value {
         Type type = Type::Null;
         bool boolean = false;
         int64_t integer = 0;
         double number = 0;
-        uint32_t text = 0;
+        std::string_view text;
         uint32_t first = 0;
         uint32_t count = 0;
     };
-    // A member of an object (key names a text) or an element of an array (no key).
+    // A member of an object, by its key, or an element of an array (whose key is empty).
     struct Member {
-        uint32_t key;
+        std::string_view key;
         uint32_t value;
     };
-    static constexpr uint32_t kNoKey = UINT32_MAX;
 
     // The most containers a line may open one within another; deeper ones are refused.
     static constexpr size_t kMaxDepth = 4;
@@ -68,9 +68,8 @@ public:
     const Value& At(uint32_t value) const { return values_[value]; }
     size_t Values() const { return values_.size(); }
     const Member& MemberAt(uint32_t i) const { return members_[i]; }
-    // A text as read (UTF-8), and as UTF-16 with its lone surrogates.
-    std::string_view Utf8(uint32_t text) const { return texts_[text]; }
-    std::u16string Utf16(uint32_t text) const;
+    // The text of string value number `value` as UTF-16, with its lone surrogates.
+    std::u16string Utf16(uint32_t value) const;
     // The byte column, from 1, where value number `value` starts in the line last parsed.
     size_t Column(uint32_t value) const;
 
@@ -82,8 +81,8 @@ private:
     friend struct Handler;
     class Plain;
     friend class Plain;
-    struct Fix {  // occurrence `nth` of U+FFFD in text `text` stands for the code unit `unit`
-        uint32_t text, nth;
+    struct Fix {  // occurrence `nth` of U+FFFD in the text of value `value` stands for the code unit `unit`
+        uint32_t value, nth;
         char16_t unit;
     };
     struct Open {  // a container being read: its value, where its members begin in pending_, its keys' marks
@@ -94,11 +93,15 @@ private:
 
     void Reset(std::string_view line);
     // The steps both routes take. Value: a new value of type t, a member of the container open
-    // around it. Key: the next value's key; false when the container already has it (`owned`: a
-    // text of the parser's, taken over, else a view into the line).
+    // around it. Key: the next value's key; false when the container already has it. String: a
+    // new string value. A text is a view into the line, or with `owned` a text of the parser's,
+    // taken over.
     Value& AddValue(Type t);
     bool AddKey(std::string_view key, std::string* owned);
-    uint32_t AddText(std::string_view text, std::string* owned);
+    void AddString(std::string_view text, std::string* owned);
+    // The text kept, and its U+FFFD that stand for lone surrogates noted for value `value` (none
+    // for a key).
+    std::string_view Keep(std::string_view text, std::string* owned, uint32_t value);
     bool OpenContainer(Type t);
     void CloseContainer();
     bool Fail(uint32_t value, std::string what);
@@ -116,10 +119,9 @@ private:
     std::vector<Member> members_;
     std::vector<Member> pending_;
     std::vector<Open> open_;
-    std::vector<std::string_view> texts_;  // views into the line, or into owned_
-    std::deque<std::string> owned_;        // the parser's texts, taken over, in place; their room is kept
+    std::deque<std::string> owned_;  // the parser's texts, taken over, in place; their room is kept
     size_t usedOwned_ = 0;
-    uint32_t key_ = kNoKey;
+    std::string_view key_;
 
     size_t faultColumn_ = 0;
     std::string fault_;

@@ -124,10 +124,10 @@ class Reader {
 public:
     Reader(TJGdata& d, std::optional<bool> utf8) : d_(d), forced_(utf8) {}
 
-    // A reader that goes on where `lead` is, after `lines` lines, into the store `part`: the
-    // drawing line is behind it, and its settings with it.
-    Reader(const Reader& lead, TJGdata& part, int64_t lines)
-        : d_(part), forced_(lead.forced_), line_(lines), started_(true), decided_(true), utf8_(lead.utf8_) {
+    // A reader of lines further on, into the store `part`, for a reader `lead` that has read the
+    // drawing line, and its settings with it. It counts its lines from 1.
+    Reader(const Reader& lead, TJGdata& part)
+        : d_(part), forced_(lead.forced_), started_(true), decided_(true), utf8_(lead.utf8_), ansi_(lead.ansi_) {
         for (size_t k = 0; k < std::size(part.Mojisyu); ++k) part.Mojisyu[k] = lead.d_.Mojisyu[k];
     }
 
@@ -142,7 +142,7 @@ public:
         const std::optional<uint32_t> kind = Find(0, fields::kStreamKind);
         if (!kind) return Fail(0, "missing field \"kind\"");
         if (j_.At(*kind).type != Type::String) return Fail(*kind, "\"kind\" must be a text");
-        const std::string_view name = j_.Utf8(j_.At(*kind).text);
+        const std::string_view name = j_.At(*kind).text;
         const bool first = !started_;
         started_ = true;
         if (name == stream::kDrawingKind) {
@@ -170,6 +170,8 @@ public:
 
     // Whether a line that is not blank has been read.
     bool Started() const { return started_; }
+    // The lines read, blank ones included.
+    int64_t Lines() const { return line_; }
 
     StreamFault fault;
 
@@ -182,6 +184,7 @@ private:
     // The command file's encoding, once the drawing line has had its say or there is none.
     void Decide(bool drawingUtf8) {
         utf8_ = forced_.value_or(drawingUtf8);
+        ansi_ = !utf8_ && !platform::AnsiIsUtf8();
         d_.MojiCode = utf8_;
         decided_ = true;
     }
@@ -189,7 +192,7 @@ private:
     std::optional<uint32_t> Find(uint32_t object, std::string_view key) const {
         const JsonLine::Value& o = j_.At(object);
         for (uint32_t m = o.first; m < o.first + o.count; ++m)
-            if (j_.Utf8(j_.MemberAt(m).key) == key) return j_.MemberAt(m).value;
+            if (j_.MemberAt(m).key == key) return j_.MemberAt(m).value;
         return std::nullopt;
     }
 
@@ -237,16 +240,16 @@ private:
         const JsonLine::Value& x = j_.At(v);
         if (x.type != Type::String) return Fail(v, Quoted(name) + " must be a text");
         // A line end would split the command line that carries the text, a NUL end it.
-        if (j_.Utf8(x.text).find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+        if (x.text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
             return Fail(v, Quoted(name) + " cannot hold a line break or NUL");
-        out = j_.Utf16(x.text);
+        out = j_.Utf16(v);
         return true;
     }
 
     // A text the command file will carry, in its encoding: UTF-8 has room for every character but a
     // lone surrogate, the ANSI code page for those that its conversion gives back unchanged.
     bool Writable(const std::u16string& s, uint32_t v, std::string_view name) {
-        const bool ansi = !utf8_ && !platform::AnsiIsUtf8();
+        const bool ansi = ansi_;
         if (std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; })) return true;
         if (ansi && s == fitsAnsi_) return true;
         if (ansi && text::DecodeAnsi(text::EncodeAnsi(s)) == s) {
@@ -279,7 +282,7 @@ private:
         const JsonLine::Value& o = j_.At(object);
         size_t guess = 0;  // lines mostly hold the fields in the stream's order
         for (uint32_t m = o.first; m < o.first + o.count; ++m) {
-            const std::string_view key = j_.Utf8(j_.MemberAt(m).key);
+            const std::string_view key = j_.MemberAt(m).key;
             const uint32_t v = j_.MemberAt(m).value;
             size_t took = guess < leaves && layout.names[guess] == key ? guess : 0;
             while (took < leaves && layout.names[took] != key) ++took;
@@ -422,7 +425,7 @@ private:
         }
         if (!form) return Fail(0, "a solid needs \"points\" or \"form\"");
         const JsonLine::Value& f = j_.At(*form);
-        const std::string_view name = f.type == Type::String ? j_.Utf8(f.text) : std::string_view();
+        const std::string_view name = f.type == Type::String ? f.text : std::string_view();
         if (name == stream::FormOf(ykSolidC)) return Entity<ykSolidC>();
         if (name == stream::FormOf(ykSolidE)) return Entity<ykSolidE>();
         if (name == stream::FormOf(ykSolidO)) return Entity<ykSolidO>();
@@ -437,7 +440,7 @@ private:
         std::optional<uint32_t> font;
         const JsonLine::Value& o = j_.At(0);
         for (uint32_t m = o.first; m < o.first + o.count; ++m) {
-            const std::string_view key = j_.Utf8(j_.MemberAt(m).key);
+            const std::string_view key = j_.MemberAt(m).key;
             const uint32_t v = j_.MemberAt(m).value;
             if (key == fields::kStreamKind) continue;
             bool ok = true;
@@ -467,7 +470,7 @@ private:
 
     bool Encoding(uint32_t v, bool& utf8) {
         const JsonLine::Value& x = j_.At(v);
-        const std::string_view name = x.type == Type::String ? j_.Utf8(x.text) : std::string_view();
+        const std::string_view name = x.type == Type::String ? x.text : std::string_view();
         for (const std::string_view e : stream::kEncodingNames) {
             if (name == e) {
                 utf8 = name == stream::kEncodingNames[static_cast<size_t>(text::Encoding::Utf8)];
@@ -535,8 +538,62 @@ private:
     bool started_ = false;
     bool decided_ = false;
     bool utf8_ = false;
+    bool ansi_ = false;  // the command file is in an ANSI code page other than UTF-8
     std::u16string fitsAnsi_;  // the last text found to fit the ANSI code page: fonts repeat
 };
+
+// The entities of each kind that lines announce by their first fields, as entities writes them
+// ({"kind":"line", ...; {"kind":"solid","points":2, ...): only a guess of the room to set aside,
+// so a line of another shape counts nothing.
+struct KindCounts {
+    size_t n[ykSolidG + 1] = {};
+    size_t all = 0;
+};
+
+KindCounts CountKinds(std::string_view text) {
+    constexpr std::string_view kLead = "{\"kind\":\"";
+    KindCounts c;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (line.substr(0, kLead.size()) != kLead) continue;
+        line.remove_prefix(kLead.size());
+        const std::string_view name = line.substr(0, line.find('"'));
+        const std::string_view rest = line.substr(std::min(line.size(), name.size() + 2));
+        int32_t kind = ykNone;
+        ForEachEntityKind([&](auto k) {
+            constexpr int32_t K = decltype(k)::value;
+            if (kind != ykNone || kEntityArrayOf<K>.stream != name) return;
+            if constexpr (stream::HasCorners(K)) {
+                static const std::string corners =
+                    "\"" + std::string(fields::kStreamCorners) + "\":" + Number(stream::CornersOf(K));
+                if (rest.substr(0, corners.size()) == corners) kind = K;
+            } else if constexpr (stream::IsCurvedSolid(K)) {
+                static const std::string form =
+                    "\"" + std::string(fields::kStreamForm) + "\":\"" + std::string(stream::FormOf(K)) + "\"";
+                if (rest.substr(0, form.size()) == form) kind = K;
+            } else {
+                kind = K;
+            }
+        });
+        ++c.n[kind];
+        ++c.all;
+    }
+    return c;
+}
+
+// Room for the entities counted, in whole blocks of the growth rule, so that the arrays never move
+// as they grow. Only a speed-up: when the room cannot be had the arrays grow as they go.
+void ReserveFor(TJGdata& d, const KindCounts& c) try {
+    const auto blocks = [](size_t n) { return (n + 999) / 1000 * 1000; };
+    ForEachEntityKind([&](auto k) {
+        constexpr const auto& a = kEntityArrayOf<decltype(k)::value>;
+        if (c.n[k] > 0) ReserveLarge(d.*a.records, blocks(c.n[k]));
+    });
+    ReserveLarge(d.EntNo, blocks(c.all));
+} catch (const std::bad_alloc&) {
+}
 
 // Lines of text, fed to a reader until one is refused.
 bool Feed(Reader& r, std::string_view text) {
@@ -576,6 +633,8 @@ void Append(TJGdata& d, TJGdata& part) {
 
 bool BuildFromText(std::string_view stream, TJGdata& d, std::optional<bool> utf8, StreamFault& fault,
                    size_t splitFrom) {
+    // One code page for the whole stream, each thread pinning it for its own conversions.
+    const platform::AnsiCodePagePin pin;
     Reader lead(d, utf8);
     // The first line that is not blank, here: the drawing line, when there is one, settles what
     // every later line is read with.
@@ -600,15 +659,20 @@ bool BuildFromText(std::string_view stream, TJGdata& d, std::optional<bool> utf8
         return true;
     }
     const std::string_view first = rest.substr(0, cut + 1), second = rest.substr(cut + 1);
-    const std::string_view head = stream.substr(0, stream.size() - second.size());
-    const auto linesBefore = static_cast<int64_t>(std::count(head.begin(), head.end(), '\n'));
     TJGdata part;
-    Reader follower(lead, part, linesBefore);
+    KindCounts all = CountKinds(first);
+    const KindCounts more = CountKinds(second);
+    for (size_t k = 0; k < std::size(all.n); ++k) all.n[k] += more.n[k];
+    all.all += more.all;
+    ReserveFor(d, all);
+    ReserveFor(part, more);
+    Reader follower(lead, part);
     bool secondRead = false;
     std::exception_ptr failure;
     platform::HelperThread helper;
     const auto readSecond = [&] {
         try {
+            const platform::AnsiCodePagePin helperPin;
             secondRead = Feed(follower, second);
         } catch (...) {
             failure = std::current_exception();
@@ -621,8 +685,13 @@ bool BuildFromText(std::string_view stream, TJGdata& d, std::optional<bool> utf8
     else if (firstRead)
         readSecond();
     if (failure) std::rethrow_exception(failure);
-    if (!firstRead || !secondRead) {
-        fault = !firstRead ? lead.fault : follower.fault;
+    if (!firstRead) {
+        fault = lead.fault;
+        return false;
+    }
+    if (!secondRead) {
+        fault = follower.fault;
+        fault.line += lead.Lines();
         return false;
     }
     Append(d, part);
@@ -640,6 +709,7 @@ bool BuildFromFile(const std::u16string& path, TJGdata& d, std::optional<bool> u
 }
 
 bool BuildFromStream(std::FILE* in, TJGdata& d, std::optional<bool> utf8, StreamFault& fault) {
+    const platform::AnsiCodePagePin pin;
     Reader r(d, utf8);
     std::vector<char> buffer(1 << 20);
     std::string partial;  // a line that runs past the end of the bytes in hand

@@ -50,17 +50,18 @@ constexpr char kUsage[] =
     "      Loads the selection file IN and writes it as the entity stream, JSON Lines in UTF-8:\n"
     "      first the drawing line ({\"kind\":\"drawing\", ...}: IN's encoding, the settings and the\n"
     "      layer tables), then one object per entity in the selection's order (\"line\", \"circle\",\n"
-    "      \"arc\", \"text\", \"point\", \"mark\", \"dim\", \"block\", \"solid\"). Numbers are the\n"
-    "      file's own, exactly. docs/entities.schema.json describes every line.\n"
+    "      \"arc\", \"text\", \"point\", \"mark\", \"dim\", \"block\", \"solid\"). Numbers are the file's\n"
+    "      own, exactly. docs/entities.schema.json describes every line.\n"
     "      --out FILE       writes FILE instead of standard output (-: standard output)\n"
     "  jgdata build IN OUT [--utf8|--ansi] [the options of rewrite]\n"
     "      Reads the entity stream IN (-: standard input), as entities writes it or a script\n"
     "      changed it, and writes the command file OUT from it exactly as rewrite writes it from\n"
     "      the selection file: the stream of a selection file builds the bytes its rewrite gives.\n"
     "      The drawing line may be left out; an entity's attributes and a text's style may be left\n"
-    "      out and take the values a freshly built entity gets. A line that is not a stream line\n"
-    "      stops the build: \"jgdata: LINE:COLUMN: what is wrong\" on standard error, status 2,\n"
-    "      OUT left as it was.\n"
+    "      out and take the values a freshly built entity gets. A line that is not a stream line,\n"
+    "      or a text the command file's encoding cannot carry (where rewrite writes \"?\"), stops\n"
+    "      the build: \"jgdata: LINE:COLUMN: what is wrong\" on standard error, status 2, OUT left\n"
+    "      as it was.\n"
     "      --utf8, --ansi   the command file's encoding (default: the drawing line's encoding:\n"
     "                       UTF-8 for \"utf-8\", else the ANSI code page; ANSI without one)\n"
     "  jgdata rewrite IN OUT [--polylines] [--lgrp N] [--lay N] [--col N] [--ltp N] [--wid N]\n"
@@ -227,10 +228,10 @@ int Entities(const std::vector<std::u16string>& args) {
     }
     if (toFile) {
         written = std::fclose(f) == 0 && written;
-        if (!written) {
-            std::error_code ec;
-            std::filesystem::remove(std::filesystem::path(*out), ec);
-        }
+        // A partial stream goes; a device or pipe named as the output stays.
+        std::error_code ec;
+        const std::filesystem::path path(*out);
+        if (!written && std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
     }
     if (!written) return Fail("cannot write " + (toFile ? Utf8(*out) : std::string("the output")));
     return 0;

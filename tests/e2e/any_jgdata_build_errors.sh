@@ -133,6 +133,12 @@ args "build with --utf8 and --ansi" "--utf8 and --ansi exclude each other" \
 args "build with a missing value" "--col needs a value" build "$drive$work/in.jsonl" "$drive$work/out.txt" --col
 args "build into a missing folder" "cannot write $drive$work/missing/out.txt" \
     build "$drive$work/in.jsonl" "$drive$work/missing/out.txt"
+if [ "${M264_CROSS:-0}" = 1 ]; then
+    echo "skipped: entities into a full device (no /dev/full under Wine)"
+else
+    args "entities into a full device" "cannot write /dev/full" entities "$in" --out /dev/full
+    [ -c /dev/full ] || fail "entities removed the device it could not write"
+fi
 
 # Hostile streams: each ends within the time limit, without a crash, with the status given.
 hostile() {

@@ -387,13 +387,13 @@ TEST(JsonLine, ThePlainRouteReadsWhatTheParserReads) {
             EXPECT_EQ(Bits(x.number), Bits(y.number)) << v;
             EXPECT_EQ(x.count, y.count) << v;
             if (x.type == JsonLine::Type::String) {
-                EXPECT_EQ(plain.Utf8(x.text), parser.Utf8(y.text)) << v;
+                EXPECT_EQ(x.text, y.text) << v;
             }
             for (uint32_t m = 0; m < x.count && x.type == y.type && x.type >= JsonLine::Type::Object; ++m) {
                 const JsonLine::Member &p = plain.MemberAt(x.first + m), &q = parser.MemberAt(y.first + m);
                 EXPECT_EQ(p.value, q.value);
                 if (x.type == JsonLine::Type::Object) {
-                    EXPECT_EQ(plain.Utf8(p.key), parser.Utf8(q.key));
+                    EXPECT_EQ(p.key, q.key);
                 }
             }
         }
