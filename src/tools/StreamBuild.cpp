@@ -629,6 +629,13 @@ void Append(TJGdata& d, TJGdata& part) {
     }
 }
 
+// A stream without a line: entities writes the drawing line at least, so nothing came from it, and
+// building would replace the command file with one that draws nothing.
+bool RefuseEmpty(const Reader& r, StreamFault& fault) {
+    fault = {std::max<int64_t>(r.Lines(), 1), 1, "the stream is empty (entities writes a drawing line at least)"};
+    return false;
+}
+
 }  // namespace
 
 bool BuildFromText(std::string_view stream, TJGdata& d, std::optional<bool> utf8, StreamFault& fault,
@@ -647,6 +654,7 @@ bool BuildFromText(std::string_view stream, TJGdata& d, std::optional<bool> utf8
         }
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     }
+    if (!lead.Started()) return RefuseEmpty(lead, fault);
     // The rest in two halves, cut at a line end, the second read beside the first where a helper
     // runs; a fault in the first half is the stream's first.
     const size_t cut = rest.size() >= splitFrom ? rest.find('\n', rest.size() / 2) : std::string_view::npos;
@@ -738,6 +746,7 @@ bool BuildFromStream(std::FILE* in, TJGdata& d, std::optional<bool> utf8, Stream
         fault = r.fault;
         return false;
     }
+    if (!r.Started()) return RefuseEmpty(r, fault);
     r.Finish();
     return true;
 }

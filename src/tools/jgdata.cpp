@@ -64,11 +64,13 @@ constexpr char kUsage[] =
     "      as it was.\n"
     "      --utf8, --ansi   the command file's encoding (default: the drawing line's encoding:\n"
     "                       UTF-8 for \"utf-8\", else the ANSI code page; ANSI without one)\n"
-    "  jgdata rewrite IN OUT [--polylines] [--lgrp N] [--lay N] [--col N] [--ltp N] [--wid N]\n"
+    "  jgdata rewrite IN OUT [--hd] [--polylines] [--lgrp N] [--lay N] [--col N] [--ltp N] [--wid N]\n"
     "                        [--textcol N] [--mbs N] [--scol N]\n"
     "      Loads IN, queues every entity as commands with the attribute commands it needs, and\n"
     "      writes the command file OUT (in the encoding IN had: UTF-8 when IN had its mark).\n"
     "      --polylines      writes the lines of each curve as one polyline block\n"
+    "      --hd             opens the command file with \"hd\", as m264 and the library's examples\n"
+    "                       open a command file that redraws the selection\n"
     "      --lgrp, --lay    layer group, layer for every entity (outside 0-15: their own)\n"
     "      --col, --ltp     colour, line type for every entity (-1: their own)\n"
     "      --wid            line width (-1: their own)\n"
@@ -124,6 +126,7 @@ bool ParseInt(std::u16string_view s, int32_t& v) {
 struct CommandOptions {
     int32_t replace[8] = {-1, -1, -1, -1, -1, -1, -1, 0};
     bool polylines = false;
+    bool opening = false;      // --hd
     std::optional<bool> utf8;  // --utf8 or --ansi
 };
 
@@ -135,8 +138,8 @@ std::string CommandArguments(const std::vector<std::u16string>& args, bool encod
                                                        u"--wid",  u"--textcol", u"--mbs", u"--scol"};
     for (size_t i = 1; i < args.size(); ++i) {
         const std::u16string& arg = args[i];
-        if (arg == u"--polylines") {
-            o.polylines = true;
+        if (arg == u"--polylines" || arg == u"--hd") {
+            (arg == u"--hd" ? o.opening : o.polylines) = true;
             continue;
         }
         if (encoding && (arg == u"--utf8" || arg == u"--ansi")) {
@@ -161,6 +164,7 @@ std::string CommandArguments(const std::vector<std::u16string>& args, bool encod
 int WriteCommands(TJGdata& d, const CommandOptions& o, const std::u16string& out) {
     const int32_t* a = o.replace;
     d.S_Init();
+    if (o.opening) d.SendMem(u"hd");
     if (o.polylines)
         d.S_EntAllp(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
     else

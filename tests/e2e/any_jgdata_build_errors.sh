@@ -66,6 +66,9 @@ cases=(
         '2:60: "font" holds the lone surrogate U+DFFF, which UTF-8 cannot carry'
     '{"kind":"drawing","current_font":"\\u00e9"}\n' '' \
         '1:34: "current_font" holds U+00E9, which the ANSI code page cannot carry'
+    # Nothing came from entities (it failed, say): a command file that draws nothing is not written.
+    '' '' '1:1: the stream is empty (entities writes a drawing line at least)'
+    '\n\n' '--hd' '2:1: the stream is empty (entities writes a drawing line at least)'
 )
 
 # expect_refused NAME OPTIONS MESSAGE: build of $work/in.jsonl fails as said, into a missing OUT and
@@ -156,7 +159,7 @@ hostile "a block name of 10 MB" 0
 awk 'BEGIN { printf "{\"kind\":\"line\",\"x1\":"; for (i = 0; i < 1048576; i++) printf "1234567890"; print ",\"y1\":0,\"x2\":1,\"y2\":0}" }' >"$work/in.jsonl"
 hostile "a number of ten million digits" 2
 awk 'BEGIN { for (i = 0; i < 3000000; i++) printf "          "; print "" }' >"$work/in.jsonl"
-hostile "a blank line of 30 MB" 0
+hostile "a blank line of 30 MB" 2
 head -c 1000000 /dev/zero >"$work/in.jsonl"
 hostile "a million NUL bytes" 2
 

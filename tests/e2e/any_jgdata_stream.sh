@@ -26,7 +26,7 @@ ${M264_RUNNER:-} "$GEN_SELECTION_BIN" 1500 "$drive$work/gen-cp932.txt" || fail "
 { printf '\xfe\xff'; iconv -f CP932 -t UTF-16BE "$work/gen-cp932.txt"; } >"$work/gen-utf16be.txt"
 for e in cp932 utf8 utf16le utf16be; do inputs+=("GEN:$work/gen-$e.txt"); done
 
-options=("" "--polylines" "--polylines --lgrp 3 --lay 5 --col 10 --scol 255 --ltp 2 --wid 3 --textcol 2 --mbs 4")
+options=("" "--polylines" "--hd" "--polylines --lgrp 3 --lay 5 --col 10 --scol 255 --ltp 2 --wid 3 --textcol 2 --mbs 4")
 checked=0
 for name in "${inputs[@]}"; do
     if [ "${name#GEN:}" != "$name" ]; then path=${name#GEN:}; else path=$M264_SOURCE_DIR/$name; fi

@@ -319,8 +319,8 @@ TEST(EntityStream, TheEncodingComesFromTheCallerThenTheDrawingLine) {
         std::optional<bool> utf8;
         bool mojiCode;
     } const kCases[] = {
-        {"", std::nullopt, false},
-        {"", true, true},
+        {"{\"kind\":\"point\",\"x\":0,\"y\":0}\n", std::nullopt, false},
+        {"\n{\"kind\":\"point\",\"x\":0,\"y\":0}\n", true, true},
         {"{\"kind\":\"drawing\",\"encoding\":\"utf-8\"}\n", std::nullopt, true},
         {"{\"kind\":\"drawing\",\"encoding\":\"utf-16le\"}\n", std::nullopt, false},
         {"{\"kind\":\"drawing\",\"encoding\":\"utf-8\"}\n", false, false},
