@@ -94,7 +94,7 @@ def main():
         if read.returncode != 0:
             return status(read.returncode)
         stream = moved(read.stdout.splitlines(keepends=True), args.group, args.layer, kinds)
-        write = subprocess.run([jgdata, "build", "-", args.selection], input=b"".join(stream))
+        write = subprocess.run([jgdata, "build", "-", args.selection, "--hd"], input=b"".join(stream))
         return status(write.returncode)
     except OSError as e:
         print("texts_to_layer: cannot run %s: %s" % (jgdata, e.strerror or e), file=sys.stderr)

@@ -34,7 +34,7 @@ moved_only() {
     rm -rf "$d"
     mkdir "$d"
     if ! jg rewrite "$drive$selection" "$drive$d/rewritten.txt" || ! jg entities "$drive$d/rewritten.txt" >"$d/want.jsonl" ||
-        ! jg entities "$drive$result" >"$d/got.jsonl" || ! jg rewrite "$drive$result" "$drive$d/again.txt"; then
+        ! jg entities "$drive$result" >"$d/got.jsonl" || ! jg rewrite --hd "$drive$result" "$drive$d/again.txt"; then
         fail "$name: jgdata could not read the selection or the result"
         return
     fi
