@@ -176,7 +176,8 @@ public:
     StreamFault fault;
 
 private:
-    bool Fail(uint32_t value, std::string what) {
+    // A fault is rare: kept out of line, away from the paths of every value.
+    [[gnu::cold]] bool Fail(uint32_t value, std::string what) {
         fault = {line_, j_.Column(value), std::move(what)};
         return false;
     }

@@ -119,9 +119,9 @@ inline TJwwEntAttr FreshAttributes() {
     return at;
 }
 
-// A text: base point 0, text kind 1, the default font; its size and colour follow its text kind (the
-// drawing's entry for kinds 1-10, else a free size of 2 by 2 with spacing 0 and colour 1), as
-// FreeTextSize and rules::SizeFromKind give them once the kind is known.
+// A text: base point 0, text kind 1, the default font. Its size and colour follow its text kind once
+// that is known: the drawing's entry for kinds 1-10, else the free size kFreshFreeSize (2 by 2,
+// spacing 0, colour 1; a dimension's label takes the dimension's colour instead).
 inline constexpr int32_t kFreshTextKind = 1;
 inline constexpr TJwwMojisyu kFreshFreeSize{2.0, 2.0, 0.0, 1};
 inline TJwwEntText FreshText() {
