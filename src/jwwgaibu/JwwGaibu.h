@@ -32,7 +32,7 @@
 //   NumberTexts.cpp      the bulk output's number texts, made ahead on a helper thread
 //   Builders.cpp         A_ setters and builders
 //   Visit.h              the one switch from an entity's kind to its record
-//   RecordFields.h       the fields of each record, by name, for the JSON dump and the tests
+//   RecordFields.h       the fields of each record, by their dump and stream names, for jgdata and the tests
 // The fast paths (helper threads, sizes) are described in docs/performance.md.
 #pragma once
 
