@@ -11,6 +11,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "PlainDecimal.h"
 #include "Platform.h"
 
 namespace {
@@ -506,6 +507,11 @@ double FloatOf(std::string_view s) { return ReadFloat(s); }
 
 size_t PlainDecimalPrefix(std::string_view s, double& v) {
     const char* end = PlainDecimal(s.data(), s.data() + s.size(), v);
+    return end ? static_cast<size_t>(end - s.data()) : 0;
+}
+
+size_t PlainDecimalPrefix(std::u16string_view s, double& v) {
+    const char16_t* end = PlainDecimal(s.data(), s.data() + s.size(), v);
     return end ? static_cast<size_t>(end - s.data()) : 0;
 }
 
