@@ -46,8 +46,8 @@ double FromChars(std::string_view s) {
 }
 
 [[noreturn]] void Fail(const char* what, std::string_view s, double got, double want) {
-    std::fprintf(stderr, "float of: %s: \"%.*s\" gave %a, want %a\n", what, static_cast<int>(std::min<size_t>(s.size(), 200)),
-                 s.data(), got, want);
+    std::fprintf(stderr, "float of: %s: \"%.*s\" gave %a, want %a\n", what,
+                 static_cast<int>(std::min<size_t>(s.size(), 200)), s.data(), got, want);
     std::abort();
 }
 
@@ -71,9 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < size; ++i) units[i] = data[i];
 
     const double want = oracle::FloatOf(bytes);
-    if (const double got = FloatOf(bytes); !Same(got, want)) Fail("bytes against the oracle", bytes, got, want);
-    if (const double got = FloatOf(units); !Same(got, want)) Fail("UTF-16 against the oracle", bytes, got, want);
-    if (const double ref = FromChars(bytes); !Same(ref, want)) Fail("from_chars against the oracle", bytes, ref, want);
+    if (const double got = FloatOf(bytes); !Same(got, want))
+        Fail("bytes against the oracle", bytes, got, want);
+    if (const double got = FloatOf(units); !Same(got, want))
+        Fail("UTF-16 against the oracle", bytes, got, want);
+    if (const double ref = FromChars(bytes); !Same(ref, want))
+        Fail("from_chars against the oracle", bytes, ref, want);
 
     CheckSplit<LineFields>(std::u16string_view(units));
     bool ascii = true;

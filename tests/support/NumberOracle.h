@@ -6,6 +6,6 @@
 #include <string_view>
 
 namespace oracle {
-std::string FloatText(double x);       // 15 significant digits, the general format
+std::string FloatText(double x);     // 15 significant digits, the general format
 double FloatOf(std::string_view s);  // the exact grammar, correctly rounded
 }  // namespace oracle
