@@ -59,6 +59,8 @@ step fuzz-load bash fuzz/run-short.sh load
 step fuzz-roundtrip bash fuzz/run-short.sh roundtrip
 step fuzz-stream bash fuzz/run-short.sh stream
 step fuzz-stream-roundtrip bash fuzz/run-short.sh stream_roundtrip
+step fuzz-float-text bash fuzz/run-short.sh float_text
+step fuzz-float-of bash fuzz/run-short.sh float_of
 
 echo
 echo "=== summary"

@@ -6,6 +6,7 @@
 
 #include "ByteScan.h"
 #include "MyFunc.h"
+#include "PlainDecimal.h"
 #include "RecordNames.h"
 
 namespace {
@@ -34,17 +35,16 @@ size_t FieldEnd(std::u16string_view s, size_t i) {
     return i;
 }
 
-// A field of an ASCII line that is a plain decimal ends where the number does; it is read on the way.
-// Any other field, and every field of a UTF-16 line, is found by FieldEnd.
-bool PlainNumberField(std::string_view s, size_t start, size_t& end, double& v) {
-    const char c = start < s.size() ? s[start] : ' ';
-    if (!((c >= '0' && c <= '9') || c == '-' || c == '.' || c == '+')) return false;
+// A field that is a plain decimal ends where the number does; it is read on the way. Any other field
+// is found by FieldEnd.
+template <class Ch>
+bool PlainNumberField(std::basic_string_view<Ch> s, size_t start, size_t& end, double& v) {
+    const char16_t c = start < s.size() ? Unit(s[start]) : u' ';
+    if (!((c >= u'0' && c <= u'9') || c == u'-' || c == u'.' || c == u'+')) return false;
     const size_t len = PlainDecimalPrefix(s.substr(start), v);
     end = start + len;
     return len > 0 && (end == s.size() || IsBlank(Unit(s[end])));
 }
-
-bool PlainNumberField(std::u16string_view, size_t, size_t&, double&) { return false; }
 
 }  // namespace
 

@@ -29,7 +29,7 @@ public:
     int32_t Count() const { return n_; }
     // Field k; a field beyond the count is empty.
     View operator[](int32_t k) const { return k >= 0 && k < n_ && k < kMax ? View(p_[k], len_[k]) : View(); }
-    // FloatOf of field k. A plain decimal field of an ASCII line was read while it was split.
+    // FloatOf of field k. A plain decimal field was read while it was split.
     double Number(int32_t k) const;
 
     // The split of `line` as bytes that Restore takes back, so that a line can be split on one

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "PlainDecimal.h"
 #include "Platform.h"
 
 namespace {
@@ -275,16 +276,30 @@ int TrailingZeroDigits(const char* d) {
     return second != 0 ? zeroBytesAtEnd(second) : 8 + zeroBytesAtEnd(first);
 }
 
-// The product of a and b as two 64-bit halves.
-struct Wide {
-    uint64_t hi, lo;
-};
-Wide Multiply(uint64_t a, uint64_t b) {
-    const uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32, b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
-    const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-    const uint64_t mid = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
-    return {p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32), (mid << 32) | (p00 & 0xFFFFFFFFu)};
+// Doubles at or just above each power of ten from 10^-4 to 10^15. Those from 10^0 up are exact; the
+// four below 1 are rounded up, and no double lies between 10^j and the double nearest it above, so
+// ax >= kPowerAtLeast[j + 4] holds exactly when ax ≥ 10^j.
+constexpr double kPowerAtLeast[20] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
+                                      1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// floor(b · log10 2) for a binary exponent b: the power of ten at or below 2^b. Holds for every
+// exponent the plain digits meet (checked below against integer powers).
+constexpr int DecimalExponentOfPowerOfTwo(int b) { return (b * 1233) >> 12; }
+
+constexpr bool PowerOfTwoBetween(int b, int t) {  // 10^t ≤ 2^b < 10^(t+1)
+    uint64_t two = 1, ten = 1;
+    for (int i = 0; i < (b < 0 ? -b : b); ++i) two *= 2;
+    for (int i = 0; i < (t < 0 ? -t - 1 : t); ++i) ten *= 10;
+    if (b >= 0) return ten <= two && two < ten * 10;  // t ≥ 0
+    return ten * 10 >= two && two > ten;              // 2^-b ≤ 10^-t and 10^-(t+1) < 2^-b
 }
+static_assert([] {
+    for (int b = -14; b <= 49; ++b)
+        if (!PowerOfTwoBetween(b, DecimalExponentOfPowerOfTwo(b))) return false;
+    return true;
+}());
+
+__extension__ using Wide = unsigned __int128;  // GCC and clang on both targets
 
 // Writes ax (from 1e-4 up to below 1e15) as its 15 significant digits, correctly rounded with
 // halves away from zero, exactly as the full path below would: ax is M·2^E with an integer M
@@ -295,24 +310,20 @@ Wide Multiply(uint64_t a, uint64_t b) {
 template <class CharT>
 CharT* PutPlainDigits(double ax, CharT* o) {
     if (!(ax >= 1e-4 && ax < 1e15)) return nullptr;
-    int e = 1;  // digits before the point; 0 or less for a value below 1
-    if (ax >= 1) {
-        while (e < 15 && ax >= kPow10[e]) ++e;
-    } else {
-        e = 0;
-        while (e > -3 && ax * kPow10[1 - e] < 1) --e;
-    }
-    const int k = 15 - e;  // 0 to 18: 10^k ≥ 1 and 5^k within the table
     const auto bits = std::bit_cast<uint64_t>(ax);
-    const uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);  // ax is normal
-    // ax·10^k lies in [10^14, 10^15), below 2^50, while M·5^k is at least 2^52: the shift is 3 to 48,
-    // and the checks below only guard that.
-    const int shift = 1075 - static_cast<int>(bits >> 52) - k;
-    if (shift < 1 || shift > 63) return nullptr;
-    const Wide p = Multiply(mantissa, kPow5[k]);
-    const uint64_t low = p.lo & ((uint64_t{1} << shift) - 1);
-    const uint64_t m = ((p.hi << (64 - shift)) | (p.lo >> shift)) + (low >= uint64_t{1} << (shift - 1));
-    if (m < 100000000000000ull || m >= 1000000000000000ull) return nullptr;
+    const int biased = static_cast<int>(bits >> 52);  // ax is normal and positive
+    // 10^t ≤ ax < 10^(t+1): the power at or below 2^b, or the next one.
+    int t = DecimalExponentOfPowerOfTwo(biased - 1023);
+    t += ax >= kPowerAtLeast[t + 5];
+    const int e = t + 1;   // digits before the point, -3 to 15; 0 or less for a value below 1
+    const int k = 15 - e;  // 0 to 18: 10^k ≥ 1 and 5^k within the table
+    const uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+    // ax·10^k lies in [10^14, 10^15), below 2^50, while M·5^k is at least 2^52: the shift is 3 to 48.
+    const int shift = 1075 - biased - k;
+    const Wide p = static_cast<Wide>(mantissa) * kPow5[k];
+    const uint64_t low = static_cast<uint64_t>(p) & ((uint64_t{1} << shift) - 1);
+    const uint64_t m = static_cast<uint64_t>(p >> shift) + (low >= uint64_t{1} << (shift - 1));
+    if (m >= 1000000000000000ull) return nullptr;
     // The 16 digits of m with leading zeros, then zeros: d[0] is '0' as m < 10^15. For e ≥ 1,
     // ax ≥ 10^(e-1) makes m ≥ 10^14, so d[1] is the first significant digit and d[1..e] the
     // integer part.
@@ -324,16 +335,23 @@ CharT* PutPlainDigits(double ax, CharT* o) {
     const int end = std::max(16 - TrailingZeroDigits(d), fraction);
     // Copies of fixed length that run past the end (o has room) rather than loops whose varying
     // length costs mispredicted branches.
+    const auto copy16 = [](CharT* to, const char* from) {
+        if constexpr (sizeof(CharT) == 1) {
+            std::memcpy(to, from, 16);
+        } else {
+            for (int i = 0; i < 16; ++i) to[i] = static_cast<CharT>(from[i]);
+        }
+    };
     if (e >= 1) {
-        for (int i = 0; i < 16; ++i) o[i] = static_cast<CharT>(d[i + 1]);
+        copy16(o, d + 1);
         o[e] = '.';
-        for (int i = 0; i < 16; ++i) o[e + 1 + i] = static_cast<CharT>(d[e + 1 + i]);
+        copy16(o + e + 1, d + e + 1);
         return o + (end > fraction ? end : e);
     }
     o[0] = '0';
     o[1] = '.';
     o[2] = o[3] = o[4] = '0';  // the point is followed by -e zeros, at most three
-    for (int i = 0; i < 16; ++i) o[2 - e + i] = static_cast<CharT>(d[i + 1]);
+    copy16(o + 2 - e, d + 1);
     return o + 1 - e + end;
 }
 
@@ -489,6 +507,11 @@ double FloatOf(std::string_view s) { return ReadFloat(s); }
 
 size_t PlainDecimalPrefix(std::string_view s, double& v) {
     const char* end = PlainDecimal(s.data(), s.data() + s.size(), v);
+    return end ? static_cast<size_t>(end - s.data()) : 0;
+}
+
+size_t PlainDecimalPrefix(std::u16string_view s, double& v) {
+    const char16_t* end = PlainDecimal(s.data(), s.data() + s.size(), v);
     return end ? static_cast<size_t>(end - s.data()) : 0;
 }
 

@@ -608,6 +608,26 @@ TEST(FloatText, WritesTheGeneral15DigitForm) {
         {std::numeric_limits<double>::denorm_min(), u"4.94065645841247E-324"},
         {std::numeric_limits<double>::min(), u"2.2250738585072E-308"},
         {9223372036854775808.0, u"9.22337203685478E18"},
+        // The plain form's digit count comes from the binary exponent and one comparison: the
+        // binades at its ends (2^-14 holds 1e-4, 2^49 lies below 1e15), powers of two and ten and
+        // their neighbours, and values that round up to the next power of ten.
+        {std::ldexp(1.0, -13), u"0.0001220703125"},
+        {std::nextafter(std::ldexp(1.0, -13), 0.0), u"0.0001220703125"},
+        {std::ldexp(1.0, -14), u"6.103515625E-5"},
+        {std::ldexp(1.0, 3), u"8"},
+        {std::ldexp(1.0, 10), u"1024"},
+        {std::ldexp(1.0, 49), u"562949953421312"},
+        {999999999999999.9, u"1E15"},
+        {std::nextafter(0.001, 0.0), u"0.001"},
+        {std::nextafter(0.1, 0.0), u"0.1"},
+        {std::nextafter(1e14, 0.0), u"100000000000000"},
+        {1e14, u"100000000000000"},
+        {123456789012345.6, u"123456789012346"},
+        {0.00031622776601683794, u"0.000316227766016838"},
+        // Integers near 2^53 and an exact half above it, written in the exponent form.
+        {9007199254740993.0, u"9.00719925474099E15"},
+        {9007199254740991.0, u"9.00719925474099E15"},
+        {4503599627370495.5, u"4.5035996273705E15"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Narrow(FloatText(c.x)), Narrow(c.want));

@@ -29,7 +29,11 @@ std::vector<std::u16string> SplitAll(std::u16string_view line) {
     LineFields f;
     f.Split(line);
     std::vector<std::u16string> out;
-    for (int32_t k = 0; k < f.Count(); ++k) out.emplace_back(f[k]);
+    for (int32_t k = 0; k < f.Count(); ++k) {
+        out.emplace_back(f[k]);
+        const double got = f.Number(k), want = FloatOf(f[k]);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "field " << k << " of a UTF-16 line";
+    }
     if (IsAscii(line)) {
         const std::string bytes = Bytes(line);
         AsciiLineFields b;
@@ -122,6 +126,9 @@ TEST(ReaderSplit, NumberFieldsReadAsFloatOfReadsThem) {
         {u"5=3 4", {u"5=3 4"}},
         {u"1 2\"3 4", {u"1", u"23 4"}},
         {u"9 8\"", {u"9", u"8"}},
+        // A line that is not all ASCII reads its number fields while it splits too.
+        {u"ch -12.5 7 \"平面図 1", {u"ch", u"-12.5", u"7", u"平面図 1"}},
+        {u"lyn 1\u00B2 3\u30004 -0 .5e1 5", {u"lyn", u"1\u00B2", u"3\u30004", u"-0", u".5e1", u"5"}},
     };
     for (const SplitCase& c : cases)
         EXPECT_EQ(SplitAll(c.line), c.fields) << std::string(c.line.begin(), c.line.end());
