@@ -5,11 +5,14 @@
 //   jgdata entities IN [--out FILE]   IN loaded, written as the entity stream (JSON Lines)
 //   jgdata build IN OUT [options]     the entity stream IN (or - for standard input) made into a
 //                                     store, written as the command file OUT as rewrite writes it
+//   jgdata run SEL [options] -- PROG  the stream of SEL through the program PROG, built back over SEL
+//                                     only when PROG succeeds and its output is a good stream
 //   jgdata rewrite IN OUT [options]   IN loaded, every entity queued by the bulk output, OUT written
 //   jgdata render IN OUT.svg [opts]   IN loaded, every entity drawn into the picture OUT.svg
 //
-// Exit status 0 on success, 2 for bad arguments, a file that cannot be opened or written, or a
-// stream that build refuses. The stream's reader and writer are EntityStream and StreamBuild.
+// Exit status 0 on success, 2 for bad arguments, a file that cannot be opened or written, a stream
+// that build refuses, or a program that run started and that failed. The stream's reader and writer are EntityStream and StreamBuild.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +23,7 @@
 #include <system_error>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "EntityStream.h"
 #include "JsonOut.h"
 #include "JwwGaibu.h"
@@ -64,6 +68,14 @@ constexpr char kUsage[] =
     "      as it was.\n"
     "      --utf8, --ansi   the command file's encoding (default: the drawing line's encoding:\n"
     "                       UTF-8 for \"utf-8\", else the ANSI code page; ANSI without one)\n"
+    "  jgdata run SELECTION [--utf8|--ansi] [the options of rewrite] -- PROGRAM [ARGS...]\n"
+    "      Starts PROGRAM with ARGS (no shell), writes the entity stream of SELECTION to its\n"
+    "      standard input while reading its standard output, and builds the command file from\n"
+    "      that output over SELECTION as build does, only when PROGRAM exits with status 0 and its\n"
+    "      output is a whole stream that build takes. Otherwise SELECTION stays as it was and\n"
+    "      jgdata says why: PROGRAM's exit status or signal, or the output's LINE:COLUMN and fault.\n"
+    "      PROGRAM's standard error is jgdata's. PROGRAM gets PYTHONUTF8=1 in its environment\n"
+    "      unless it is set already: Python then reads and writes the stream in UTF-8 everywhere.\n"
     "  jgdata rewrite IN OUT [--hd] [--polylines] [--lgrp N] [--lay N] [--col N] [--ltp N] [--wid N]\n"
     "                        [--textcol N] [--mbs N] [--scol N]\n"
     "      Loads IN, queues every entity as commands with the attribute commands it needs, and\n"
@@ -82,8 +94,8 @@ constexpr char kUsage[] =
     "      into the SVG picture OUT.svg, fitted to the drawing, y pointing up, grouped by layer group\n"
     "      and layer. --width: 64-20000 pixels (default 1000); --background: white (default).\n"
     "  jgdata --help\n"
-    "Exit status: 0 on success, 2 for bad arguments, a file that cannot be opened or written, or a\n"
-    "stream that build refuses.\n";
+    "Exit status: 0 on success, 2 for bad arguments, a file that cannot be opened or written, a\n"
+    "stream that build refuses, or a PROGRAM of run that could not start or failed.\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "jgdata: %s\n", message.c_str());
@@ -258,6 +270,55 @@ int Build(const std::vector<std::u16string>& args) {
     return WriteCommands(d, o, files[1]);
 }
 
+// The stream of the selection through a program and back: the command file is written over the
+// selection only when the program exits with 0 and its output is a good stream, since a program
+// that dies part-way leaves a stream that is good as far as it goes.
+int RunProgram(const std::vector<std::u16string>& args) {
+    const auto dashes = std::find(args.begin(), args.end(), u"--");
+    if (dashes == args.end() || dashes + 1 == args.end())
+        return Fail("run needs -- and the program to start; see --help");
+    CommandOptions o;
+    std::vector<std::u16string> files;
+    if (const std::string bad = CommandArguments({args.begin(), dashes}, true, o, files); !bad.empty())
+        return Fail(bad);
+    if (files.size() != 1) return Fail("run takes one selection file; see --help");
+    const std::vector<std::u16string> program(dashes + 1, args.end());
+    const std::string name = Utf8(program[0]), kept = "; " + Utf8(files[0]) + " left as it was";
+    TJGdata selection;
+    if (!selection.OpenTempFile(files[0])) return Fail("cannot open " + Utf8(files[0]));
+    const text::Encoding encoding = FileEncoding(files[0]);
+
+    platform::ChildProcess child;
+    std::string reason;
+    // Python's pipes otherwise take the ANSI code page, which on a Japanese Windows cannot carry
+    // every character of the stream.
+    if (!child.Start(program, {{"PYTHONUTF8", "1"}}, reason))
+        return Fail("cannot start " + name + ": " + reason + kept);
+    // A program may stop reading early, and its output alone says what it made of the stream; so
+    // a stream it did not take whole is only noted.
+    bool fedWhole = false;
+    const bool feeding = child.Feed([&](std::FILE* in) {
+        JsonOut json(in);
+        WriteEntityStream(selection, encoding, json);
+        fedWhole = json.Flush();
+    });
+    if (!feeding) {
+        child.Finish();
+        return Fail("cannot start a thread to write to " + name + kept);
+    }
+    TJGdata d;
+    StreamFault fault;
+    const bool built = BuildFromStream(child.Output(), d, o.utf8, fault);
+    const platform::ChildEnd end = child.Finish();
+    if (!end.Succeeded()) return Fail(name + " " + end.Describe() + kept);
+    if (!built && fault.line == 0) return Fail("cannot read the output of " + name + kept);
+    if (!built)
+        return Fail("output of " + name + ", " + std::to_string(fault.line) + ":" + std::to_string(fault.column) +
+                    ": " + fault.what + kept);
+    if (!fedWhole) std::fprintf(stderr, "jgdata: note: %s did not read the whole stream\n", name.c_str());
+    return WriteCommands(d, o, files[0]);
+}
+
 int Render(const std::vector<std::u16string>& args) {
     SvgOptions o;
     std::vector<std::u16string> files;
@@ -307,6 +368,7 @@ int RunCommand(const std::vector<std::u16string>& args) {
     if (args[0] == u"dump") return Dump(args);
     if (args[0] == u"entities") return Entities(args);
     if (args[0] == u"build") return Build(args);
+    if (args[0] == u"run") return RunProgram(args);
     if (args[0] == u"rewrite") return Rewrite(args);
     if (args[0] == u"render") return Render(args);
     return Fail("unknown command " + Utf8(args[0]) + "; see --help");
