@@ -10,7 +10,10 @@
 //                   on, then copies the rest: a reader that waits for the whole input first
 //                   never gets it
 //   ignore FILE     writes FILE's bytes without reading any input
-//   args            writes each argument after the mode as a line of UTF-8, reading no input
+//   args ...        writes each argument after the mode to standard error as a line of UTF-8,
+//                   then copies the input to the output
+//   env NAME        writes NAME=VALUE of its environment (or NAME unset) to standard error, then
+//                   copies the input to the output
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,11 +92,18 @@ int Main(const std::vector<std::string>& args) {
         std::fclose(f);
         return 0;
     }
-    if (mode == "args") {
-        for (size_t i = 2; i < args.size(); ++i) Write(args[i] + "\n");
+    if (mode == "env" && args.size() > 2) {
+        const char* value = std::getenv(args[2].c_str());
+        std::fprintf(stderr, "%s%s%s\n", args[2].c_str(), value ? "=" : " unset", value ? value : "");
+        Write(ReadAll(stdin));
         return 0;
     }
-    std::fputs("usage: e2e_filter pass|half STATUS|nothing|fail STATUS|kill|big MB|ignore FILE|args ...\n", stderr);
+    if (mode == "args") {
+        for (size_t i = 2; i < args.size(); ++i) std::fprintf(stderr, "%s\n", args[i].c_str());
+        Write(ReadAll(stdin));
+        return 0;
+    }
+    std::fputs("usage: e2e_filter pass|half STATUS|nothing|fail STATUS|kill|big MB|ignore FILE|env NAME|args ...\n", stderr);
     return 64;
 }
 
@@ -104,6 +114,7 @@ int Main(const std::vector<std::string>& args) {
 int wmain(int argc, wchar_t** argv) {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     std::vector<std::string> args;
     for (int i = 0; i < argc; ++i) {
         const int n = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
