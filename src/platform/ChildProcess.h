@@ -38,7 +38,9 @@ public:
                const std::vector<std::pair<std::string, std::string>>& defaults, std::string& reason);
 
     // Runs write on a thread of its own, with the child's standard input, which is closed after:
-    // the caller reads the child's output meanwhile, so that neither side waits for the other. A
+    // the caller reads the child's output meanwhile, so that neither side waits for the other. This
+    // thread is no helper (HelperThread.h) that M264_HELPER_THREADS=0 turns off: without it a
+    // child that writes before it has read everything would wait on this process for good. A
     // write the child no longer takes fails (no signal ends this process); what write throws,
     // Finish throws. False when no thread could be started; the input is then closed.
     bool Feed(std::function<void(std::FILE*)> write);

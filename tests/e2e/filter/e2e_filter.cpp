@@ -77,11 +77,11 @@ int Main(const std::vector<std::string>& args) {
             std::putc(c, stdout);
             if (c == '\n') break;
         }
-        const std::string blank(1023, ' ');
-        for (long long i = 0, n = std::atoll(args[2].c_str()) * 1024; i < n; ++i) {
-            std::fwrite(blank.data(), 1, blank.size(), stdout);
-            std::putc('\n', stdout);
-        }
+        // A megabyte of lines a write: Wine's pipes take long over small writes.
+        std::string lines;
+        for (int i = 0; i < 1024; ++i) lines.append(1023, ' ').push_back('\n');
+        std::fflush(stdout);
+        for (long long i = 0, n = std::atoll(args[2].c_str()); i < n; ++i) Write(lines);
         Write(ReadAll(stdin));
         return 0;
     }
