@@ -1,7 +1,5 @@
 #include "ChildProcess.h"
 
-#include <system_error>
-
 namespace platform {
 
 bool ChildProcess::Feed(std::function<void(std::FILE*)> write) {
@@ -15,7 +13,7 @@ bool ChildProcess::Feed(std::function<void(std::FILE*)> write) {
             CloseInput();
         });
         return true;
-    } catch (const std::system_error&) {
+    } catch (...) {
         CloseInput();
         return false;
     }

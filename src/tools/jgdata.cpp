@@ -309,6 +309,11 @@ int RunProgram(const std::vector<std::u16string>& args) {
     TJGdata d;
     StreamFault fault;
     const bool built = BuildFromStream(child.Output(), d, o.utf8, fault);
+    // The rest of a refused output is read all the same: a program cut off would end by a broken
+    // pipe, and its status would then hide the fault.
+    if (!built)
+        for (char rest[1 << 16]; std::fread(rest, 1, sizeof rest, child.Output()) > 0;) {
+        }
     const platform::ChildEnd end = child.Finish();
     if (!end.Succeeded()) return Fail(name + " " + end.Describe() + kept);
     if (!built && fault.line == 0) return Fail("cannot read the output of " + name + kept);

@@ -101,6 +101,12 @@ for selection in "$work/gen.txt" "$scripts/texts_cp932.txt"; do
         kept "$(basename "$selection"): a program that $name" "$selection" "^jgdata: $pattern"
     done
 done
+# A fault early in a long output: the fault is told, not the end of a program cut off.
+jg entities "$drive$work/gen.txt" >"$work/gen.jsonl"
+{ head -n 1 "$work/gen.jsonl"; echo '{"kind":"line",'; for _ in 1 2 3 4; do cat "$work/gen.jsonl"; done; } >"$work/bad.jsonl"
+in_case "$work/gen.txt"
+run_case -- "$filter" ignore "$drive$work/bad.jsonl"
+kept "a fault on line 2 of a long output" "$work/gen.txt" '^jgdata: output of .*e2e_filter.*, 2:[0-9]+: .*; .* left as it was$'
 in_case "$work/gen.txt"
 run_case -- "$drive$work/no-such-program" pass
 kept "a program that does not exist" "$work/gen.txt" "^jgdata: cannot start .*no-such-program: .*; .* left as it was$"
