@@ -119,6 +119,12 @@ std::string KindName() {
         return std::string(kEntityArrayOf<K>.stream);
 }
 
+// A line after the closing line of line `closing`: the stream was put together wrongly.
+std::string AfterClosing(int64_t closing) {
+    return "a line after the closing line " + std::string(stream::kClosingLine) + " of line " +
+           Number(closing) + ", which must be the stream's last";
+}
+
 // Reads lines of the stream into a store, one after the other.
 class Reader {
 public:
@@ -134,6 +140,13 @@ public:
     bool Line(std::string_view text) {
         ++line_;
         if (IsBlankLine(text)) return true;
+        const bool first = !started_;
+        started_ = true;
+        if (firstLine_ == 0) firstLine_ = line_;
+        if (ended_) {
+            fault = {line_, 1, AfterClosing(endLine_)};
+            return false;
+        }
         if (!j_.Parse(text)) {
             fault = {line_, j_.FaultColumn(), j_.Fault()};
             return false;
@@ -143,8 +156,7 @@ public:
         if (!kind) return Fail(0, "missing field \"kind\"");
         if (j_.At(*kind).type != Type::String) return Fail(*kind, "\"kind\" must be a text");
         const std::string_view name = j_.At(*kind).text;
-        const bool first = !started_;
-        started_ = true;
+        if (name == stream::kEndKind) return Closing(*kind);
         if (name == stream::kDrawingKind) {
             if (!first) return Fail(*kind, "the drawing line must come before every entity");
             return Drawing();
@@ -164,12 +176,13 @@ public:
         return ok;
     }
 
-    void Finish() {
-        if (!decided_) Decide(false);
-    }
-
-    // Whether a line that is not blank has been read.
+    // Whether a line that is not blank has been read (for a reader further on, always).
     bool Started() const { return started_; }
+    // The first line not blank that this reader read; 0 for none.
+    int64_t FirstLine() const { return firstLine_; }
+    // Whether the closing line has been read, and where.
+    bool Ended() const { return ended_; }
+    int64_t EndLine() const { return endLine_; }
     // The lines read, blank ones included.
     int64_t Lines() const { return line_; }
 
@@ -180,6 +193,19 @@ private:
     [[gnu::cold]] bool Fail(uint32_t value, std::string what) {
         fault = {line_, j_.Column(value), std::move(what)};
         return false;
+    }
+
+    // The closing line: nothing but its kind.
+    bool Closing(uint32_t kind) {
+        const JsonLine::Value& o = j_.At(0);
+        for (uint32_t m = o.first; m < o.first + o.count; ++m)
+            if (j_.MemberAt(m).value != kind)
+                return Fail(j_.MemberAt(m).value,
+                            "the closing line has no field " + Quoted(j_.MemberAt(m).key));
+        if (!decided_) Decide(false);
+        ended_ = true;
+        endLine_ = line_;
+        return true;
     }
 
     // The command file's encoding, once the drawing line has had its say or there is none.
@@ -536,6 +562,9 @@ private:
     const std::optional<bool> forced_;
     JsonLine j_;
     int64_t line_ = 0;
+    int64_t firstLine_ = 0;
+    int64_t endLine_ = 0;
+    bool ended_ = false;
     bool started_ = false;
     bool decided_ = false;
     bool utf8_ = false;
@@ -596,11 +625,37 @@ void ReserveFor(TJGdata& d, const KindCounts& c) try {
 } catch (const std::bad_alloc&) {
 }
 
+// The end of a stream read whole: refused without its closing line, which its producer writes
+// last, so that one that stopped early (a script that died, a pipe cut) never has its part built.
+// `lines`: the lines read, blank ones included.
+bool CheckClosed(bool started, bool ended, int64_t lines, StreamFault& fault) {
+    if (!started) {
+        fault = {std::max<int64_t>(lines, 1), 1,
+                 "the stream is empty: the program that wrote it stopped before its first line"};
+        return false;
+    }
+    if (ended) return true;
+    fault = {lines + 1, 1,
+             "the stream stops before its closing line " + std::string(stream::kClosingLine) +
+                 ": the program that wrote it stopped early"};
+    return false;
+}
+
+// A line that is no JSON, and the stream's last without its line feed: a producer that stopped
+// part-way through writing it.
+void BrokenOff(StreamFault& fault) {
+    if (fault.what.starts_with("not JSON"))
+        fault.what += "; the stream breaks off within this line: the program that wrote it stopped early";
+}
+
 // Lines of text, fed to a reader until one is refused.
 bool Feed(Reader& r, std::string_view text) {
     while (!text.empty()) {
         const size_t end = text.find('\n');
-        if (!r.Line(text.substr(0, end))) return false;
+        if (!r.Line(text.substr(0, end))) {
+            if (end == std::string_view::npos) BrokenOff(r.fault);
+            return false;
+        }
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
     return true;
@@ -630,13 +685,6 @@ void Append(TJGdata& d, TJGdata& part) {
     }
 }
 
-// A stream without a line: entities writes the drawing line at least, so nothing came from it, and
-// building would replace the command file with one that draws nothing.
-bool RefuseEmpty(const Reader& r, StreamFault& fault) {
-    fault = {std::max<int64_t>(r.Lines(), 1), 1, "the stream is empty (entities writes a drawing line at least)"};
-    return false;
-}
-
 }  // namespace
 
 bool BuildFromText(std::string_view stream, TJGdata& d, std::optional<bool> utf8, StreamFault& fault,
@@ -651,11 +699,12 @@ bool BuildFromText(std::string_view stream, TJGdata& d, std::optional<bool> utf8
         const size_t end = rest.find('\n');
         if (!lead.Line(rest.substr(0, end))) {
             fault = lead.fault;
+            if (end == std::string_view::npos) BrokenOff(fault);
             return false;
         }
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     }
-    if (!lead.Started()) return RefuseEmpty(lead, fault);
+    if (!lead.Started()) return CheckClosed(lead.Started(), lead.Ended(), lead.Lines(), fault);
     // The rest in two halves, cut at a line end, the second read beside the first where a helper
     // runs; a fault in the first half is the stream's first.
     const size_t cut = rest.size() >= splitFrom ? rest.find('\n', rest.size() / 2) : std::string_view::npos;
@@ -664,8 +713,7 @@ bool BuildFromText(std::string_view stream, TJGdata& d, std::optional<bool> utf8
             fault = lead.fault;
             return false;
         }
-        lead.Finish();
-        return true;
+        return CheckClosed(lead.Started(), lead.Ended(), lead.Lines(), fault);
     }
     const std::string_view first = rest.substr(0, cut + 1), second = rest.substr(cut + 1);
     TJGdata part;
@@ -698,13 +746,19 @@ bool BuildFromText(std::string_view stream, TJGdata& d, std::optional<bool> utf8
         fault = lead.fault;
         return false;
     }
+    // The closing line in the first half: the second must hold none but blank lines.
+    if (lead.Ended() && follower.FirstLine() > 0) {
+        fault = {lead.Lines() + follower.FirstLine(), 1, AfterClosing(lead.EndLine())};
+        return false;
+    }
     if (!secondRead) {
         fault = follower.fault;
         fault.line += lead.Lines();
         return false;
     }
+    if (!CheckClosed(true, lead.Ended() || follower.Ended(), lead.Lines() + follower.Lines(), fault))
+        return false;
     Append(d, part);
-    lead.Finish();
     return true;
 }
 
@@ -745,9 +799,8 @@ bool BuildFromStream(std::FILE* in, TJGdata& d, std::optional<bool> utf8, Stream
     }
     if (!partial.empty() && !r.Line(partial)) {
         fault = r.fault;
+        BrokenOff(fault);
         return false;
     }
-    if (!r.Started()) return RefuseEmpty(r, fault);
-    r.Finish();
-    return true;
+    return CheckClosed(r.Started(), r.Ended(), r.Lines(), fault);
 }

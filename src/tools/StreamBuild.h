@@ -5,7 +5,9 @@
 // could hold, so degenerate geometry passes, for the writer to drop as it would drop the loaded one.
 //
 // Rules of the stream beyond docs/entities.schema.json's: blank lines are passed over; the drawing
-// line may be left out, and if given it comes before every entity; a field the line's kind does not
+// line may be left out, and if given it comes before every entity; the last line that is not blank is
+// the closing line {"kind":"end"}, and no other is, so that a stream whose producer stopped early is
+// refused rather than built in part; a field the line's kind does not
 // have is a fault, since a misspelt attribute would otherwise silently take its default; a text
 // cannot hold a line break or NUL, which would split or end a command line; a text that the command
 // file writes (a text's string and font, a dimension's label, the current font) must be one that

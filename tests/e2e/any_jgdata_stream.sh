@@ -76,13 +76,13 @@ encoding() {
     if [ "$(mark "$work/enc.txt")" = efbbbf ]; then got=utf8; else got=ansi; fi
     [ "$got" = "$want" ] || fail "$name: a command file in $got, expected $want"
 }
-printf '{"kind":"drawing","encoding":"utf-8"}\n{"kind":"point","x":0,"y":0}\n' >"$work/enc.jsonl"
+printf '{"kind":"drawing","encoding":"utf-8"}\n{"kind":"point","x":0,"y":0}\n{"kind":"end"}\n' >"$work/enc.jsonl"
 encoding "a UTF-8 drawing line" utf8
 encoding "a UTF-8 drawing line and --ansi" ansi --ansi
-printf '{"kind":"drawing","encoding":"utf-16le"}\n{"kind":"point","x":0,"y":0}\n' >"$work/enc.jsonl"
+printf '{"kind":"drawing","encoding":"utf-16le"}\n{"kind":"point","x":0,"y":0}\n{"kind":"end"}\n' >"$work/enc.jsonl"
 encoding "a UTF-16 drawing line" ansi
 encoding "a UTF-16 drawing line and --utf8" utf8 --utf8
-printf '{"kind":"point","x":0,"y":0}\n' >"$work/enc.jsonl"
+printf '{"kind":"point","x":0,"y":0}\n{"kind":"end"}\n' >"$work/enc.jsonl"
 encoding "no drawing line" ansi
 encoding "no drawing line and --utf8" utf8 --utf8
 jg build "$drive$work/enc.jsonl" "$drive$work/enc.txt" --utf8 --ansi 2>/dev/null

@@ -55,6 +55,9 @@ Built Build(std::string_view stream, TJGdata& d, std::optional<bool> utf8 = std:
     return b;
 }
 
+// A stream's lines followed by the closing line, as a whole stream ends.
+std::string Closed(const std::string& lines) { return lines + "{\"kind\":\"end\"}\n"; }
+
 // Where the built store differs from the one written; the pending dimension line is the reader's
 // own, never carried.
 std::string Difference(const TJGdata& written, TJGdata& built) {
@@ -235,7 +238,7 @@ TEST(EntityStream, TextsTheCommandFileCannotCarryAreRefused) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.text);
         TJGdata d;
-        const Built b = Build(kLine + c.text + "\"}\n", d, c.utf8);
+        const Built b = Build(Closed(kLine + c.text + "\"}\n"), d, c.utf8);
         EXPECT_EQ(b.ok, *c.fault == '\0');
         EXPECT_EQ(b.fault.what, c.fault);
         if (!b.ok) {
@@ -250,7 +253,7 @@ TEST(EntityStream, FieldsLeftOutAreThoseOfAFreshlyBuiltEntity) {
         "{\"kind\":\"drawing\",\"text_kinds\":[{\"width\":5,\"height\":6,\"spacing\":0.5,\"color\":7}]}\n";
     TJGdata built;
     const Built b = Build(
-        drawing +
+        Closed(drawing +
             "{\"kind\":\"line\",\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4}\n"
             "{\"kind\":\"circle\",\"cx\":1,\"cy\":2,\"r\":3}\n"
             "{\"kind\":\"arc\",\"cx\":1,\"cy\":2,\"r\":3,\"start\":4,\"end\":5,\"ratio\":6,\"tilt\":7}\n"
@@ -270,7 +273,7 @@ TEST(EntityStream, FieldsLeftOutAreThoseOfAFreshlyBuiltEntity) {
             "{\"kind\":\"solid\",\"form\":\"so\",\"cx\":1,\"cy\":2,\"r\":3,\"ratio\":1,\"tilt\":0,"
             "\"start\":4,\"span\":5,\"r2\":1}\n"
             "{\"kind\":\"solid\",\"form\":\"sg\",\"cx\":1,\"cy\":2,\"r\":3,\"ratio\":1,\"tilt\":0,"
-            "\"start\":4,\"span\":5,\"r2\":2}\n",
+            "\"start\":4,\"span\":5,\"r2\":2}\n"),
         built);
     ASSERT_TRUE(b.ok) << b.fault.line << ": " << b.fault.what;
     TJGdata fresh;
@@ -295,12 +298,13 @@ TEST(EntityStream, FieldsLeftOutAreThoseOfAFreshlyBuiltEntity) {
     // A free text size left out: 2 by 2, spacing 0, colour 1; for a dimension's label, the colour
     // is the dimension's.
     TJGdata free;
-    ASSERT_TRUE(Build("{\"kind\":\"text\",\"type\":0,\"size_kind\":0,\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,"
-                      "\"text\":\"t\"}\n"
-                      "{\"kind\":\"dim\",\"color\":6,\"line\":{\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0},"
-                      "\"label\":{\"size_kind\":0,\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,\"text\":\"1\"}}\n",
-                      free)
-                    .ok);
+    ASSERT_TRUE(
+        Build(Closed("{\"kind\":\"text\",\"type\":0,\"size_kind\":0,\"x1\":0,\"y1\":0,\"x2\":1,"
+                     "\"y2\":0,\"text\":\"t\"}\n"
+                     "{\"kind\":\"dim\",\"color\":6,\"line\":{\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0},"
+                     "\"label\":{\"size_kind\":0,\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,\"text\":\"1\"}}\n"),
+              free)
+            .ok);
     const TJwwEntText& t = free.EntText[0];
     EXPECT_EQ(t.mw, 2.0);
     EXPECT_EQ(t.mh, 2.0);
@@ -325,12 +329,74 @@ TEST(EntityStream, TheEncodingComesFromTheCallerThenTheDrawingLine) {
         {"{\"kind\":\"drawing\",\"encoding\":\"utf-16le\"}\n", std::nullopt, false},
         {"{\"kind\":\"drawing\",\"encoding\":\"utf-8\"}\n", false, false},
         {"{\"kind\":\"point\",\"x\":0,\"y\":0}\n", true, true},
+        {"", std::nullopt, false},
+        {"", true, true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.stream);
         TJGdata d;
-        ASSERT_TRUE(Build(c.stream, d, c.utf8).ok);
+        ASSERT_TRUE(Build(Closed(c.stream), d, c.utf8).ok);
         EXPECT_EQ(d.MojiCode, c.mojiCode);
+    }
+}
+
+// A stream is whole only when its last line that is not blank is the closing line, and no other
+// line is: read whole from text, in two halves, or as it comes from a file, a stream whose producer
+// stopped early (before its first line, between lines, within a line) is refused at the place where
+// it stops, and one with a line after its closing line at that line.
+TEST(EntityStream, OnlyAStreamThatEndsInItsClosingLineIsBuilt) {
+    const std::string drawing = "{\"kind\":\"drawing\",\"encoding\":\"utf-8\"}\n";
+    const std::string point = "{\"kind\":\"point\",\"x\":0,\"y\":0}\n";
+    const std::string end = "{\"kind\":\"end\"}\n";
+    const std::string stopped =
+        ": the stream stops before its closing line {\"kind\":\"end\"}: the program that wrote it "
+        "stopped early";
+    struct Case {
+        std::string stream;
+        std::string fault;  // empty: built
+    } const kCases[] = {
+        {drawing + point + end, ""},
+        {drawing + point + point + end + "\n \n", ""},
+        {end, ""},
+        {"", "1:1: the stream is empty: the program that wrote it stopped before its first line"},
+        {"\n\n", "2:1: the stream is empty: the program that wrote it stopped before its first line"},
+        {drawing, "2:1" + stopped},
+        {drawing + point + point, "4:1" + stopped},
+        {drawing + point + "\n", "4:1" + stopped},
+        {drawing + point + point.substr(0, 20),
+         "3:21: not JSON: unexpected end of input; expected '[', '{', or a literal; the stream breaks off "
+         "within this line: the program that wrote it stopped early"},
+        {drawing + point + end.substr(0, end.size() - 1), ""},
+        {drawing + end + point,
+         "3:1: a line after the closing line {\"kind\":\"end\"} of line 2, which must be the stream's "
+         "last"},
+        {end + "\n" + end,
+         "3:1: a line after the closing line {\"kind\":\"end\"} of line 1, which must be the stream's "
+         "last"},
+        {drawing + "{\"kind\":\"end\",\"entities\":0}\n", "2:26: the closing line has no field \"entities\""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.stream);
+        const auto text = [](const Built& b) {
+            return b.ok ? std::string()
+                        : std::to_string(b.fault.line) + ":" + std::to_string(b.fault.column) + ": " +
+                              b.fault.what;
+        };
+        for (const size_t splitFrom : {SIZE_MAX, size_t{1}}) {
+            TJGdata d;
+            EXPECT_EQ(text(Build(c.stream, d, std::nullopt, splitFrom)), c.fault)
+                << "split from " << splitFrom;
+        }
+        TempDir dir("m264-stream-");
+        const fs::path path = dir.path() / "stream.jsonl";
+        ASSERT_TRUE(WriteBytes(path, c.stream));
+        std::FILE* f = std::fopen(path.string().c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        TJGdata d;
+        Built b;
+        b.ok = BuildFromStream(f, d, std::nullopt, b.fault);
+        std::fclose(f);
+        EXPECT_EQ(text(b), c.fault) << "as it comes";
     }
 }
 
