@@ -187,6 +187,7 @@ public:
     int64_t Lines() const { return line_; }
 
     StreamFault fault;
+    StreamNotes notes;
 
 private:
     // A fault is rare: kept out of line, away from the paths of every value.
@@ -274,26 +275,40 @@ private:
     }
 
     // A text the command file will carry, in its encoding: UTF-8 has room for every character but a
-    // lone surrogate, the ANSI code page for those that its conversion gives back unchanged.
-    bool Writable(const std::u16string& s, uint32_t v, std::string_view name) {
+    // lone surrogate, the ANSI code page for those that its conversion gives back unchanged. A
+    // character it lacks is written as rewrite writes it ("?", or U+FFFD for a lone surrogate in
+    // UTF-8), so that a selection passes through unchanged; the text is noted where it stands.
+    void NoteUncarried(const std::u16string& s, uint32_t v, std::string_view name) {
         const bool ansi = ansi_;
-        if (std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; })) return true;
-        if (ansi && s == fitsAnsi_) return true;
+        if (std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; })) return;
+        if (ansi && s == fitsAnsi_) return;
         if (ansi && text::DecodeAnsi(text::EncodeAnsi(s)) == s) {
             fitsAnsi_ = s;
-            return true;
+            return;
         }
+        char32_t first = 0;
+        int64_t count = 0;
         for (size_t i = 0; i < s.size();) {
             const size_t at = i;
             const char32_t c = platform::NextCodePoint(s, i);
             const std::u16string one = s.substr(at, i - at);
             if (platform::IsSurrogate(c) || (ansi && text::DecodeAnsi(text::EncodeAnsi(one)) != one)) {
-                return Fail(v, Quoted(name) + " holds " +
-                                   (platform::IsSurrogate(c) ? "the lone surrogate " : "") + CodePoint(c) +
-                                   ", which " + (ansi ? "the ANSI code page" : "UTF-8") + " cannot carry");
+                if (count++ == 0) first = c;
             }
         }
-        return true;
+        if (count == 0) return;
+        ++notes.uncarried;
+        if (notes.texts.size() >= StreamNotes::kMostTexts) return;
+        const bool lone = platform::IsSurrogate(first);
+        const std::string them = count > 1 ? "them" : "it";
+        std::string what = Quoted(name) + " holds " + (lone ? "the lone surrogate " : "") + CodePoint(first) +
+                           (count > 1 ? " and " + Number(count - 1) +
+                                            (count > 2 ? " more characters" : " more character") + " that "
+                                      : ", which ") +
+                           (ansi ? "the ANSI code page" : "UTF-8") + " cannot carry: written as " +
+                           (ansi ? "\"?\"" : "U+FFFD") + ", as rewrite writes " + them;
+        if (ansi && !lone) what += "; --utf8 writes a UTF-8 command file, which carries " + them;
+        notes.texts.push_back({line_, j_.Column(v), std::move(what)});
     }
 
     // ---- Records ----
@@ -369,7 +384,7 @@ private:
     }
 
     // The string and font of a text, which the command file carries.
-    bool TextWritable(const TJwwEntText& t, uint32_t object, Leaves held,
+    void TextCarried(const TJwwEntText& t, uint32_t object, Leaves held,
                       const uint32_t (&values)[kMostLeaves], bool inDimension) {
         static const int string[2] = {LeafOf<TJwwEntText>(&TJwwEntText::st, false),
                                       LeafOf<TJwwEntText>(&TJwwEntText::st, true)};
@@ -377,7 +392,8 @@ private:
                                     LeafOf<TJwwEntText>(&TJwwEntText::fo, true)};
         const int in = inDimension ? 1 : 0;
         const auto at = [&](int leaf) { return held & Bit(leaf) ? values[leaf] : object; };
-        return Writable(t.st, at(string[in]), "text") && Writable(t.fo, at(font[in]), "font");
+        NoteUncarried(t.st, at(string[in]), "text");
+        NoteUncarried(t.fo, at(font[in]), "font");
     }
 
     template <int32_t K>
@@ -399,7 +415,7 @@ private:
             return false;
         if constexpr (K == ykText) {
             Style(r, held, false, stream::kFreshFreeSize.mc);
-            if (!TextWritable(r, 0, held, values, false)) return false;
+            TextCarried(r, 0, held, values, false);
         }
         if constexpr (K == ykDim) {
             if (!Dimension(r, values)) return false;
@@ -432,7 +448,8 @@ private:
         if (r.txt.no != stream::kDimensionTextKind)
             return Fail(inner[type], "\"type\" of a dim label must be " + Number(stream::kDimensionTextKind));
         Style(r.txt, held, true, r.att.Col);
-        return TextWritable(r.txt, values[label], held, inner, true);
+        TextCarried(r.txt, values[label], held, inner, true);
+        return true;
     }
 
     bool Solid() {
@@ -492,7 +509,9 @@ private:
             if (!ok) return false;
         }
         Decide(utf8);
-        return !font || Writable(d_.CurFont, *font, "current_font");
+        if (font) NoteUncarried(d_.CurFont, *font, "current_font");
+        notes.drawingLine = true;
+        return true;
     }
 
     bool Encoding(uint32_t v, bool& utf8) {
@@ -688,7 +707,7 @@ void Append(TJGdata& d, TJGdata& part) {
 }  // namespace
 
 bool BuildFromText(std::string_view stream, TJGdata& d, std::optional<bool> utf8, StreamFault& fault,
-                   size_t splitFrom) {
+                   StreamNotes* notes, size_t splitFrom) {
     // One code page for the whole stream, each thread pinning it for its own conversions.
     const platform::AnsiCodePagePin pin;
     Reader lead(d, utf8);
@@ -713,7 +732,9 @@ bool BuildFromText(std::string_view stream, TJGdata& d, std::optional<bool> utf8
             fault = lead.fault;
             return false;
         }
-        return CheckClosed(lead.Started(), lead.Ended(), lead.Lines(), fault);
+        if (!CheckClosed(lead.Started(), lead.Ended(), lead.Lines(), fault)) return false;
+        if (notes) *notes = std::move(lead.notes);
+        return true;
     }
     const std::string_view first = rest.substr(0, cut + 1), second = rest.substr(cut + 1);
     TJGdata part;
@@ -759,19 +780,30 @@ bool BuildFromText(std::string_view stream, TJGdata& d, std::optional<bool> utf8
     if (!CheckClosed(true, lead.Ended() || follower.Ended(), lead.Lines() + follower.Lines(), fault))
         return false;
     Append(d, part);
+    if (notes) {
+        *notes = std::move(lead.notes);
+        for (StreamFault& t : follower.notes.texts) {
+            if (notes->texts.size() == StreamNotes::kMostTexts) break;
+            t.line += lead.Lines();
+            notes->texts.push_back(std::move(t));
+        }
+        notes->uncarried += follower.notes.uncarried;
+    }
     return true;
 }
 
-bool BuildFromFile(const std::u16string& path, TJGdata& d, std::optional<bool> utf8, StreamFault& fault) {
+bool BuildFromFile(const std::u16string& path, TJGdata& d, std::optional<bool> utf8, StreamFault& fault,
+                   StreamNotes* notes) {
     platform::FileContent content;
     if (!content.Open(path)) {
         fault = {0, 0, "cannot read the stream"};
         return false;
     }
-    return BuildFromText(content.View(), d, utf8, fault);
+    return BuildFromText(content.View(), d, utf8, fault, notes);
 }
 
-bool BuildFromStream(std::FILE* in, TJGdata& d, std::optional<bool> utf8, StreamFault& fault) {
+bool BuildFromStream(std::FILE* in, TJGdata& d, std::optional<bool> utf8, StreamFault& fault,
+                     StreamNotes* notes) {
     const platform::AnsiCodePagePin pin;
     Reader r(d, utf8);
     std::vector<char> buffer(1 << 20);
@@ -802,5 +834,25 @@ bool BuildFromStream(std::FILE* in, TJGdata& d, std::optional<bool> utf8, Stream
         BrokenOff(fault);
         return false;
     }
-    return CheckClosed(r.Started(), r.Ended(), r.Lines(), fault);
+    if (!CheckClosed(r.Started(), r.Ended(), r.Lines(), fault)) return false;
+    if (notes) *notes = std::move(r.notes);
+    return true;
+}
+
+void TellNotes(const StreamNotes& notes, const TJGdata& d, std::FILE* out) {
+    for (const StreamFault& t : notes.texts)
+        std::fprintf(out, "jgdata: %lld:%zu: %s\n", static_cast<long long>(t.line), t.column, t.what.c_str());
+    if (notes.uncarried > static_cast<int64_t>(notes.texts.size()))
+        std::fprintf(
+            out, "jgdata: %lld more texts hold characters that the command file's encoding cannot carry\n",
+            static_cast<long long>(notes.uncarried - static_cast<int64_t>(notes.texts.size())));
+    if (d.EntBlkN > 0)
+        std::fprintf(
+            out, "jgdata: %d block reference%s not written: the command file has no command for a block\n",
+            d.EntBlkN, d.EntBlkN == 1 ? " was" : "s were");
+    if (!notes.drawingLine)
+        std::fprintf(out,
+                     "jgdata: the stream has no drawing line; the command file takes a new drawing's "
+                     "settings: %s, no widths, no \"bz\", and it ends on layer group 0, layer 0\n",
+                     d.MojiCode ? "UTF-8" : "the ANSI code page");
 }

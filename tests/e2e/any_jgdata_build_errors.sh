@@ -60,12 +60,6 @@ cases=(
     "$text,\"text\":\"a\\\\nb\"}\n" '' '1:60: "text" cannot hold a line break or NUL'
     "$text,\"text\":\"a\\\\u0000b\"}\n" '' '1:60: "text" cannot hold a line break or NUL'
     '{"kind":"drawing","layer_names":["a\\rb"]}\n' '' '1:34: "layer_names" cannot hold a line break or NUL'
-    "$text,\"text\":\"caf\\\\u00e9\"}\n" '' '1:60: "text" holds U+00E9, which the ANSI code page cannot carry'
-    "$text,\"text\":\"caf\\\\u00e9\"}\n" '--ansi' '1:60: "text" holds U+00E9, which the ANSI code page cannot carry'
-    '{"kind":"drawing","encoding":"utf-8","current_font":"\\u00e9"}\n'"$text,\"font\":\"\\\\uDFFF\",\"text\":\"a\"}\n" '' \
-        '2:60: "font" holds the lone surrogate U+DFFF, which UTF-8 cannot carry'
-    '{"kind":"drawing","current_font":"\\u00e9"}\n' '' \
-        '1:34: "current_font" holds U+00E9, which the ANSI code page cannot carry'
     # Nothing came from entities (it failed, say): a command file that draws nothing is not written.
     '' '' '1:1: the stream is empty: the program that wrote it stopped before its first line'
     '\n\n' '--hd' '2:1: the stream is empty: the program that wrote it stopped before its first line'

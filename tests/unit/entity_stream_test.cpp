@@ -47,11 +47,12 @@ std::string StreamOf(const TJGdata& d) {
 struct Built {
     bool ok = false;
     StreamFault fault;
+    StreamNotes notes;
 };
 Built Build(std::string_view stream, TJGdata& d, std::optional<bool> utf8 = std::nullopt,
             size_t splitFrom = kStreamSplitFrom) {
     Built b;
-    b.ok = BuildFromText(stream, d, utf8, b.fault, splitFrom);
+    b.ok = BuildFromText(stream, d, utf8, b.fault, &b.notes, splitFrom);
     return b;
 }
 
@@ -74,7 +75,7 @@ uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
 TEST(EntityStream, EveryFixtureBuildsTheStoreItWasLoadedAs) {
     struct Case {
         const char* name;
-        const char* fault;  // empty: built
+        const char* note;  // the first text noted, empty for none
     } const kCases[] = {
         {"jgdata/dump_utf8.txt", ""},
         {"writer/roundtrip.txt", ""},
@@ -85,7 +86,8 @@ TEST(EntityStream, EveryFixtureBuildsTheStoreItWasLoadedAs) {
         {"reader/utf8_bad_bytes.txt", ""},
         // A text of a lone surrogate, which no command file can carry.
         {"jgdata/dump_utf16.txt",
-         "2:228: \"text\" holds the lone surrogate U+D800, which UTF-8 cannot carry"},
+         "2:228: \"text\" holds the lone surrogate U+D800 and 1 more character that UTF-8 cannot carry: "
+         "written as U+FFFD, as rewrite writes them"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -96,11 +98,13 @@ TEST(EntityStream, EveryFixtureBuildsTheStoreItWasLoadedAs) {
         // of encoding has a test of its own.
         TJGdata built;
         const Built b = Build(stream, built, true);
-        const std::string fault =
-            b.ok ? ""
-                 : std::to_string(b.fault.line) + ":" + std::to_string(b.fault.column) + ": " + b.fault.what;
-        ASSERT_EQ(fault, c.fault);
-        if (!b.ok) continue;
+        ASSERT_TRUE(b.ok) << b.fault.line << ":" << b.fault.column << ": " << b.fault.what;
+        const std::string note = b.notes.texts.empty() ? ""
+                                                       : std::to_string(b.notes.texts[0].line) + ":" +
+                                                             std::to_string(b.notes.texts[0].column) + ": " +
+                                                             b.notes.texts[0].what;
+        EXPECT_EQ(note, c.note);
+        EXPECT_TRUE(b.notes.drawingLine);
         built.MojiCode = loaded.MojiCode;
         EXPECT_EQ(Difference(loaded, built), "");
     }
@@ -219,31 +223,62 @@ TEST(EntityStream, TextsComeBackUnitForUnit) {
     EXPECT_EQ(Difference(d, built), "");
 }
 
-// A text the command file's encoding cannot carry stops the build at that text; the same text is
-// fine in UTF-8, and an ANSI one that fits passes.
-TEST(EntityStream, TextsTheCommandFileCannotCarryAreRefused) {
+// A text the command file's encoding cannot carry is built as it stands, for the writer to write as
+// rewrite writes it, and noted where it stands with what became of it; the same text is fine in
+// UTF-8, and an ANSI one that fits passes without a note. Past the first texts noted, only their
+// number grows.
+TEST(EntityStream, TextsTheCommandFileCannotCarryAreNoted) {
     const std::string kLine = "{\"kind\":\"text\",\"type\":0,\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,\"text\":\"";
+    const std::string kUtf8Hint = "; --utf8 writes a UTF-8 command file, which carries ";
     struct Case {
         const char* text;
         bool utf8;
-        const char* fault;  // empty: built
+        std::u16string built;
+        std::string note;  // empty: none
     } const kCases[] = {
-        {"caf\xC3\xA9", false, "\"text\" holds U+00E9, which the ANSI code page cannot carry"},
-        {"caf\xC3\xA9", true, ""},
-        {"\xE5\x9B\xB3\xE9\x9D\xA2", false, ""},
-        {"a\\uD800", true, "\"text\" holds the lone surrogate U+D800, which UTF-8 cannot carry"},
-        {"a\\uD800", false,
-         "\"text\" holds the lone surrogate U+D800, which the ANSI code page cannot carry"},
+        {"caf\xC3\xA9", false, u"caf\u00e9",
+         "\"text\" holds U+00E9, which the ANSI code page cannot carry: written as \"?\", as rewrite writes "
+         "it" +
+             kUtf8Hint + "it"},
+        {"\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80", false, u"\u00e9t\u00e9 \U0001F600",
+         "\"text\" holds U+00E9 and 2 more characters that the ANSI code page cannot carry: written as "
+         "\"?\", as "
+         "rewrite writes them" +
+             kUtf8Hint + "them"},
+        {"caf\xC3\xA9", true, u"caf\u00e9", ""},
+        {"\xE5\x9B\xB3\xE9\x9D\xA2", false, u"\u56f3\u9762", ""},
+        {"a\\uD800", true, std::u16string(u"a\xD800"),
+         "\"text\" holds the lone surrogate U+D800, which UTF-8 cannot carry: written as U+FFFD, as rewrite "
+         "writes it"},
+        {"a\\uD800", false, std::u16string(u"a\xD800"),
+         "\"text\" holds the lone surrogate U+D800, which the ANSI code page cannot carry: written as \"?\", "
+         "as "
+         "rewrite writes it"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.text);
         TJGdata d;
         const Built b = Build(Closed(kLine + c.text + "\"}\n"), d, c.utf8);
-        EXPECT_EQ(b.ok, *c.fault == '\0');
-        EXPECT_EQ(b.fault.what, c.fault);
-        if (!b.ok) {
-            EXPECT_EQ(b.fault.column, kLine.size());
+        ASSERT_TRUE(b.ok) << b.fault.what;
+        EXPECT_EQ(d.EntText[0].st, c.built);
+        EXPECT_EQ(b.notes.uncarried, c.note.empty() ? 0 : 1);
+        ASSERT_EQ(b.notes.texts.size(), c.note.empty() ? 0u : 1u);
+        if (!c.note.empty()) {
+            EXPECT_EQ(b.notes.texts[0].what, c.note);
+            EXPECT_EQ(b.notes.texts[0].line, 1);
+            EXPECT_EQ(b.notes.texts[0].column, kLine.size());
         }
+    }
+    std::string many;
+    for (size_t i = 0; i < StreamNotes::kMostTexts + 5; ++i) many += kLine + "caf\xC3\xA9\"}\n";
+    for (const size_t splitFrom : {SIZE_MAX, size_t{1}}) {
+        TJGdata d;
+        const Built b = Build(Closed(many), d, false, splitFrom);
+        ASSERT_TRUE(b.ok);
+        EXPECT_EQ(b.notes.uncarried, static_cast<int64_t>(StreamNotes::kMostTexts + 5));
+        ASSERT_EQ(b.notes.texts.size(), StreamNotes::kMostTexts);
+        for (size_t i = 0; i < b.notes.texts.size(); ++i)
+            EXPECT_EQ(b.notes.texts[i].line, static_cast<int64_t>(i + 1));
     }
 }
 
