@@ -3,7 +3,7 @@
 // 1. A refused stream names one fault: a line within the stream, a column from 1 within that line
 //    (or just past its end), and a message of one line.
 // 2. The stream read in two halves, with a helper thread or without one, gives what one reading
-//    gives: the same fault, or the same store.
+//    gives: the same fault, or the same store and the same notes.
 // 3. Every line is read alike by the plain route and the parser alone (JsonLine): the same verdict
 //    and fault, or the same values.
 // 4. A built store keeps the store's invariants, and its own stream builds it again.
@@ -36,19 +36,28 @@ std::filesystem::path g_stream;
     std::abort();
 }
 
+bool SameFault(const StreamFault& a, const StreamFault& b) {
+    return a.line == b.line && a.column == b.column && a.what == b.what;
+}
+
 struct Result {
     bool ok;
     StreamFault fault;
+    StreamNotes notes;
 };
 
 Result Build(std::string_view stream, TJGdata& d, size_t splitFrom) {
     Result r;
-    r.ok = BuildFromText(stream, d, std::nullopt, r.fault, splitFrom);
+    r.ok = BuildFromText(stream, d, std::nullopt, r.fault, &r.notes, splitFrom);
     return r;
 }
 
-bool SameFault(const StreamFault& a, const StreamFault& b) {
-    return a.line == b.line && a.column == b.column && a.what == b.what;
+bool SameNotes(const StreamNotes& a, const StreamNotes& b) {
+    if (a.uncarried != b.uncarried || a.drawingLine != b.drawingLine || a.texts.size() != b.texts.size())
+        return false;
+    for (size_t i = 0; i < a.texts.size(); ++i)
+        if (!SameFault(a.texts[i], b.texts[i])) return false;
+    return true;
 }
 
 // The line of the stream numbered `line` from 1, as BuildFromText splits it.
@@ -149,6 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (two.ok != one.ok) Fail("two halves and one reading disagree");
         if (!one.ok && !SameFault(one.fault, two.fault)) Fail("two halves name another fault");
         if (one.ok && !StoreDifference(whole, halves).empty()) Fail("two halves build another store");
+        if (one.ok && !SameNotes(one.notes, two.notes)) Fail("two halves note other things");
     }
     CheckLines(stream);
     if (one.ok) {

@@ -2,9 +2,9 @@
 // file (store A), A is written as the stream that `jgdata entities` writes, and the stream is built
 // into store B as `jgdata build` builds it. B must be A, and the command file of B must be the
 // command file of A, byte for byte, for the bulk output plain and with polylines and replacements.
-// The one way out: when the command file's encoding cannot carry a text of A (rewrite writes "?"
-// in its place), the build refuses the stream, naming that text; A must then indeed hold such a
-// text among those a command carries.
+// A text of A that the command file's encoding cannot carry is written as rewrite writes it ("?" in
+// the ANSI code page) and noted; the build notes such texts exactly when A holds one among those a
+// command carries.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -102,24 +102,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string stream = StreamOf(a, text::EncodingOfMark(bytes, mark));
     TJGdata b;
     StreamFault fault;
-    if (BuildFromText(stream, b, std::nullopt, fault, 1)) {
-        b.EntSunLine = a.EntSunLine;
-        if (const std::string d = StoreDifference(a, b); !d.empty()) {
-            std::fprintf(stderr, "differs at %s\n", d.c_str());
-            Fail("the stream built another store");
-        }
-        for (const bool polylines : {false, true})
-            if (CommandFile(a, polylines, g_a) != CommandFile(b, polylines, g_b))
-                Fail("another command file");
-    } else {
-        const bool encoding = fault.what.find("cannot carry") != std::string::npos;
-        if (!encoding || !SomeTextUncarried(a)) {
-            std::fprintf(stderr, "%lld:%zu: %s\n", static_cast<long long>(fault.line), fault.column,
-                         fault.what.c_str());
-            Fail(encoding ? "a text was refused that the command file carries"
-                          : "the stream of a selection file was refused");
-        }
+    StreamNotes notes;
+    if (!BuildFromText(stream, b, std::nullopt, fault, &notes, 1)) {
+        std::fprintf(stderr, "%lld:%zu: %s\n", static_cast<long long>(fault.line), fault.column,
+                     fault.what.c_str());
+        Fail("the stream of a selection file was refused");
     }
+    if ((notes.uncarried > 0) != SomeTextUncarried(a))
+        Fail("the notes of texts the command file cannot carry");
+    if (!notes.drawingLine) Fail("no drawing line noted");
+    b.EntSunLine = a.EntSunLine;
+    if (const std::string d = StoreDifference(a, b); !d.empty()) {
+        std::fprintf(stderr, "differs at %s\n", d.c_str());
+        Fail("the stream built another store");
+    }
+    for (const bool polylines : {false, true})
+        if (CommandFile(a, polylines, g_a) != CommandFile(b, polylines, g_b)) Fail("another command file");
     std::error_code ec;
     for (const auto& p : {g_in, g_stream, g_a, g_b}) std::filesystem::remove(p, ec);
     return 0;

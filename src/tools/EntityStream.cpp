@@ -52,6 +52,13 @@ public:
         o_.EndObject();
     }
 
+    void Closing() {
+        o_.BeginObject();
+        Key(fields::kStreamKind);
+        o_.Str(stream::kEndKind);
+        o_.EndObject();
+    }
+
 private:
     // A name from a description, taken apart so that the compiler makes both halves constants.
     void Key(std::string_view k) { o_.Key({k.data(), k.size()}); }
@@ -141,4 +148,5 @@ void WriteEntityStream(const TJGdata& d, text::Encoding encoding, JsonOut& out) 
     const size_t n = UsableCount(d.EntNo, d.EntN);
     for (size_t i = 0; i < n; ++i)
         VisitEntity(d, d.EntNo[i], [&](auto kind, const auto& r) { w.Entity(kind, r); });
+    w.Closing();
 }

@@ -119,6 +119,12 @@ std::string KindName() {
         return std::string(kEntityArrayOf<K>.stream);
 }
 
+// A line after the closing line of line `closing`: the stream was put together wrongly.
+std::string AfterClosing(int64_t closing) {
+    return "a line after the closing line " + std::string(stream::kClosingLine) + " of line " +
+           Number(closing) + ", which must be the stream's last";
+}
+
 // Reads lines of the stream into a store, one after the other.
 class Reader {
 public:
@@ -134,6 +140,13 @@ public:
     bool Line(std::string_view text) {
         ++line_;
         if (IsBlankLine(text)) return true;
+        const bool first = !started_;
+        started_ = true;
+        if (firstLine_ == 0) firstLine_ = line_;
+        if (ended_) {
+            fault = {line_, 1, AfterClosing(endLine_)};
+            return false;
+        }
         if (!j_.Parse(text)) {
             fault = {line_, j_.FaultColumn(), j_.Fault()};
             return false;
@@ -143,8 +156,7 @@ public:
         if (!kind) return Fail(0, "missing field \"kind\"");
         if (j_.At(*kind).type != Type::String) return Fail(*kind, "\"kind\" must be a text");
         const std::string_view name = j_.At(*kind).text;
-        const bool first = !started_;
-        started_ = true;
+        if (name == stream::kEndKind) return Closing(*kind);
         if (name == stream::kDrawingKind) {
             if (!first) return Fail(*kind, "the drawing line must come before every entity");
             return Drawing();
@@ -164,22 +176,37 @@ public:
         return ok;
     }
 
-    void Finish() {
-        if (!decided_) Decide(false);
-    }
-
-    // Whether a line that is not blank has been read.
+    // Whether a line that is not blank has been read (for a reader further on, always).
     bool Started() const { return started_; }
+    // The first line not blank that this reader read; 0 for none.
+    int64_t FirstLine() const { return firstLine_; }
+    // Whether the closing line has been read, and where.
+    bool Ended() const { return ended_; }
+    int64_t EndLine() const { return endLine_; }
     // The lines read, blank ones included.
     int64_t Lines() const { return line_; }
 
     StreamFault fault;
+    StreamNotes notes;
 
 private:
     // A fault is rare: kept out of line, away from the paths of every value.
     [[gnu::cold]] bool Fail(uint32_t value, std::string what) {
         fault = {line_, j_.Column(value), std::move(what)};
         return false;
+    }
+
+    // The closing line: nothing but its kind.
+    bool Closing(uint32_t kind) {
+        const JsonLine::Value& o = j_.At(0);
+        for (uint32_t m = o.first; m < o.first + o.count; ++m)
+            if (j_.MemberAt(m).value != kind)
+                return Fail(j_.MemberAt(m).value,
+                            "the closing line has no field " + Quoted(j_.MemberAt(m).key));
+        if (!decided_) Decide(false);
+        ended_ = true;
+        endLine_ = line_;
+        return true;
     }
 
     // The command file's encoding, once the drawing line has had its say or there is none.
@@ -248,26 +275,40 @@ private:
     }
 
     // A text the command file will carry, in its encoding: UTF-8 has room for every character but a
-    // lone surrogate, the ANSI code page for those that its conversion gives back unchanged.
-    bool Writable(const std::u16string& s, uint32_t v, std::string_view name) {
+    // lone surrogate, the ANSI code page for those that its conversion gives back unchanged. A
+    // character it lacks is written as rewrite writes it ("?", or U+FFFD for a lone surrogate in
+    // UTF-8), so that a selection passes through unchanged; the text is noted where it stands.
+    void NoteUncarried(const std::u16string& s, uint32_t v, std::string_view name) {
         const bool ansi = ansi_;
-        if (std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; })) return true;
-        if (ansi && s == fitsAnsi_) return true;
+        if (std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; })) return;
+        if (ansi && s == fitsAnsi_) return;
         if (ansi && text::DecodeAnsi(text::EncodeAnsi(s)) == s) {
             fitsAnsi_ = s;
-            return true;
+            return;
         }
+        char32_t first = 0;
+        int64_t count = 0;
         for (size_t i = 0; i < s.size();) {
             const size_t at = i;
             const char32_t c = platform::NextCodePoint(s, i);
             const std::u16string one = s.substr(at, i - at);
             if (platform::IsSurrogate(c) || (ansi && text::DecodeAnsi(text::EncodeAnsi(one)) != one)) {
-                return Fail(v, Quoted(name) + " holds " +
-                                   (platform::IsSurrogate(c) ? "the lone surrogate " : "") + CodePoint(c) +
-                                   ", which " + (ansi ? "the ANSI code page" : "UTF-8") + " cannot carry");
+                if (count++ == 0) first = c;
             }
         }
-        return true;
+        if (count == 0) return;
+        ++notes.uncarried;
+        if (notes.texts.size() >= StreamNotes::kMostTexts) return;
+        const bool lone = platform::IsSurrogate(first);
+        const std::string them = count > 1 ? "them" : "it";
+        std::string what = Quoted(name) + " holds " + (lone ? "the lone surrogate " : "") + CodePoint(first) +
+                           (count > 1 ? " and " + Number(count - 1) +
+                                            (count > 2 ? " more characters" : " more character") + " that "
+                                      : ", which ") +
+                           (ansi ? "the ANSI code page" : "UTF-8") + " cannot carry: written as " +
+                           (ansi ? "\"?\"" : "U+FFFD") + ", as rewrite writes " + them;
+        if (ansi && !lone) what += "; --utf8 writes a UTF-8 command file, which carries " + them;
+        notes.texts.push_back({line_, j_.Column(v), std::move(what)});
     }
 
     // ---- Records ----
@@ -343,7 +384,7 @@ private:
     }
 
     // The string and font of a text, which the command file carries.
-    bool TextWritable(const TJwwEntText& t, uint32_t object, Leaves held,
+    void TextCarried(const TJwwEntText& t, uint32_t object, Leaves held,
                       const uint32_t (&values)[kMostLeaves], bool inDimension) {
         static const int string[2] = {LeafOf<TJwwEntText>(&TJwwEntText::st, false),
                                       LeafOf<TJwwEntText>(&TJwwEntText::st, true)};
@@ -351,7 +392,8 @@ private:
                                     LeafOf<TJwwEntText>(&TJwwEntText::fo, true)};
         const int in = inDimension ? 1 : 0;
         const auto at = [&](int leaf) { return held & Bit(leaf) ? values[leaf] : object; };
-        return Writable(t.st, at(string[in]), "text") && Writable(t.fo, at(font[in]), "font");
+        NoteUncarried(t.st, at(string[in]), "text");
+        NoteUncarried(t.fo, at(font[in]), "font");
     }
 
     template <int32_t K>
@@ -373,7 +415,7 @@ private:
             return false;
         if constexpr (K == ykText) {
             Style(r, held, false, stream::kFreshFreeSize.mc);
-            if (!TextWritable(r, 0, held, values, false)) return false;
+            TextCarried(r, 0, held, values, false);
         }
         if constexpr (K == ykDim) {
             if (!Dimension(r, values)) return false;
@@ -406,7 +448,8 @@ private:
         if (r.txt.no != stream::kDimensionTextKind)
             return Fail(inner[type], "\"type\" of a dim label must be " + Number(stream::kDimensionTextKind));
         Style(r.txt, held, true, r.att.Col);
-        return TextWritable(r.txt, values[label], held, inner, true);
+        TextCarried(r.txt, values[label], held, inner, true);
+        return true;
     }
 
     bool Solid() {
@@ -466,7 +509,9 @@ private:
             if (!ok) return false;
         }
         Decide(utf8);
-        return !font || Writable(d_.CurFont, *font, "current_font");
+        if (font) NoteUncarried(d_.CurFont, *font, "current_font");
+        notes.drawingLine = true;
+        return true;
     }
 
     bool Encoding(uint32_t v, bool& utf8) {
@@ -536,6 +581,9 @@ private:
     const std::optional<bool> forced_;
     JsonLine j_;
     int64_t line_ = 0;
+    int64_t firstLine_ = 0;
+    int64_t endLine_ = 0;
+    bool ended_ = false;
     bool started_ = false;
     bool decided_ = false;
     bool utf8_ = false;
@@ -596,11 +644,37 @@ void ReserveFor(TJGdata& d, const KindCounts& c) try {
 } catch (const std::bad_alloc&) {
 }
 
+// The end of a stream read whole: refused without its closing line, which its producer writes
+// last, so that one that stopped early (a script that died, a pipe cut) never has its part built.
+// `lines`: the lines read, blank ones included.
+bool CheckClosed(bool started, bool ended, int64_t lines, StreamFault& fault) {
+    if (!started) {
+        fault = {std::max<int64_t>(lines, 1), 1,
+                 "the stream is empty: the program that wrote it stopped before its first line"};
+        return false;
+    }
+    if (ended) return true;
+    fault = {lines + 1, 1,
+             "the stream stops before its closing line " + std::string(stream::kClosingLine) +
+                 ": the program that wrote it stopped early"};
+    return false;
+}
+
+// A line that is no JSON, and the stream's last without its line feed: a producer that stopped
+// part-way through writing it.
+void BrokenOff(StreamFault& fault) {
+    if (fault.what.starts_with("not JSON"))
+        fault.what += "; the stream breaks off within this line: the program that wrote it stopped early";
+}
+
 // Lines of text, fed to a reader until one is refused.
 bool Feed(Reader& r, std::string_view text) {
     while (!text.empty()) {
         const size_t end = text.find('\n');
-        if (!r.Line(text.substr(0, end))) return false;
+        if (!r.Line(text.substr(0, end))) {
+            if (end == std::string_view::npos) BrokenOff(r.fault);
+            return false;
+        }
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
     return true;
@@ -630,17 +704,10 @@ void Append(TJGdata& d, TJGdata& part) {
     }
 }
 
-// A stream without a line: entities writes the drawing line at least, so nothing came from it, and
-// building would replace the command file with one that draws nothing.
-bool RefuseEmpty(const Reader& r, StreamFault& fault) {
-    fault = {std::max<int64_t>(r.Lines(), 1), 1, "the stream is empty (entities writes a drawing line at least)"};
-    return false;
-}
-
 }  // namespace
 
 bool BuildFromText(std::string_view stream, TJGdata& d, std::optional<bool> utf8, StreamFault& fault,
-                   size_t splitFrom) {
+                   StreamNotes* notes, size_t splitFrom) {
     // One code page for the whole stream, each thread pinning it for its own conversions.
     const platform::AnsiCodePagePin pin;
     Reader lead(d, utf8);
@@ -651,11 +718,12 @@ bool BuildFromText(std::string_view stream, TJGdata& d, std::optional<bool> utf8
         const size_t end = rest.find('\n');
         if (!lead.Line(rest.substr(0, end))) {
             fault = lead.fault;
+            if (end == std::string_view::npos) BrokenOff(fault);
             return false;
         }
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     }
-    if (!lead.Started()) return RefuseEmpty(lead, fault);
+    if (!lead.Started()) return CheckClosed(lead.Started(), lead.Ended(), lead.Lines(), fault);
     // The rest in two halves, cut at a line end, the second read beside the first where a helper
     // runs; a fault in the first half is the stream's first.
     const size_t cut = rest.size() >= splitFrom ? rest.find('\n', rest.size() / 2) : std::string_view::npos;
@@ -664,7 +732,8 @@ bool BuildFromText(std::string_view stream, TJGdata& d, std::optional<bool> utf8
             fault = lead.fault;
             return false;
         }
-        lead.Finish();
+        if (!CheckClosed(lead.Started(), lead.Ended(), lead.Lines(), fault)) return false;
+        if (notes) *notes = std::move(lead.notes);
         return true;
     }
     const std::string_view first = rest.substr(0, cut + 1), second = rest.substr(cut + 1);
@@ -698,26 +767,43 @@ bool BuildFromText(std::string_view stream, TJGdata& d, std::optional<bool> utf8
         fault = lead.fault;
         return false;
     }
+    // The closing line in the first half: the second must hold none but blank lines.
+    if (lead.Ended() && follower.FirstLine() > 0) {
+        fault = {lead.Lines() + follower.FirstLine(), 1, AfterClosing(lead.EndLine())};
+        return false;
+    }
     if (!secondRead) {
         fault = follower.fault;
         fault.line += lead.Lines();
         return false;
     }
+    if (!CheckClosed(true, lead.Ended() || follower.Ended(), lead.Lines() + follower.Lines(), fault))
+        return false;
     Append(d, part);
-    lead.Finish();
+    if (notes) {
+        *notes = std::move(lead.notes);
+        for (StreamFault& t : follower.notes.texts) {
+            if (notes->texts.size() == StreamNotes::kMostTexts) break;
+            t.line += lead.Lines();
+            notes->texts.push_back(std::move(t));
+        }
+        notes->uncarried += follower.notes.uncarried;
+    }
     return true;
 }
 
-bool BuildFromFile(const std::u16string& path, TJGdata& d, std::optional<bool> utf8, StreamFault& fault) {
+bool BuildFromFile(const std::u16string& path, TJGdata& d, std::optional<bool> utf8, StreamFault& fault,
+                   StreamNotes* notes) {
     platform::FileContent content;
     if (!content.Open(path)) {
         fault = {0, 0, "cannot read the stream"};
         return false;
     }
-    return BuildFromText(content.View(), d, utf8, fault);
+    return BuildFromText(content.View(), d, utf8, fault, notes);
 }
 
-bool BuildFromStream(std::FILE* in, TJGdata& d, std::optional<bool> utf8, StreamFault& fault) {
+bool BuildFromStream(std::FILE* in, TJGdata& d, std::optional<bool> utf8, StreamFault& fault,
+                     StreamNotes* notes) {
     const platform::AnsiCodePagePin pin;
     Reader r(d, utf8);
     std::vector<char> buffer(1 << 20);
@@ -745,9 +831,28 @@ bool BuildFromStream(std::FILE* in, TJGdata& d, std::optional<bool> utf8, Stream
     }
     if (!partial.empty() && !r.Line(partial)) {
         fault = r.fault;
+        BrokenOff(fault);
         return false;
     }
-    if (!r.Started()) return RefuseEmpty(r, fault);
-    r.Finish();
+    if (!CheckClosed(r.Started(), r.Ended(), r.Lines(), fault)) return false;
+    if (notes) *notes = std::move(r.notes);
     return true;
+}
+
+void TellNotes(const StreamNotes& notes, const TJGdata& d, std::FILE* out) {
+    for (const StreamFault& t : notes.texts)
+        std::fprintf(out, "jgdata: %lld:%zu: %s\n", static_cast<long long>(t.line), t.column, t.what.c_str());
+    if (notes.uncarried > static_cast<int64_t>(notes.texts.size()))
+        std::fprintf(
+            out, "jgdata: %lld more texts hold characters that the command file's encoding cannot carry\n",
+            static_cast<long long>(notes.uncarried - static_cast<int64_t>(notes.texts.size())));
+    if (d.EntBlkN > 0)
+        std::fprintf(
+            out, "jgdata: %d block reference%s not written: the command file has no command for a block\n",
+            d.EntBlkN, d.EntBlkN == 1 ? " was" : "s were");
+    if (!notes.drawingLine)
+        std::fprintf(out,
+                     "jgdata: the stream has no drawing line; the command file takes a new drawing's "
+                     "settings: %s, no widths, no \"bz\", and it ends on layer group 0, layer 0\n",
+                     d.MojiCode ? "UTF-8" : "the ANSI code page");
 }

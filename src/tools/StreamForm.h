@@ -24,6 +24,12 @@ namespace stream {
 
 inline constexpr std::string_view kDrawingKind = "drawing";
 
+// The closing line, the stream's last: a producer that stops early never writes it, so a stream
+// without it is one broken off, even where a pipe hides the producer's failure. It carries nothing
+// else: a count would have to be redone by every script that drops or adds a line.
+inline constexpr std::string_view kEndKind = "end";
+inline constexpr std::string_view kClosingLine = "{\"kind\":\"end\"}";
+
 // The selection file's encoding, by text::Encoding.
 inline constexpr std::string_view kEncodingNames[] = {"ansi", "utf-8", "utf-16le", "utf-16be"};
 static_assert(static_cast<size_t>(text::Encoding::Utf16BE) + 1 == std::size(kEncodingNames));

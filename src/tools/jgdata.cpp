@@ -55,17 +55,21 @@ constexpr char kUsage[] =
     "      first the drawing line ({\"kind\":\"drawing\", ...}: IN's encoding, the settings and the\n"
     "      layer tables), then one object per entity in the selection's order (\"line\", \"circle\",\n"
     "      \"arc\", \"text\", \"point\", \"mark\", \"dim\", \"block\", \"solid\"). Numbers are the file's\n"
-    "      own, exactly. docs/entities.schema.json describes every line.\n"
+    "      own, exactly. The last line is the closing line {\"kind\":\"end\"}.\n"
+    "      docs/entities.schema.json describes every line.\n"
     "      --out FILE       writes FILE instead of standard output (-: standard output)\n"
     "  jgdata build IN OUT [--utf8|--ansi] [the options of rewrite]\n"
     "      Reads the entity stream IN (-: standard input), as entities writes it or a script\n"
     "      changed it, and writes the command file OUT from it exactly as rewrite writes it from\n"
     "      the selection file: the stream of a selection file builds the bytes its rewrite gives.\n"
     "      The drawing line may be left out; an entity's attributes and a text's style may be left\n"
-    "      out and take the values a freshly built entity gets. A line that is not a stream line,\n"
-    "      or a text the command file's encoding cannot carry (where rewrite writes \"?\"), stops\n"
-    "      the build: \"jgdata: LINE:COLUMN: what is wrong\" on standard error, status 2, OUT left\n"
-    "      as it was.\n"
+    "      out and take the values a freshly built entity gets. The last line must be the closing\n"
+    "      line {\"kind\":\"end\"}, which entities writes: a stream without it is one whose producer\n"
+    "      stopped early. A line that is not a stream line, or a stream without its closing line,\n"
+    "      stops the build: \"jgdata: LINE:COLUMN: what is wrong\" on standard error, status 2, OUT\n"
+    "      left as it was. A text with characters the command file's encoding lacks is written as\n"
+    "      rewrite writes it (\"?\"), with a note on standard error; so are block references left\n"
+    "      out, and the settings taken for a missing drawing line.\n"
     "      --utf8, --ansi   the command file's encoding (default: the drawing line's encoding:\n"
     "                       UTF-8 for \"utf-8\", else the ANSI code page; ANSI without one)\n"
     "  jgdata run SELECTION [--utf8|--ansi] [the options of rewrite] -- PROGRAM [ARGS...]\n"
@@ -261,13 +265,16 @@ int Build(const std::vector<std::u16string>& args) {
     const bool fromStdin = files[0] == u"-";
     TJGdata d;
     StreamFault fault;
-    const bool built =
-        fromStdin ? BuildFromStream(stdin, d, o.utf8, fault) : BuildFromFile(files[0], d, o.utf8, fault);
+    StreamNotes notes;
+    const bool built = fromStdin ? BuildFromStream(stdin, d, o.utf8, fault, &notes)
+                                 : BuildFromFile(files[0], d, o.utf8, fault, &notes);
     if (!built && fault.line == 0)
         return Fail("cannot read " + (fromStdin ? std::string("the standard input") : Utf8(files[0])));
     if (!built)
         return Fail(std::to_string(fault.line) + ":" + std::to_string(fault.column) + ": " + fault.what);
-    return WriteCommands(d, o, files[1]);
+    if (const int status = WriteCommands(d, o, files[1]); status != 0) return status;
+    TellNotes(notes, d, stderr);
+    return 0;
 }
 
 // The stream of the selection through a program and back: the command file is written over the

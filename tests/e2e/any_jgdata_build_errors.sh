@@ -60,15 +60,17 @@ cases=(
     "$text,\"text\":\"a\\\\nb\"}\n" '' '1:60: "text" cannot hold a line break or NUL'
     "$text,\"text\":\"a\\\\u0000b\"}\n" '' '1:60: "text" cannot hold a line break or NUL'
     '{"kind":"drawing","layer_names":["a\\rb"]}\n' '' '1:34: "layer_names" cannot hold a line break or NUL'
-    "$text,\"text\":\"caf\\\\u00e9\"}\n" '' '1:60: "text" holds U+00E9, which the ANSI code page cannot carry'
-    "$text,\"text\":\"caf\\\\u00e9\"}\n" '--ansi' '1:60: "text" holds U+00E9, which the ANSI code page cannot carry'
-    '{"kind":"drawing","encoding":"utf-8","current_font":"\\u00e9"}\n'"$text,\"font\":\"\\\\uDFFF\",\"text\":\"a\"}\n" '' \
-        '2:60: "font" holds the lone surrogate U+DFFF, which UTF-8 cannot carry'
-    '{"kind":"drawing","current_font":"\\u00e9"}\n' '' \
-        '1:34: "current_font" holds U+00E9, which the ANSI code page cannot carry'
     # Nothing came from entities (it failed, say): a command file that draws nothing is not written.
-    '' '' '1:1: the stream is empty (entities writes a drawing line at least)'
-    '\n\n' '--hd' '2:1: the stream is empty (entities writes a drawing line at least)'
+    '' '' '1:1: the stream is empty: the program that wrote it stopped before its first line'
+    '\n\n' '--hd' '2:1: the stream is empty: the program that wrote it stopped before its first line'
+    # A producer that stopped early, between lines or within one: no part of its stream is built.
+    '{"kind":"drawing"}\n{"kind":"point","x":0,"y":0}\n' '' \
+        '3:1: the stream stops before its closing line {"kind":"end"}: the program that wrote it stopped early'
+    '{"kind":"drawing"}\n{"kind":"point","x":0,"y":' '' \
+        "2:27: not JSON: unexpected end of input; expected '[', '{', or a literal; the stream breaks off within this line: the program that wrote it stopped early"
+    '{"kind":"end"}\n{"kind":"point","x":0,"y":0}\n' '' \
+        "2:1: a line after the closing line {\"kind\":\"end\"} of line 1, which must be the stream's last"
+    '{"kind":"end","entities":1}\n' '' '1:26: the closing line has no field "entities"'
 )
 
 # expect_refused NAME OPTIONS MESSAGE: build of $work/in.jsonl fails as said, into a missing OUT and
@@ -110,7 +112,7 @@ fi
 
 # Bad arguments and files of entities and build: status 2, one message line, nothing written.
 in=$drive$M264_SOURCE_DIR/examples/JWC_TEMP.TXT
-printf '{"kind":"point","x":0,"y":0}\n' >"$work/in.jsonl"
+printf '{"kind":"point","x":0,"y":0}\n{"kind":"end"}\n' >"$work/in.jsonl"
 args() {
     local name=$1 want=$2
     shift 2
@@ -154,7 +156,7 @@ hostile() {
 }
 awk 'BEGIN { for (i = 0; i < 1000000; i++) printf "["; print "" }' >"$work/in.jsonl"
 hostile "a million arrays within each other" 2
-awk 'BEGIN { printf "{\"kind\":\"block\",\"x\":0,\"y\":0,\"name\":\""; for (i = 0; i < 1048576; i++) printf "0123456789"; print "\"}" }' >"$work/in.jsonl"
+awk 'BEGIN { printf "{\"kind\":\"block\",\"x\":0,\"y\":0,\"name\":\""; for (i = 0; i < 1048576; i++) printf "0123456789"; print "\"}"; print "{\"kind\":\"end\"}" }' >"$work/in.jsonl"
 hostile "a block name of 10 MB" 0
 awk 'BEGIN { printf "{\"kind\":\"line\",\"x1\":"; for (i = 0; i < 1048576; i++) printf "1234567890"; print ",\"y1\":0,\"x2\":1,\"y2\":0}" }' >"$work/in.jsonl"
 hostile "a number of ten million digits" 2

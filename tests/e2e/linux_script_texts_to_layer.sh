@@ -23,7 +23,7 @@ new_case() {
 }
 quiet_success() {
     [ "$rc" = 0 ] || fail "$1: exit status $rc: $(head -c 300 "$work/err")"
-    [ -s "$work/err" ] && fail "$1: standard error: $(head -c 300 "$work/err")"
+    grep -qvxF "$block_note" "$work/err" && fail "$1: standard error: $(head -c 300 "$work/err")"
     [ -s "$work/out" ] && fail "$1: standard output: $(head -c 300 "$work/out")"
 }
 

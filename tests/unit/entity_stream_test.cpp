@@ -47,13 +47,17 @@ std::string StreamOf(const TJGdata& d) {
 struct Built {
     bool ok = false;
     StreamFault fault;
+    StreamNotes notes;
 };
 Built Build(std::string_view stream, TJGdata& d, std::optional<bool> utf8 = std::nullopt,
             size_t splitFrom = kStreamSplitFrom) {
     Built b;
-    b.ok = BuildFromText(stream, d, utf8, b.fault, splitFrom);
+    b.ok = BuildFromText(stream, d, utf8, b.fault, &b.notes, splitFrom);
     return b;
 }
+
+// A stream's lines followed by the closing line, as a whole stream ends.
+std::string Closed(const std::string& lines) { return lines + "{\"kind\":\"end\"}\n"; }
 
 // Where the built store differs from the one written; the pending dimension line is the reader's
 // own, never carried.
@@ -71,7 +75,7 @@ uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
 TEST(EntityStream, EveryFixtureBuildsTheStoreItWasLoadedAs) {
     struct Case {
         const char* name;
-        const char* fault;  // empty: built
+        const char* note;  // the first text noted, empty for none
     } const kCases[] = {
         {"jgdata/dump_utf8.txt", ""},
         {"writer/roundtrip.txt", ""},
@@ -82,7 +86,8 @@ TEST(EntityStream, EveryFixtureBuildsTheStoreItWasLoadedAs) {
         {"reader/utf8_bad_bytes.txt", ""},
         // A text of a lone surrogate, which no command file can carry.
         {"jgdata/dump_utf16.txt",
-         "2:228: \"text\" holds the lone surrogate U+D800, which UTF-8 cannot carry"},
+         "2:228: \"text\" holds the lone surrogate U+D800 and 1 more character that UTF-8 cannot carry: "
+         "written as U+FFFD, as rewrite writes them"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -93,11 +98,13 @@ TEST(EntityStream, EveryFixtureBuildsTheStoreItWasLoadedAs) {
         // of encoding has a test of its own.
         TJGdata built;
         const Built b = Build(stream, built, true);
-        const std::string fault =
-            b.ok ? ""
-                 : std::to_string(b.fault.line) + ":" + std::to_string(b.fault.column) + ": " + b.fault.what;
-        ASSERT_EQ(fault, c.fault);
-        if (!b.ok) continue;
+        ASSERT_TRUE(b.ok) << b.fault.line << ":" << b.fault.column << ": " << b.fault.what;
+        const std::string note = b.notes.texts.empty() ? ""
+                                                       : std::to_string(b.notes.texts[0].line) + ":" +
+                                                             std::to_string(b.notes.texts[0].column) + ": " +
+                                                             b.notes.texts[0].what;
+        EXPECT_EQ(note, c.note);
+        EXPECT_TRUE(b.notes.drawingLine);
         built.MojiCode = loaded.MojiCode;
         EXPECT_EQ(Difference(loaded, built), "");
     }
@@ -216,31 +223,62 @@ TEST(EntityStream, TextsComeBackUnitForUnit) {
     EXPECT_EQ(Difference(d, built), "");
 }
 
-// A text the command file's encoding cannot carry stops the build at that text; the same text is
-// fine in UTF-8, and an ANSI one that fits passes.
-TEST(EntityStream, TextsTheCommandFileCannotCarryAreRefused) {
+// A text the command file's encoding cannot carry is built as it stands, for the writer to write as
+// rewrite writes it, and noted where it stands with what became of it; the same text is fine in
+// UTF-8, and an ANSI one that fits passes without a note. Past the first texts noted, only their
+// number grows.
+TEST(EntityStream, TextsTheCommandFileCannotCarryAreNoted) {
     const std::string kLine = "{\"kind\":\"text\",\"type\":0,\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,\"text\":\"";
+    const std::string kUtf8Hint = "; --utf8 writes a UTF-8 command file, which carries ";
     struct Case {
         const char* text;
         bool utf8;
-        const char* fault;  // empty: built
+        std::u16string built;
+        std::string note;  // empty: none
     } const kCases[] = {
-        {"caf\xC3\xA9", false, "\"text\" holds U+00E9, which the ANSI code page cannot carry"},
-        {"caf\xC3\xA9", true, ""},
-        {"\xE5\x9B\xB3\xE9\x9D\xA2", false, ""},
-        {"a\\uD800", true, "\"text\" holds the lone surrogate U+D800, which UTF-8 cannot carry"},
-        {"a\\uD800", false,
-         "\"text\" holds the lone surrogate U+D800, which the ANSI code page cannot carry"},
+        {"caf\xC3\xA9", false, u"caf\u00e9",
+         "\"text\" holds U+00E9, which the ANSI code page cannot carry: written as \"?\", as rewrite writes "
+         "it" +
+             kUtf8Hint + "it"},
+        {"\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80", false, u"\u00e9t\u00e9 \U0001F600",
+         "\"text\" holds U+00E9 and 2 more characters that the ANSI code page cannot carry: written as "
+         "\"?\", as "
+         "rewrite writes them" +
+             kUtf8Hint + "them"},
+        {"caf\xC3\xA9", true, u"caf\u00e9", ""},
+        {"\xE5\x9B\xB3\xE9\x9D\xA2", false, u"\u56f3\u9762", ""},
+        {"a\\uD800", true, std::u16string(u"a\xD800"),
+         "\"text\" holds the lone surrogate U+D800, which UTF-8 cannot carry: written as U+FFFD, as rewrite "
+         "writes it"},
+        {"a\\uD800", false, std::u16string(u"a\xD800"),
+         "\"text\" holds the lone surrogate U+D800, which the ANSI code page cannot carry: written as \"?\", "
+         "as "
+         "rewrite writes it"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.text);
         TJGdata d;
-        const Built b = Build(kLine + c.text + "\"}\n", d, c.utf8);
-        EXPECT_EQ(b.ok, *c.fault == '\0');
-        EXPECT_EQ(b.fault.what, c.fault);
-        if (!b.ok) {
-            EXPECT_EQ(b.fault.column, kLine.size());
+        const Built b = Build(Closed(kLine + c.text + "\"}\n"), d, c.utf8);
+        ASSERT_TRUE(b.ok) << b.fault.what;
+        EXPECT_EQ(d.EntText[0].st, c.built);
+        EXPECT_EQ(b.notes.uncarried, c.note.empty() ? 0 : 1);
+        ASSERT_EQ(b.notes.texts.size(), c.note.empty() ? 0u : 1u);
+        if (!c.note.empty()) {
+            EXPECT_EQ(b.notes.texts[0].what, c.note);
+            EXPECT_EQ(b.notes.texts[0].line, 1);
+            EXPECT_EQ(b.notes.texts[0].column, kLine.size());
         }
+    }
+    std::string many;
+    for (size_t i = 0; i < StreamNotes::kMostTexts + 5; ++i) many += kLine + "caf\xC3\xA9\"}\n";
+    for (const size_t splitFrom : {SIZE_MAX, size_t{1}}) {
+        TJGdata d;
+        const Built b = Build(Closed(many), d, false, splitFrom);
+        ASSERT_TRUE(b.ok);
+        EXPECT_EQ(b.notes.uncarried, static_cast<int64_t>(StreamNotes::kMostTexts + 5));
+        ASSERT_EQ(b.notes.texts.size(), StreamNotes::kMostTexts);
+        for (size_t i = 0; i < b.notes.texts.size(); ++i)
+            EXPECT_EQ(b.notes.texts[i].line, static_cast<int64_t>(i + 1));
     }
 }
 
@@ -250,7 +288,7 @@ TEST(EntityStream, FieldsLeftOutAreThoseOfAFreshlyBuiltEntity) {
         "{\"kind\":\"drawing\",\"text_kinds\":[{\"width\":5,\"height\":6,\"spacing\":0.5,\"color\":7}]}\n";
     TJGdata built;
     const Built b = Build(
-        drawing +
+        Closed(drawing +
             "{\"kind\":\"line\",\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4}\n"
             "{\"kind\":\"circle\",\"cx\":1,\"cy\":2,\"r\":3}\n"
             "{\"kind\":\"arc\",\"cx\":1,\"cy\":2,\"r\":3,\"start\":4,\"end\":5,\"ratio\":6,\"tilt\":7}\n"
@@ -270,7 +308,7 @@ TEST(EntityStream, FieldsLeftOutAreThoseOfAFreshlyBuiltEntity) {
             "{\"kind\":\"solid\",\"form\":\"so\",\"cx\":1,\"cy\":2,\"r\":3,\"ratio\":1,\"tilt\":0,"
             "\"start\":4,\"span\":5,\"r2\":1}\n"
             "{\"kind\":\"solid\",\"form\":\"sg\",\"cx\":1,\"cy\":2,\"r\":3,\"ratio\":1,\"tilt\":0,"
-            "\"start\":4,\"span\":5,\"r2\":2}\n",
+            "\"start\":4,\"span\":5,\"r2\":2}\n"),
         built);
     ASSERT_TRUE(b.ok) << b.fault.line << ": " << b.fault.what;
     TJGdata fresh;
@@ -295,12 +333,13 @@ TEST(EntityStream, FieldsLeftOutAreThoseOfAFreshlyBuiltEntity) {
     // A free text size left out: 2 by 2, spacing 0, colour 1; for a dimension's label, the colour
     // is the dimension's.
     TJGdata free;
-    ASSERT_TRUE(Build("{\"kind\":\"text\",\"type\":0,\"size_kind\":0,\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,"
-                      "\"text\":\"t\"}\n"
-                      "{\"kind\":\"dim\",\"color\":6,\"line\":{\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0},"
-                      "\"label\":{\"size_kind\":0,\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,\"text\":\"1\"}}\n",
-                      free)
-                    .ok);
+    ASSERT_TRUE(
+        Build(Closed("{\"kind\":\"text\",\"type\":0,\"size_kind\":0,\"x1\":0,\"y1\":0,\"x2\":1,"
+                     "\"y2\":0,\"text\":\"t\"}\n"
+                     "{\"kind\":\"dim\",\"color\":6,\"line\":{\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0},"
+                     "\"label\":{\"size_kind\":0,\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,\"text\":\"1\"}}\n"),
+              free)
+            .ok);
     const TJwwEntText& t = free.EntText[0];
     EXPECT_EQ(t.mw, 2.0);
     EXPECT_EQ(t.mh, 2.0);
@@ -325,12 +364,74 @@ TEST(EntityStream, TheEncodingComesFromTheCallerThenTheDrawingLine) {
         {"{\"kind\":\"drawing\",\"encoding\":\"utf-16le\"}\n", std::nullopt, false},
         {"{\"kind\":\"drawing\",\"encoding\":\"utf-8\"}\n", false, false},
         {"{\"kind\":\"point\",\"x\":0,\"y\":0}\n", true, true},
+        {"", std::nullopt, false},
+        {"", true, true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.stream);
         TJGdata d;
-        ASSERT_TRUE(Build(c.stream, d, c.utf8).ok);
+        ASSERT_TRUE(Build(Closed(c.stream), d, c.utf8).ok);
         EXPECT_EQ(d.MojiCode, c.mojiCode);
+    }
+}
+
+// A stream is whole only when its last line that is not blank is the closing line, and no other
+// line is: read whole from text, in two halves, or as it comes from a file, a stream whose producer
+// stopped early (before its first line, between lines, within a line) is refused at the place where
+// it stops, and one with a line after its closing line at that line.
+TEST(EntityStream, OnlyAStreamThatEndsInItsClosingLineIsBuilt) {
+    const std::string drawing = "{\"kind\":\"drawing\",\"encoding\":\"utf-8\"}\n";
+    const std::string point = "{\"kind\":\"point\",\"x\":0,\"y\":0}\n";
+    const std::string end = "{\"kind\":\"end\"}\n";
+    const std::string stopped =
+        ": the stream stops before its closing line {\"kind\":\"end\"}: the program that wrote it "
+        "stopped early";
+    struct Case {
+        std::string stream;
+        std::string fault;  // empty: built
+    } const kCases[] = {
+        {drawing + point + end, ""},
+        {drawing + point + point + end + "\n \n", ""},
+        {end, ""},
+        {"", "1:1: the stream is empty: the program that wrote it stopped before its first line"},
+        {"\n\n", "2:1: the stream is empty: the program that wrote it stopped before its first line"},
+        {drawing, "2:1" + stopped},
+        {drawing + point + point, "4:1" + stopped},
+        {drawing + point + "\n", "4:1" + stopped},
+        {drawing + point + point.substr(0, 20),
+         "3:21: not JSON: unexpected end of input; expected '[', '{', or a literal; the stream breaks off "
+         "within this line: the program that wrote it stopped early"},
+        {drawing + point + end.substr(0, end.size() - 1), ""},
+        {drawing + end + point,
+         "3:1: a line after the closing line {\"kind\":\"end\"} of line 2, which must be the stream's "
+         "last"},
+        {end + "\n" + end,
+         "3:1: a line after the closing line {\"kind\":\"end\"} of line 1, which must be the stream's "
+         "last"},
+        {drawing + "{\"kind\":\"end\",\"entities\":0}\n", "2:26: the closing line has no field \"entities\""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.stream);
+        const auto text = [](const Built& b) {
+            return b.ok ? std::string()
+                        : std::to_string(b.fault.line) + ":" + std::to_string(b.fault.column) + ": " +
+                              b.fault.what;
+        };
+        for (const size_t splitFrom : {SIZE_MAX, size_t{1}}) {
+            TJGdata d;
+            EXPECT_EQ(text(Build(c.stream, d, std::nullopt, splitFrom)), c.fault)
+                << "split from " << splitFrom;
+        }
+        TempDir dir("m264-stream-");
+        const fs::path path = dir.path() / "stream.jsonl";
+        ASSERT_TRUE(WriteBytes(path, c.stream));
+        std::FILE* f = std::fopen(path.string().c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        TJGdata d;
+        Built b;
+        b.ok = BuildFromStream(f, d, std::nullopt, b.fault);
+        std::fclose(f);
+        EXPECT_EQ(text(b), c.fault) << "as it comes";
     }
 }
 
