@@ -75,11 +75,12 @@ constexpr char kUsage[] =
     "  jgdata run SELECTION [--utf8|--ansi] [the options of rewrite] -- PROGRAM [ARGS...]\n"
     "      Starts PROGRAM with ARGS (no shell), writes the entity stream of SELECTION to its\n"
     "      standard input while reading its standard output, and builds the command file from\n"
-    "      that output over SELECTION as build does, only when PROGRAM exits with status 0 and its\n"
-    "      output is a whole stream that build takes. Otherwise SELECTION stays as it was and\n"
-    "      jgdata says why: PROGRAM's exit status or signal, or the output's LINE:COLUMN and fault.\n"
-    "      PROGRAM's standard error is jgdata's. PROGRAM gets PYTHONUTF8=1 in its environment\n"
-    "      unless it is set already: Python then reads and writes the stream in UTF-8 everywhere.\n"
+    "      that output over SELECTION as build does, only when PROGRAM exits with status 0 and\n"
+    "      its output is a whole stream (to its closing line) that build takes. Otherwise\n"
+    "      SELECTION stays as it was and jgdata says why: PROGRAM's exit status or signal, or the\n"
+    "      output's LINE:COLUMN and fault. PROGRAM's standard error is jgdata's. PROGRAM gets\n"
+    "      PYTHONUTF8=1 in its environment unless it is set already: Python then reads and writes\n"
+    "      the stream in UTF-8 everywhere.\n"
     "  jgdata rewrite IN OUT [--hd] [--polylines] [--lgrp N] [--lay N] [--col N] [--ltp N] [--wid N]\n"
     "                        [--textcol N] [--mbs N] [--scol N]\n"
     "      Loads IN, queues every entity as commands with the attribute commands it needs, and\n"
@@ -315,7 +316,8 @@ int RunProgram(const std::vector<std::u16string>& args) {
     }
     TJGdata d;
     StreamFault fault;
-    const bool built = BuildFromStream(child.Output(), d, o.utf8, fault);
+    StreamNotes notes;
+    const bool built = BuildFromStream(child.Output(), d, o.utf8, fault, &notes);
     // The rest of a refused output is read all the same: a program cut off would end by a broken
     // pipe, and its status would then hide the fault.
     if (!built)
@@ -328,7 +330,9 @@ int RunProgram(const std::vector<std::u16string>& args) {
         return Fail("output of " + name + ", " + std::to_string(fault.line) + ":" + std::to_string(fault.column) +
                     ": " + fault.what + kept);
     if (!fedWhole) std::fprintf(stderr, "jgdata: note: %s did not read the whole stream\n", name.c_str());
-    return WriteCommands(d, o, files[0]);
+    if (const int status = WriteCommands(d, o, files[0]); status != 0) return status;
+    TellNotes(notes, d, stderr);
+    return 0;
 }
 
 int Render(const std::vector<std::u16string>& args) {

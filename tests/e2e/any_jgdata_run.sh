@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # `jgdata run SELECTION -- PROGRAM`, with e2e_filter as the program: a program that passes the
-# stream on writes rewrite's bytes over the selection (Japanese texts, UTF-8 texts CP932 lacks, the
-# options of rewrite); one that dies half-way, writes nothing, fails after a whole stream or is
-# killed leaves the selection byte for byte, with no other file beside it, a message that says why
-# and status 2; so does one that cannot be started. A program that writes 200 MB before it reads
+# stream on writes build's bytes over the selection, rewrite's where rewrite has the options
+# (Japanese texts, UTF-8 texts CP932 lacks, UTF-16 texts beyond CP932); one that dies half-way,
+# stops half-way with status 0, writes nothing, fails after a whole stream or is killed leaves the
+# selection byte for byte, with no other file beside it, a message that says why and status 2; so
+# does one that cannot be started. A program that writes 200 MB before it reads
 # its input, and one that reads none of it, hang nothing. Arguments reach the program as given (on
 # Windows through the command line CreateProcessW takes), its standard error is jgdata's, and it
 # finds PYTHONUTF8=1 in its environment unless that is set.
@@ -50,7 +51,7 @@ built() {
     shift 2
     [ "$rc" = 0 ] || fail "$name: exit status $rc: $(head -c 300 "$work/err")"
     rm -f "$work/want.txt"
-    jg entities "$drive$selection" | jg build - "$drive$work/want.txt" "$@" || fail "$name: build failed"
+    jg entities "$drive$selection" | jg build - "$drive$work/want.txt" "$@" 2>/dev/null || fail "$name: build failed"
     cmp -s "$work/want.txt" "$dir/JWC_TEMP.TXT" || fail "$name: run wrote other bytes than build"
     [ "$(ls -A "$dir")" = JWC_TEMP.TXT ] || fail "$name: the folder holds $(ls -A "$dir" | tr '\n' ' ')"
 }
@@ -75,10 +76,16 @@ in_case "$scripts/texts_cp932.txt"
 run_case --utf8 -- "$filter" pass
 [ "$(head -c 3 "$dir/JWC_TEMP.TXT" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "--utf8: no UTF-8 command file"
 
-# A UTF-16 selection with characters CP932 lacks: the command file in CP932 cannot carry them.
+# A UTF-16 selection with characters CP932 lacks: written as rewrite writes them, each noted with
+# its place and the hint --utf8; with --utf8 carried.
 in_case "$work/texts_utf16.txt"
 run_case -- "$filter" pass
-kept "UTF-16 beyond CP932" "$work/texts_utf16.txt" '^jgdata: output of .*e2e_filter.*, [0-9]+:[0-9]+: "text" holds U\+[0-9A-F]+, which the ANSI code page cannot carry; .* left as it was$'
+built "UTF-16 beyond CP932" "$work/texts_utf16.txt"
+rm -f "$work/rewrite.txt"
+jg rewrite "$drive$work/texts_utf16.txt" "$drive$work/rewrite.txt" || fail "rewrite"
+cmp -s "$work/rewrite.txt" "$dir/JWC_TEMP.TXT" || fail "UTF-16 beyond CP932: other bytes than rewrite"
+grep -q -E '^jgdata: [0-9]+:[0-9]+: "text" holds U\+[0-9A-F]+.* --utf8 ' "$work/err" ||
+    fail "UTF-16 beyond CP932: no note with the place and --utf8: $(head -c 300 "$work/err")"
 in_case "$work/texts_utf16.txt"
 run_case --utf8 -- "$filter" pass
 built "UTF-16 beyond CP932, --utf8" "$work/texts_utf16.txt" --utf8
@@ -87,6 +94,7 @@ built "UTF-16 beyond CP932, --utf8" "$work/texts_utf16.txt" --utf8
 if [ "${M264_CROSS:-0}" = 1 ]; then killed='ended abnormally \(status 0xC000013A\)'; else killed='was ended by signal 9 \(Killed\)'; fi
 failures=(
     "dies half-way|half 3|.*e2e_filter.* exited with status 3; .* left as it was$"
+    "stops half-way with status 0|half 0|output of .*e2e_filter.*, [0-9]+:1: the stream stops before its closing line .*; .* left as it was$"
     "writes nothing|nothing|output of .*e2e_filter.*, 1:1: the stream is empty"
     "fails after a whole stream|fail 4|.*e2e_filter.* exited with status 4; "
     "fails with status 255|fail 255|.*e2e_filter.* exited with status 255; "
@@ -139,21 +147,22 @@ in_case "$work/gen.txt"
 run_case -- "$filter" big 200
 built "a program that writes 200 MB first" "$work/gen.txt"
 
-# The arguments as given, through no shell; the program's standard error passed through.
+# The arguments as given, through no shell; the program's standard error passed through, before
+# jgdata's notes.
 args=("a b" "" 'say "hi"' 'C:\dir\' 'a\\"b' '\\' ' ' '*' '$HOME' '%PATH%' 'a&b|c' '日本語 の 図面' 'ｶﾅ')
 in_case "$scripts/texts_cp932.txt"
 run_case -- "$filter" args "${args[@]}"
 printf '%s\n' "${args[@]}" >"$work/want-args"
-cmp -s "$work/want-args" "$work/err" || fail "the arguments came as $(od -c "$work/err" | head -n 10)"
+head -n ${#args[@]} "$work/err" | cmp -s "$work/want-args" - || fail "the arguments came as $(od -c "$work/err" | head -n 10)"
 built "the program of the arguments" "$scripts/texts_cp932.txt"
 
 # PYTHONUTF8=1 unless set; a value of the user's stays.
 in_case "$scripts/texts_cp932.txt"
 run_case -- "$filter" env PYTHONUTF8
-[ "$(cat "$work/err")" = PYTHONUTF8=1 ] || fail "PYTHONUTF8: $(cat "$work/err")"
+[ "$(head -n 1 "$work/err")" = PYTHONUTF8=1 ] || fail "PYTHONUTF8: $(cat "$work/err")"
 in_case "$scripts/texts_cp932.txt"
 PYTHONUTF8=0 run_case -- "$filter" env PYTHONUTF8
-[ "$(cat "$work/err")" = PYTHONUTF8=0 ] || fail "PYTHONUTF8 set by the user: $(cat "$work/err")"
+[ "$(head -n 1 "$work/err")" = PYTHONUTF8=0 ] || fail "PYTHONUTF8 set by the user: $(cat "$work/err")"
 
 note "$cases runs of jgdata run checked"
 finish
