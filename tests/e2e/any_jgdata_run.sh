@@ -146,6 +146,15 @@ built "a program that reads no input" "$M264_SOURCE_DIR/examples/JWC_TEMP.TXT"
 in_case "$work/gen.txt"
 run_case -- "$filter" big 200
 built "a program that writes 200 MB first" "$work/gen.txt"
+# Natively, what jgdata holds meanwhile: the stores, never the output (64 MiB is far above them);
+# not under a sanitizer, whose own memory the figure would count.
+if [ "${M264_CROSS:-0}" != 1 ] && [ -x /usr/bin/time ] && [ -z "${ASAN_OPTIONS:-}${TSAN_OPTIONS:-}" ]; then
+    in_case "$work/gen.txt"
+    /usr/bin/time -f %M -o "$work/peak" "$JGDATA_BIN" run "$dir/JWC_TEMP.TXT" -- "$FILTER_BIN" big 200 2>/dev/null ||
+        fail "200 MB under /usr/bin/time"
+    [ "$(tail -n 1 "$work/peak")" -lt 65536 ] || fail "200 MB: jgdata's peak was $(tail -n 1 "$work/peak") KiB"
+    note "peak resident memory with 200 MB of output: $(tail -n 1 "$work/peak") KiB"
+fi
 
 # The arguments as given, through no shell; the program's standard error passed through, before
 # jgdata's notes.
