@@ -61,8 +61,7 @@ ChildProcess::~ChildProcess() {
     if (!process_ || process_->waited) return;
     try {
         Finish();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 bool ChildProcess::Start(const std::vector<std::u16string>& args,
@@ -82,7 +81,8 @@ bool ChildProcess::Start(const std::vector<std::u16string>& args,
 
         // With SIGCHLD ignored, which a parent may pass on, the system drops the child's status.
         struct sigaction child {};
-        if (sigaction(SIGCHLD, nullptr, &child) == 0 && child.sa_handler == SIG_IGN) std::signal(SIGCHLD, SIG_DFL);
+        if (sigaction(SIGCHLD, nullptr, &child) == 0 && child.sa_handler == SIG_IGN)
+            std::signal(SIGCHLD, SIG_DFL);
 
         int in[2], out[2];
         if (!MakePipe(in)) {
@@ -116,8 +116,14 @@ bool ChildProcess::Start(const std::vector<std::u16string>& args,
         }
         if (error != 0 || !input_ || !output_) {
             reason = std::strerror(error != 0 ? error : errno);
-            if (input_) std::fclose(input_); else CloseAll({in[1]});
-            if (output_) std::fclose(output_); else CloseAll({out[0]});
+            if (input_)
+                std::fclose(input_);
+            else
+                CloseAll({in[1]});
+            if (output_)
+                std::fclose(output_);
+            else
+                CloseAll({out[0]});
             input_ = output_ = nullptr;
             if (error == 0) waitpid(pid, nullptr, 0);
             return false;
@@ -142,15 +148,13 @@ void ChildProcess::FeedShielded(const std::function<void()>& write) {
     sigset_t pending;
     const timespec now{0, 0};
     if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE))
-        while (sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {
-        }
+        while (sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {}
 }
 
 ChildEnd ChildProcess::Wait() {
     int status = 0;
     pid_t got;
-    while ((got = waitpid(process_->pid, &status, 0)) < 0 && errno == EINTR) {
-    }
+    while ((got = waitpid(process_->pid, &status, 0)) < 0 && errno == EINTR) {}
     process_->waited = true;
     ChildEnd end;
     if (got < 0) return end;

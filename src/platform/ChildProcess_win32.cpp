@@ -17,9 +17,9 @@ namespace {
 
 std::string SystemMessage(DWORD error) {
     wchar_t* text = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::u16string message(reinterpret_cast<const char16_t*>(text ? text : L""), n);
     if (text) LocalFree(text);
     while (!message.empty() && (message.back() == u'\n' || message.back() == u'\r' || message.back() == u'.'))
@@ -38,7 +38,8 @@ bool MakePipe(HANDLE ends[2], int inherited) {
 }
 
 std::FILE* Stream(HANDLE h, bool write) {
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), (write ? _O_WRONLY : _O_RDONLY) | _O_BINARY);
+    const int fd =
+        _open_osfhandle(reinterpret_cast<intptr_t>(h), (write ? _O_WRONLY : _O_RDONLY) | _O_BINARY);
     if (fd < 0) {
         CloseHandle(h);
         return nullptr;
@@ -76,7 +77,8 @@ std::string ChildEnd::Describe() const {
     if (!exited && code == 0) return "ended, but how could not be learnt";
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%08lX", code);
-    return exited ? "exited with status " + std::to_string(code) : std::string("ended abnormally (status ") + hex + ")";
+    return exited ? "exited with status " + std::to_string(code)
+                  : std::string("ended abnormally (status ") + hex + ")";
 }
 
 ChildProcess::ChildProcess() = default;
@@ -85,8 +87,7 @@ ChildProcess::~ChildProcess() {
     if (!process_ || process_->waited) return;
     try {
         Finish();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 bool ChildProcess::Start(const std::vector<std::u16string>& args,
@@ -109,7 +110,8 @@ bool ChildProcess::Start(const std::vector<std::u16string>& args,
         // The child writes to this process's standard error through an inheritable copy of it.
         const HANDLE ownError = GetStdHandle(STD_ERROR_HANDLE);
         if (ownError && ownError != INVALID_HANDLE_VALUE)
-            DuplicateHandle(GetCurrentProcess(), ownError, GetCurrentProcess(), &err, 0, TRUE, DUPLICATE_SAME_ACCESS);
+            DuplicateHandle(GetCurrentProcess(), ownError, GetCurrentProcess(), &err, 0, TRUE,
+                            DUPLICATE_SAME_ACCESS);
         STARTUPINFOW si{};
         si.cb = sizeof si;
         si.dwFlags = STARTF_USESTDHANDLES;

@@ -321,14 +321,13 @@ int RunProgram(const std::vector<std::u16string>& args) {
     // The rest of a refused output is read all the same: a program cut off would end by a broken
     // pipe, and its status would then hide the fault.
     if (!built)
-        for (char rest[1 << 16]; std::fread(rest, 1, sizeof rest, child.Output()) > 0;) {
-        }
+        for (char rest[1 << 16]; std::fread(rest, 1, sizeof rest, child.Output()) > 0;) {}
     const platform::ChildEnd end = child.Finish();
     if (!end.Succeeded()) return Fail(name + " " + end.Describe() + kept);
     if (!built && fault.line == 0) return Fail("cannot read the output of " + name + kept);
     if (!built)
-        return Fail("output of " + name + ", " + std::to_string(fault.line) + ":" + std::to_string(fault.column) +
-                    ": " + fault.what + kept);
+        return Fail("output of " + name + ", " + std::to_string(fault.line) + ":" +
+                    std::to_string(fault.column) + ": " + fault.what + kept);
     if (!fedWhole) std::fprintf(stderr, "jgdata: note: %s did not read the whole stream\n", name.c_str());
     if (const int status = WriteCommands(d, o, files[0]); status != 0) return status;
     TellNotes(notes, d, stderr);

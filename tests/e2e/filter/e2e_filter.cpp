@@ -103,7 +103,9 @@ int Main(const std::vector<std::string>& args) {
         Write(ReadAll(stdin));
         return 0;
     }
-    std::fputs("usage: e2e_filter pass|half STATUS|nothing|fail STATUS|kill|big MB|ignore FILE|env NAME|args ...\n", stderr);
+    std::fputs(
+        "usage: e2e_filter pass|half STATUS|nothing|fail STATUS|kill|big MB|ignore FILE|env NAME|args ...\n",
+        stderr);
     return 64;
 }
 
