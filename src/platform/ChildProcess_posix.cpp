@@ -105,32 +105,24 @@ bool ChildProcess::Start(const std::vector<std::u16string>& args,
         sigemptyset(&none);
         posix_spawnattr_setsigmask(&attributes, &none);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-        pid_t pid = -1;
-        const int error = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+        auto process = std::make_unique<Process>();
+        const int error =
+            posix_spawnp(&process->pid, argv[0], &actions, &attributes, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
         CloseAll({in[0], out[1]});
-        if (error == 0) {
-            input_ = fdopen(in[1], "wb");
-            output_ = fdopen(out[0], "rb");
-        }
-        if (error != 0 || !input_ || !output_) {
-            reason = std::strerror(error != 0 ? error : errno);
-            if (input_)
-                std::fclose(input_);
-            else
-                CloseAll({in[1]});
-            if (output_)
-                std::fclose(output_);
-            else
-                CloseAll({out[0]});
-            input_ = output_ = nullptr;
-            if (error == 0) waitpid(pid, nullptr, 0);
+        if (error != 0) {
+            reason = std::strerror(error);
+            CloseAll({in[1], out[0]});
             return false;
         }
-        process_ = std::make_unique<Process>();
-        process_->pid = pid;
-        return true;
+        process_ = std::move(process);
+        if (!(input_ = fdopen(in[1], "wb"))) close(in[1]);
+        if (!(output_ = fdopen(out[0], "rb"))) close(out[0]);
+        if (input_ && output_) return true;
+        reason = "cannot open its pipes";
+        Finish();
+        return false;
     } catch (const std::bad_alloc&) {
         reason = "out of memory";
         return false;

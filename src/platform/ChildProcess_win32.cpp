@@ -119,6 +119,7 @@ bool ChildProcess::Start(const std::vector<std::u16string>& args,
         si.hStdOutput = out[1];
         si.hStdError = err;
         PROCESS_INFORMATION pi{};
+        auto process = std::make_unique<Process>();
         const BOOL started =
             CreateProcessW(nullptr, reinterpret_cast<wchar_t*>(line.data()), nullptr, nullptr, TRUE,
                            CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &si, &pi);
@@ -133,8 +134,8 @@ bool ChildProcess::Start(const std::vector<std::u16string>& args,
             return false;
         }
         CloseHandle(pi.hThread);
-        process_ = std::make_unique<Process>();
-        process_->handle = pi.hProcess;
+        process->handle = pi.hProcess;
+        process_ = std::move(process);
         input_ = Stream(in[1], true);
         output_ = Stream(out[0], false);
         if (!input_ || !output_) {
