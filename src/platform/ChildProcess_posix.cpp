@@ -16,9 +16,9 @@ extern char** environ;
 namespace platform {
 namespace {
 
-// A pipe's end above the standard descriptors, closed in every child but where it is placed: a
-// process started with one of them closed would otherwise get a pipe there, which placing it as
-// the child's standard input or output would leave marked to close.
+// A pipe's end moved above the standard descriptors. In a process started with one of them closed
+// a pipe could land there, and placing it as the child's standard input or output would then be a
+// copy onto itself, which keeps its mark to close when the child starts.
 int HighEnd(int fd) {
     if (fd > 2 || fd < 0) return fd;
     const int high = fcntl(fd, F_DUPFD_CLOEXEC, 3);
