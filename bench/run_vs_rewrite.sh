@@ -32,13 +32,13 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 
 # measure NAME COMMAND...: one run of COMMAND on a fresh copy of the selection, $work/copy.txt; wall
 # time by the clock around it, CPU time (user + system, the children's included) and peak memory
-# of jgdata by /usr/bin/time.
+# of jgdata by /usr/bin/time; its notes (blocks not written) are dropped.
 measure() {
     local name=$1 t0 t1
     shift
     cp "$selection" "$work/copy.txt"
     t0=$(now)
-    /usr/bin/time -f '%U %S %M' -o "$work/time.txt" "$@"
+    /usr/bin/time -f '%U %S %M' -o "$work/time.txt" "$@" 2>/dev/null
     t1=$(now)
     echo $((t1 - t0)) >>"$work/$name.ns"
     awk '{ print ($1 + $2) * 1000 }' "$work/time.txt" >>"$work/$name.cpu"
