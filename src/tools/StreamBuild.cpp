@@ -592,36 +592,49 @@ private:
 };
 
 // The entities of each kind that lines announce by their first fields, as entities writes them
-// ({"kind":"line", ...; {"kind":"solid","points":2, ...): only a guess of the room to set aside,
-// so a line of another shape counts nothing.
+// ({"kind":"line", ...; {"kind":"solid","points":2, ...), compact or spaced as Python's json.dumps
+// spaces them ({"kind": "solid", "points": 2, ...): only a guess of the room to set aside, so a line
+// of another shape counts nothing.
 struct KindCounts {
     size_t n[ykSolidG + 1] = {};
     size_t all = 0;
 };
 
+// Takes `token` off the front of s, after blanks.
+bool Take(std::string_view& s, std::string_view token) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    if (s.substr(0, token.size()) != token) return false;
+    s.remove_prefix(token.size());
+    return true;
+}
+
+// Takes the member "name": off the front of s.
+bool TakeKey(std::string_view& s, std::string_view name) {
+    return Take(s, "\"" + std::string(name) + "\"") && Take(s, ":");
+}
+
 KindCounts CountKinds(std::string_view text) {
-    constexpr std::string_view kLead = "{\"kind\":\"";
     KindCounts c;
     while (!text.empty()) {
         const size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (line.substr(0, kLead.size()) != kLead) continue;
-        line.remove_prefix(kLead.size());
+        if (!Take(line, "{") || !TakeKey(line, fields::kStreamKind) || !Take(line, "\"")) continue;
         const std::string_view name = line.substr(0, line.find('"'));
-        const std::string_view rest = line.substr(std::min(line.size(), name.size() + 2));
+        std::string_view rest = line.substr(std::min(line.size(), name.size() + 1));
+        const bool more = Take(rest, ",");
         int32_t kind = ykNone;
         ForEachEntityKind([&](auto k) {
             constexpr int32_t K = decltype(k)::value;
             if (kind != ykNone || kEntityArrayOf<K>.stream != name) return;
             if constexpr (stream::HasCorners(K)) {
-                static const std::string corners =
-                    "\"" + std::string(fields::kStreamCorners) + "\":" + Number(stream::CornersOf(K));
-                if (rest.substr(0, corners.size()) == corners) kind = K;
+                static const std::string corners = Number(stream::CornersOf(K));
+                std::string_view r = rest;
+                if (more && TakeKey(r, fields::kStreamCorners) && Take(r, corners)) kind = K;
             } else if constexpr (stream::IsCurvedSolid(K)) {
-                static const std::string form =
-                    "\"" + std::string(fields::kStreamForm) + "\":\"" + std::string(stream::FormOf(K)) + "\"";
-                if (rest.substr(0, form.size()) == form) kind = K;
+                static const std::string form = "\"" + std::string(stream::FormOf(K)) + "\"";
+                std::string_view r = rest;
+                if (more && TakeKey(r, fields::kStreamForm) && Take(r, form)) kind = K;
             } else {
                 kind = K;
             }

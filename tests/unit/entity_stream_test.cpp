@@ -17,6 +17,7 @@
 #include "JsonOut.h"
 #include "JwwGaibu.h"
 #include "Platform.h"
+#include "PythonSpacing.h"
 #include "SameStore.h"
 #include "Seams.h"
 #include "StreamBuild.h"
@@ -435,7 +436,8 @@ TEST(EntityStream, OnlyAStreamThatEndsInItsClosingLineIsBuilt) {
     }
 }
 
-// The plain route reads exactly what the parser reads, and takes the lines entities writes.
+// The plain route reads exactly what the parser reads, and takes the lines entities writes, compact
+// or spaced as Python's json.dumps spaces them.
 TEST(JsonLine, ThePlainRouteReadsWhatTheParserReads) {
     TJGdata d;
     ASSERT_TRUE(d.OpenTempFile(Fixture("writer/roundtrip.txt")));
@@ -447,6 +449,8 @@ TEST(JsonLine, ThePlainRouteReadsWhatTheParserReads) {
         at = end + 1;
     }
     const size_t written = lines.size();
+    // The same lines as Python's json.dumps spaces them.
+    for (size_t i = 0; i < written; ++i) lines.push_back(PythonSpaced(lines[i]));
     for (const char* more : {
              " { \"a\" : -0 , \"b\":{ } ,\"c\":{\"d\":1e5,\"e\":-1.5E-3}\t}\r",
              "{\"n\":123456789012345678,\"m\":-123456789012345678,\"f\":0.1,\"g\":-0.0,\"h\":5e-324}",
@@ -475,9 +479,9 @@ TEST(JsonLine, ThePlainRouteReadsWhatTheParserReads) {
             continue;
         }
         plainLines += plain.TookPlainRoute() ? 1 : 0;
-        if (i < written) {
+        if (i < 2 * written) {
             // The drawing line holds arrays; a text with a character JSON escapes needs the parser.
-            EXPECT_EQ(plain.TookPlainRoute(), i > 0 && lines[i].find('\\') == std::string::npos);
+            EXPECT_EQ(plain.TookPlainRoute(), i % written > 0 && lines[i].find('\\') == std::string::npos);
         }
         ASSERT_EQ(plain.Values(), parser.Values());
         for (uint32_t v = 0; v < plain.Values(); ++v) {
@@ -499,7 +503,7 @@ TEST(JsonLine, ThePlainRouteReadsWhatTheParserReads) {
             }
         }
     }
-    EXPECT_GE(plainLines, written - 1);
+    EXPECT_GE(plainLines, 2 * (written - 1));
 }
 
 }  // namespace
