@@ -108,6 +108,10 @@ const Layout& LayoutOf(bool inDimension) {
     return layouts[inDimension ? 1 : 0];
 }
 
+// The leaves of an entity's attributes that place it: its layer group and layer.
+const int kGroupLeaf = LeafOf<TJwwEntAttr>(&TJwwEntAttr::LGrp, false);
+const int kLayerLeaf = LeafOf<TJwwEntAttr>(&TJwwEntAttr::Lay, false);
+
 // What a message calls an object of kind K.
 template <int32_t K>
 std::string KindName() {
@@ -330,6 +334,12 @@ private:
             while (took < leaves && layout.names[took] != key) ++took;
             if (took == leaves) {
                 if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
+                if (inDimension && (key == LayoutOf<TJwwEntAttr>(false).names[kGroupLeaf] ||
+                                    key == LayoutOf<TJwwEntAttr>(false).names[kLayerLeaf]))
+                    return Fail(v, Quoted(key) + " of a " + std::string(what) +
+                                       " does nothing: a dimension lies on its own layer group and layer; set "
+                                       "the dim's " +
+                                       Quoted(key));
                 return Fail(v, std::string(what) + " has no field " + Quoted(key));
             }
             guess = took + 1;
@@ -383,6 +393,28 @@ private:
         if (!(held & Bit(colour[in]))) t.att.Col = k.mc;
     }
 
+    // A text of a kind of 1-10 takes its size, spacing and colour from the drawing's entry: a line
+    // that gives one of them would see it do nothing, and is refused.
+    bool NoKindStyle(const TJwwEntText& t, Leaves held, const uint32_t (&values)[kMostLeaves], bool inDimension) {
+        if (!rules::NamedTextKind(t.cn)) return true;
+        const int in = inDimension ? 1 : 0;
+        static const int leaves[2][4] = {
+            {LeafOf<TJwwEntText>(&TJwwEntText::mw, false), LeafOf<TJwwEntText>(&TJwwEntText::mh, false),
+             LeafOf<TJwwEntText>(&TJwwEntText::md, false), LeafOf<TJwwEntText>(&TJwwEntAttr::Col, false)},
+            {LeafOf<TJwwEntText>(&TJwwEntText::mw, true), LeafOf<TJwwEntText>(&TJwwEntText::mh, true),
+             LeafOf<TJwwEntText>(&TJwwEntText::md, true), LeafOf<TJwwEntText>(&TJwwEntAttr::Col, true)}};
+        for (const int leaf : leaves[in]) {
+            if (!(held & Bit(leaf))) continue;
+            const std::string kind = Number(t.cn);
+            return Fail(values[leaf], Quoted(LayoutOf<TJwwEntText>(inDimension).names[static_cast<size_t>(leaf)]) +
+                                          " does nothing under \"size_kind\" " + kind +
+                                          ", whose size, spacing and colour are the drawing line's \"text_kinds\" "
+                                          "entry " +
+                                          kind + ": leave it out, or set \"size_kind\": 0 for a free size");
+        }
+        return true;
+    }
+
     // The string and font of a text, which the command file carries.
     void TextCarried(const TJwwEntText& t, uint32_t object, Leaves held,
                       const uint32_t (&values)[kMostLeaves], bool inDimension) {
@@ -414,6 +446,7 @@ private:
             !Complete<T>(0, false, what, held))
             return false;
         if constexpr (K == ykText) {
+            if (!NoKindStyle(r, held, values, false)) return false;
             Style(r, held, false, stream::kFreshFreeSize.mc);
             TextCarried(r, 0, held, values, false);
         }
@@ -447,6 +480,7 @@ private:
             return false;
         if (r.txt.no != stream::kDimensionTextKind)
             return Fail(inner[type], "\"type\" of a dim label must be " + Number(stream::kDimensionTextKind));
+        if (!NoKindStyle(r.txt, held, inner, true)) return false;
         Style(r.txt, held, true, r.att.Col);
         TextCarried(r.txt, values[label], held, inner, true);
         return true;

@@ -17,6 +17,7 @@
 #include "JsonOut.h"
 #include "JwwGaibu.h"
 #include "Platform.h"
+#include "Rules.h"
 #include "PythonSpacing.h"
 #include "SameStore.h"
 #include "Seams.h"
@@ -87,7 +88,7 @@ TEST(EntityStream, EveryFixtureBuildsTheStoreItWasLoadedAs) {
         {"reader/utf8_bad_bytes.txt", ""},
         // A text of a lone surrogate, which no command file can carry.
         {"jgdata/dump_utf16.txt",
-         "2:228: \"text\" holds the lone surrogate U+D800 and 1 more character that UTF-8 cannot carry: "
+         "2:175: \"text\" holds the lone surrogate U+D800 and 1 more character that UTF-8 cannot carry: "
          "written as U+FFFD, as rewrite writes them"},
     };
     for (const Case& c : kCases) {
@@ -208,7 +209,7 @@ TEST(EntityStream, TextsComeBackUnitForUnit) {
     d.MojiCode = true;
     for (const std::u16string& t : kWritable) {
         TJwwEntText text;
-        text.cn = 1;
+        text.cn = 0;  // a free size: the text's own style travels with it
         text.x2 = 1;
         text.st = t;
         text.fo = t;
@@ -280,6 +281,70 @@ TEST(EntityStream, TextsTheCommandFileCannotCarryAreNoted) {
         ASSERT_EQ(b.notes.texts.size(), StreamNotes::kMostTexts);
         for (size_t i = 0; i < b.notes.texts.size(); ++i)
             EXPECT_EQ(b.notes.texts[i].line, static_cast<int64_t>(i + 1));
+    }
+}
+
+// A field that could not reach the command file is not offered: entities leaves out the size,
+// spacing and colour of a text of a kind of 1-10, which the kind gives, and the layer group and layer
+// of a dimension's line and label, which are the dimension's; build refuses them, saying what to set.
+TEST(EntityStream, FieldsThatWouldDoNothingAreLeftOutAndRefused) {
+    TJGdata d;
+    d.Mojisyu[5] = {4, 5, 0.5, 3};
+    d.A_Text(0, 0, 0, 1, 0, u"named");
+    d.EntText[0].cn = 5;
+    rules::SizeFromKind(d.EntText[0], d, {});
+    d.A_Text(0, 0, 0, 1, 0, u"free");
+    d.EntText[1].cn = 0;
+    d.A_Dim(0, 0, 1, 0, 0, 0, 1, 0, u"1");
+    const std::string stream = StreamOf(d);
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < stream.size();) {
+        const size_t end = stream.find('\n', at);
+        lines.push_back(stream.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 5u);
+    for (const char* style : {"\"char_width\"", "\"char_height\"", "\"spacing\"", "\"color\""}) {
+        EXPECT_EQ(lines[1].find(style), std::string::npos) << lines[1];
+        EXPECT_NE(lines[2].find(style), std::string::npos) << lines[2];
+    }
+    const size_t line = lines[3].find("\"line\":");
+    ASSERT_NE(line, std::string::npos);
+    EXPECT_EQ(lines[3].find("\"group\"", line), std::string::npos) << lines[3];
+    EXPECT_EQ(lines[3].find("\"layer\"", line), std::string::npos) << lines[3];
+    TJGdata back;
+    ASSERT_TRUE(Build(stream, back).ok);
+    EXPECT_EQ(Difference(d, back), "");
+
+    const std::string text = "{\"kind\":\"text\",\"type\":0,\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,\"text\":\"a\"";
+    const std::string dimLine = "\"line\":{\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0";
+    const std::string label = "\"label\":{\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,\"text\":\"1\"";
+    const std::string kindGives = ", whose size, spacing and colour are the drawing line's \"text_kinds\" entry ";
+    const std::string freeSize = ": leave it out, or set \"size_kind\": 0 for a free size";
+    struct Case {
+        std::string line;
+        std::string fault;
+    } const kCases[] = {
+        {text + ",\"size_kind\":5,\"char_width\":3}", "1:91: \"char_width\" does nothing under \"size_kind\" 5" +
+                                                           kindGives + "5" + freeSize},
+        {text + ",\"color\":4}", "1:72: \"color\" does nothing under \"size_kind\" 1" + kindGives + "1" + freeSize},
+        {text + ",\"size_kind\":0,\"char_width\":3,\"color\":4}", ""},
+        {text + ",\"size_kind\":11,\"spacing\":3}", ""},
+        {"{\"kind\":\"dim\"," + dimLine + ",\"group\":2}," + label + "}}",
+         "1:59: \"group\" of a dim line does nothing: a dimension lies on its own layer group and layer; set the "
+         "dim's \"group\""},
+        {"{\"kind\":\"dim\"," + dimLine + "}," + label + ",\"layer\":2}}",
+         "1:108: \"layer\" of a dim label does nothing: a dimension lies on its own layer group and layer; set the "
+         "dim's \"layer\""},
+        {"{\"kind\":\"dim\"," + dimLine + "}," + label + ",\"size_kind\":2,\"spacing\":1}}",
+         "1:124: \"spacing\" does nothing under \"size_kind\" 2" + kindGives + "2" + freeSize},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.line);
+        TJGdata built;
+        const Built b = Build(Closed(c.line + "\n"), built);
+        EXPECT_EQ(b.ok ? "" : std::to_string(b.fault.line) + ":" + std::to_string(b.fault.column) + ": " + b.fault.what,
+                  c.fault);
     }
 }
 
