@@ -123,6 +123,32 @@ std::string KindName() {
         return std::string(kEntityArrayOf<K>.stream);
 }
 
+// What a line that is no JSON most likely came from, by the ways scripts go wrong, and the fix; empty
+// when nothing points to one. `fault` is the parser's, at byte `column` from 1.
+std::string Hint(std::string_view line, std::string_view fault, size_t column) {
+    size_t first = 0;
+    while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
+    const std::string_view from = line.substr(first);
+    const std::string_view at = line.substr(std::min(line.size(), column > 0 ? column - 1 : 0));
+    if (line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF") ||
+        line.find('\0') != std::string_view::npos)
+        return "; the stream is UTF-16 (Windows PowerShell 5.1 writes its pipes and > so): write it as UTF-8";
+    if (fault.find("UTF-8") != std::string_view::npos)
+        return "; the stream is not UTF-8: Python on Windows writes a pipe in the ANSI code page unless "
+               "PYTHONUTF8=1 is set (jgdata run sets it)";
+    if (at.starts_with("NaN") || at.starts_with("Infinity") || at.starts_with("-Infinity"))
+        return "; NaN and Infinity are no JSON numbers, and no drawing holds one: find the computation that "
+               "made it (Python's json.dumps(e, allow_nan=False) stops there)";
+    if (from.size() > 1 && from[0] == '{' && from.find_first_not_of(" \t", 1) != std::string_view::npos &&
+        from[from.find_first_not_of(" \t", 1)] == '\'')
+        return "; this is a Python dict as print(e) writes it: print json.dumps(e) instead";
+    if (from == "{" || from == "[" || from.starts_with("\"") || from.starts_with("}") ||
+        from.starts_with("]"))
+        return "; a stream holds one object a line (JSON Lines): write each object without indent "
+               "(json.dumps(e) without indent=, jq -c)";
+    return {};
+}
+
 // A line after the closing line of line `closing`: the stream was put together wrongly.
 std::string AfterClosing(int64_t closing) {
     return "a line after the closing line " + std::string(stream::kClosingLine) + " of line " +
@@ -152,7 +178,7 @@ public:
             return false;
         }
         if (!j_.Parse(text)) {
-            fault = {line_, j_.FaultColumn(), j_.Fault()};
+            fault = {line_, j_.FaultColumn(), j_.Fault() + Hint(text, j_.Fault(), j_.FaultColumn())};
             return false;
         }
         if (j_.At(0).type != Type::Object) return Fail(0, "a line must be a JSON object");
@@ -162,7 +188,12 @@ public:
         const std::string_view name = j_.At(*kind).text;
         if (name == stream::kEndKind) return Closing(*kind);
         if (name == stream::kDrawingKind) {
+            if (drawingLine_ > 0)
+                return Fail(*kind, "a second drawing line (the first is line " + Number(drawingLine_) +
+                                       "): a stream holds one; a script that writes a drawing line of its own "
+                                       "passes on none from its input");
             if (!first) return Fail(*kind, "the drawing line must come before every entity");
+            drawingLine_ = line_;
             return Drawing();
         }
         if (!decided_) Decide(false);
@@ -616,6 +647,7 @@ private:
     JsonLine j_;
     int64_t line_ = 0;
     int64_t firstLine_ = 0;
+    int64_t drawingLine_ = 0;
     int64_t endLine_ = 0;
     bool ended_ = false;
     bool started_ = false;
