@@ -189,9 +189,10 @@ public:
         if (name == stream::kEndKind) return Closing(*kind);
         if (name == stream::kDrawingKind) {
             if (drawingLine_ > 0)
-                return Fail(*kind, "a second drawing line (the first is line " + Number(drawingLine_) +
-                                       "): a stream holds one; a script that writes a drawing line of its own "
-                                       "passes on none from its input");
+                return Fail(*kind,
+                            "a second drawing line (the first is line " + Number(drawingLine_) +
+                                "): a stream holds one; a script that writes a drawing line of its own "
+                                "passes on none from its input");
             if (!first) return Fail(*kind, "the drawing line must come before every entity");
             drawingLine_ = line_;
             return Drawing();
@@ -367,10 +368,11 @@ private:
                 if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
                 if (inDimension && (key == LayoutOf<TJwwEntAttr>(false).names[kGroupLeaf] ||
                                     key == LayoutOf<TJwwEntAttr>(false).names[kLayerLeaf]))
-                    return Fail(v, Quoted(key) + " of a " + std::string(what) +
-                                       " does nothing: a dimension lies on its own layer group and layer; set "
-                                       "the dim's " +
-                                       Quoted(key));
+                    return Fail(v,
+                                Quoted(key) + " of a " + std::string(what) +
+                                    " does nothing: a dimension lies on its own layer group and layer; set "
+                                    "the dim's " +
+                                    Quoted(key));
                 return Fail(v, std::string(what) + " has no field " + Quoted(key));
             }
             guess = took + 1;
@@ -426,7 +428,8 @@ private:
 
     // A text of a kind of 1-10 takes its size, spacing and colour from the drawing's entry: a line
     // that gives one of them would see it do nothing, and is refused.
-    bool NoKindStyle(const TJwwEntText& t, Leaves held, const uint32_t (&values)[kMostLeaves], bool inDimension) {
+    bool NoKindStyle(const TJwwEntText& t, Leaves held, const uint32_t (&values)[kMostLeaves],
+                     bool inDimension) {
         if (!rules::NamedTextKind(t.cn)) return true;
         const int in = inDimension ? 1 : 0;
         static const int leaves[2][4] = {
@@ -437,11 +440,12 @@ private:
         for (const int leaf : leaves[in]) {
             if (!(held & Bit(leaf))) continue;
             const std::string kind = Number(t.cn);
-            return Fail(values[leaf], Quoted(LayoutOf<TJwwEntText>(inDimension).names[static_cast<size_t>(leaf)]) +
-                                          " does nothing under \"size_kind\" " + kind +
-                                          ", whose size, spacing and colour are the drawing line's \"text_kinds\" "
-                                          "entry " +
-                                          kind + ": leave it out, or set \"size_kind\": 0 for a free size");
+            return Fail(values[leaf],
+                        Quoted(LayoutOf<TJwwEntText>(inDimension).names[static_cast<size_t>(leaf)]) +
+                            " does nothing under \"size_kind\" " + kind +
+                            ", whose size, spacing and colour are the drawing line's \"text_kinds\" "
+                            "entry " +
+                            kind + ": leave it out, or set \"size_kind\": 0 for a free size");
         }
         return true;
     }

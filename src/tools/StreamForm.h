@@ -191,8 +191,8 @@ constexpr bool Hidden(const Field& f, bool inDimension) {
 // those of the drawing's entry, whatever the text holds, so a line carries none of them.
 template <class Field>
 constexpr bool KindStyle(const Field& f) {
-    return Describes(f, &TJwwEntText::mw) || Describes(f, &TJwwEntText::mh) || Describes(f, &TJwwEntText::md) ||
-           Describes(f, &TJwwEntAttr::Col);
+    return Describes(f, &TJwwEntText::mw) || Describes(f, &TJwwEntText::mh) ||
+           Describes(f, &TJwwEntText::md) || Describes(f, &TJwwEntAttr::Col);
 }
 
 }  // namespace stream
