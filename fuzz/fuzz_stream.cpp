@@ -6,7 +6,10 @@
 //    gives: the same fault, or the same store and the same notes.
 // 3. Every line is read alike by the plain route and the parser alone (JsonLine): the same verdict
 //    and fault, or the same values.
-// 4. A built store keeps the store's invariants, and its own stream builds it again.
+// 4. A built store keeps the store's invariants, and its own stream builds it again; so does that
+//    stream spaced as Python's json.dumps spaces it, whose lines the plain route takes wherever it
+//    takes the compact ones, reading the same values (3).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +22,7 @@
 #include "JsonLine.h"
 #include "JsonOut.h"
 #include "JwwGaibu.h"
+#include "PythonSpacing.h"
 #include "SameStore.h"
 #include "Scratch.h"
 #include "Seams.h"
@@ -176,6 +180,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::fprintf(stderr, "differs at %s\n", d.c_str());
             Fail("the built store's own stream builds another store");
         }
+        std::string spaced;
+        JsonLine compact, python;
+        for (std::string_view rest = written; !rest.empty();) {
+            const std::string_view line = rest.substr(0, rest.find('\n'));
+            rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+            const std::string s = PythonSpaced(line);
+            if (compact.Parse(line) && python.Parse(s) && compact.TookPlainRoute() && !python.TookPlainRoute())
+                Fail("the plain route leaves a spaced line that it takes compact");
+            spaced += s + "\n";
+        }
+        CheckLines(spaced);
+        TJGdata fromSpaced;
+        if (!Build(spaced, fromSpaced, SIZE_MAX).ok) Fail("the spaced stream is refused");
+        fromSpaced.EntSunLine = whole.EntSunLine;
+        if (!StoreDifference(whole, fromSpaced).empty()) Fail("the spaced stream builds another store");
     }
     std::error_code ec;
     std::filesystem::remove(g_stream, ec);

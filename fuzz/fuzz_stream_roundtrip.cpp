@@ -1,7 +1,8 @@
 // The entity stream carries any selection file whole: arbitrary bytes are loaded as a selection
 // file (store A), A is written as the stream that `jgdata entities` writes, and the stream is built
 // into store B as `jgdata build` builds it. B must be A, and the command file of B must be the
-// command file of A, byte for byte, for the bulk output plain and with polylines and replacements.
+// command file of A, byte for byte, for the bulk output plain and with polylines and replacements;
+// A as the stream carries it, that is (AsTheStreamCarriesIt).
 // A text of A that the command file's encoding cannot carry is written as rewrite writes it ("?" in
 // the ANSI code page) and noted; the build notes such texts exactly when A holds one among those a
 // command carries.
@@ -16,6 +17,7 @@
 #include "JsonOut.h"
 #include "JwwGaibu.h"
 #include "Platform.h"
+#include "Rules.h"
 #include "SameStore.h"
 #include "Scratch.h"
 #include "StreamBuild.h"
@@ -44,6 +46,25 @@ std::string StreamOf(const TJGdata& d, text::Encoding encoding) {
     }
     std::fclose(f);
     return ReadBytes(g_stream).value_or("");
+}
+
+// What the stream leaves out of A because it cannot reach a command file: a text of a kind of 1-10
+// takes its size, spacing and colour from the drawing's entry, and a dimension's line and label lie
+// on the dimension's layer. They differ from the stored ones only where the selection file sets its
+// text kinds after its texts, which the CAD program never writes (robustness.md).
+void AsTheStreamCarriesIt(TJGdata& a) {
+    const auto style = [&a](TJwwEntText& t) {
+        if (rules::NamedTextKind(t.cn)) rules::SizeFromKind(t, a, {});
+    };
+    for (int32_t i = 0; i < a.EntTextN; ++i) style(a.EntText[static_cast<size_t>(i)]);
+    for (int32_t i = 0; i < a.EntDimN; ++i) {
+        TJwwEntDim& e = a.EntDim[static_cast<size_t>(i)];
+        style(e.txt);
+        for (TJwwEntAttr* part : {&e.lin.att, &e.txt.att}) {
+            part->LGrp = e.att.LGrp;
+            part->Lay = e.att.Lay;
+        }
+    }
 }
 
 // Whether one of the texts that commands carry (a text's string and font, a dimension's, the
@@ -100,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!a.OpenTempFile(g_in.u16string())) Fail("the selection file did not load");
     size_t mark = 0;
     const std::string stream = StreamOf(a, text::EncodingOfMark(bytes, mark));
+    AsTheStreamCarriesIt(a);
     TJGdata b;
     StreamFault fault;
     StreamNotes notes;

@@ -108,6 +108,10 @@ const Layout& LayoutOf(bool inDimension) {
     return layouts[inDimension ? 1 : 0];
 }
 
+// The leaves of an entity's attributes that place it: its layer group and layer.
+const int kGroupLeaf = LeafOf<TJwwEntAttr>(&TJwwEntAttr::LGrp, false);
+const int kLayerLeaf = LeafOf<TJwwEntAttr>(&TJwwEntAttr::Lay, false);
+
 // What a message calls an object of kind K.
 template <int32_t K>
 std::string KindName() {
@@ -117,6 +121,32 @@ std::string KindName() {
         return std::string(stream::FormOf(K)) + " solid";
     else
         return std::string(kEntityArrayOf<K>.stream);
+}
+
+// What a line that is no JSON most likely came from, by the ways scripts go wrong, and the fix; empty
+// when nothing points to one. `fault` is the parser's, at byte `column` from 1.
+std::string Hint(std::string_view line, std::string_view fault, size_t column) {
+    size_t first = 0;
+    while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
+    const std::string_view from = line.substr(first);
+    const std::string_view at = line.substr(std::min(line.size(), column > 0 ? column - 1 : 0));
+    if (line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF") ||
+        line.find('\0') != std::string_view::npos)
+        return "; the stream is UTF-16 (Windows PowerShell 5.1 writes its pipes and > so): write it as UTF-8";
+    if (fault.find("UTF-8") != std::string_view::npos)
+        return "; the stream is not UTF-8: Python on Windows writes a pipe in the ANSI code page unless "
+               "PYTHONUTF8=1 is set (jgdata run sets it)";
+    if (at.starts_with("NaN") || at.starts_with("Infinity") || at.starts_with("-Infinity"))
+        return "; NaN and Infinity are no JSON numbers, and no drawing holds one: find the computation that "
+               "made it (Python's json.dumps(e, allow_nan=False) stops there)";
+    if (from.size() > 1 && from[0] == '{' && from.find_first_not_of(" \t", 1) != std::string_view::npos &&
+        from[from.find_first_not_of(" \t", 1)] == '\'')
+        return "; this is a Python dict as print(e) writes it: print json.dumps(e) instead";
+    if (from == "{" || from == "[" || from.starts_with("\"") || from.starts_with("}") ||
+        from.starts_with("]"))
+        return "; a stream holds one object a line (JSON Lines): write each object without indent "
+               "(json.dumps(e) without indent=, jq -c)";
+    return {};
 }
 
 // A line after the closing line of line `closing`: the stream was put together wrongly.
@@ -148,7 +178,7 @@ public:
             return false;
         }
         if (!j_.Parse(text)) {
-            fault = {line_, j_.FaultColumn(), j_.Fault()};
+            fault = {line_, j_.FaultColumn(), j_.Fault() + Hint(text, j_.Fault(), j_.FaultColumn())};
             return false;
         }
         if (j_.At(0).type != Type::Object) return Fail(0, "a line must be a JSON object");
@@ -158,7 +188,13 @@ public:
         const std::string_view name = j_.At(*kind).text;
         if (name == stream::kEndKind) return Closing(*kind);
         if (name == stream::kDrawingKind) {
+            if (drawingLine_ > 0)
+                return Fail(*kind,
+                            "a second drawing line (the first is line " + Number(drawingLine_) +
+                                "): a stream holds one; a script that writes a drawing line of its own "
+                                "passes on none from its input");
             if (!first) return Fail(*kind, "the drawing line must come before every entity");
+            drawingLine_ = line_;
             return Drawing();
         }
         if (!decided_) Decide(false);
@@ -330,6 +366,13 @@ private:
             while (took < leaves && layout.names[took] != key) ++took;
             if (took == leaves) {
                 if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
+                if (inDimension && (key == LayoutOf<TJwwEntAttr>(false).names[kGroupLeaf] ||
+                                    key == LayoutOf<TJwwEntAttr>(false).names[kLayerLeaf]))
+                    return Fail(v,
+                                Quoted(key) + " of a " + std::string(what) +
+                                    " does nothing: a dimension lies on its own layer group and layer; set "
+                                    "the dim's " +
+                                    Quoted(key));
                 return Fail(v, std::string(what) + " has no field " + Quoted(key));
             }
             guess = took + 1;
@@ -383,6 +426,30 @@ private:
         if (!(held & Bit(colour[in]))) t.att.Col = k.mc;
     }
 
+    // A text of a kind of 1-10 takes its size, spacing and colour from the drawing's entry: a line
+    // that gives one of them would see it do nothing, and is refused.
+    bool NoKindStyle(const TJwwEntText& t, Leaves held, const uint32_t (&values)[kMostLeaves],
+                     bool inDimension) {
+        if (!rules::NamedTextKind(t.cn)) return true;
+        const int in = inDimension ? 1 : 0;
+        static const int leaves[2][4] = {
+            {LeafOf<TJwwEntText>(&TJwwEntText::mw, false), LeafOf<TJwwEntText>(&TJwwEntText::mh, false),
+             LeafOf<TJwwEntText>(&TJwwEntText::md, false), LeafOf<TJwwEntText>(&TJwwEntAttr::Col, false)},
+            {LeafOf<TJwwEntText>(&TJwwEntText::mw, true), LeafOf<TJwwEntText>(&TJwwEntText::mh, true),
+             LeafOf<TJwwEntText>(&TJwwEntText::md, true), LeafOf<TJwwEntText>(&TJwwEntAttr::Col, true)}};
+        for (const int leaf : leaves[in]) {
+            if (!(held & Bit(leaf))) continue;
+            const std::string kind = Number(t.cn);
+            return Fail(values[leaf],
+                        Quoted(LayoutOf<TJwwEntText>(inDimension).names[static_cast<size_t>(leaf)]) +
+                            " does nothing under \"size_kind\" " + kind +
+                            ", whose size, spacing and colour are the drawing line's \"text_kinds\" "
+                            "entry " +
+                            kind + ": leave it out, or set \"size_kind\": 0 for a free size");
+        }
+        return true;
+    }
+
     // The string and font of a text, which the command file carries.
     void TextCarried(const TJwwEntText& t, uint32_t object, Leaves held,
                       const uint32_t (&values)[kMostLeaves], bool inDimension) {
@@ -414,6 +481,7 @@ private:
             !Complete<T>(0, false, what, held))
             return false;
         if constexpr (K == ykText) {
+            if (!NoKindStyle(r, held, values, false)) return false;
             Style(r, held, false, stream::kFreshFreeSize.mc);
             TextCarried(r, 0, held, values, false);
         }
@@ -447,6 +515,7 @@ private:
             return false;
         if (r.txt.no != stream::kDimensionTextKind)
             return Fail(inner[type], "\"type\" of a dim label must be " + Number(stream::kDimensionTextKind));
+        if (!NoKindStyle(r.txt, held, inner, true)) return false;
         Style(r.txt, held, true, r.att.Col);
         TextCarried(r.txt, values[label], held, inner, true);
         return true;
@@ -582,6 +651,7 @@ private:
     JsonLine j_;
     int64_t line_ = 0;
     int64_t firstLine_ = 0;
+    int64_t drawingLine_ = 0;
     int64_t endLine_ = 0;
     bool ended_ = false;
     bool started_ = false;
@@ -592,36 +662,49 @@ private:
 };
 
 // The entities of each kind that lines announce by their first fields, as entities writes them
-// ({"kind":"line", ...; {"kind":"solid","points":2, ...): only a guess of the room to set aside,
-// so a line of another shape counts nothing.
+// ({"kind":"line", ...; {"kind":"solid","points":2, ...), compact or spaced as Python's json.dumps
+// spaces them ({"kind": "solid", "points": 2, ...): only a guess of the room to set aside, so a line
+// of another shape counts nothing.
 struct KindCounts {
     size_t n[ykSolidG + 1] = {};
     size_t all = 0;
 };
 
+// Takes `token` off the front of s, after blanks.
+bool Take(std::string_view& s, std::string_view token) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    if (s.substr(0, token.size()) != token) return false;
+    s.remove_prefix(token.size());
+    return true;
+}
+
+// Takes the member "name": off the front of s.
+bool TakeKey(std::string_view& s, std::string_view name) {
+    return Take(s, "\"" + std::string(name) + "\"") && Take(s, ":");
+}
+
 KindCounts CountKinds(std::string_view text) {
-    constexpr std::string_view kLead = "{\"kind\":\"";
     KindCounts c;
     while (!text.empty()) {
         const size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (line.substr(0, kLead.size()) != kLead) continue;
-        line.remove_prefix(kLead.size());
+        if (!Take(line, "{") || !TakeKey(line, fields::kStreamKind) || !Take(line, "\"")) continue;
         const std::string_view name = line.substr(0, line.find('"'));
-        const std::string_view rest = line.substr(std::min(line.size(), name.size() + 2));
+        std::string_view rest = line.substr(std::min(line.size(), name.size() + 1));
+        const bool more = Take(rest, ",");
         int32_t kind = ykNone;
         ForEachEntityKind([&](auto k) {
             constexpr int32_t K = decltype(k)::value;
             if (kind != ykNone || kEntityArrayOf<K>.stream != name) return;
             if constexpr (stream::HasCorners(K)) {
-                static const std::string corners =
-                    "\"" + std::string(fields::kStreamCorners) + "\":" + Number(stream::CornersOf(K));
-                if (rest.substr(0, corners.size()) == corners) kind = K;
+                static const std::string corners = Number(stream::CornersOf(K));
+                std::string_view r = rest;
+                if (more && TakeKey(r, fields::kStreamCorners) && Take(r, corners)) kind = K;
             } else if constexpr (stream::IsCurvedSolid(K)) {
-                static const std::string form =
-                    "\"" + std::string(fields::kStreamForm) + "\":\"" + std::string(stream::FormOf(K)) + "\"";
-                if (rest.substr(0, form.size()) == form) kind = K;
+                static const std::string form = "\"" + std::string(stream::FormOf(K)) + "\"";
+                std::string_view r = rest;
+                if (more && TakeKey(r, fields::kStreamForm) && Take(r, form)) kind = K;
             } else {
                 kind = K;
             }

@@ -18,9 +18,20 @@ cases=(
     'hello\n' '' '1:1: not JSON: invalid literal'
     '{"kind":"line","x1":1,}\n' '' "1:23: not JSON: unexpected '}'; expected string literal"
     "$line} {}\n" '' "1:45: not JSON: unexpected '{'; expected end of input"
-    '{"kind":"text","text":"a\xffb"}\n' '' '1:25: not JSON: invalid string: ill-formed UTF-8 byte'
-    '{"kind":"point",\x00"x":0}\n' '' '1:17: not JSON: unexpected end of input; expected string literal'
+    '{"kind":"text","text":"a\xffb"}\n' '' '1:25: not JSON: invalid string: ill-formed UTF-8 byte; the stream is not UTF-8: Python on Windows writes a pipe in the ANSI code page unless PYTHONUTF8=1 is set (jgdata run sets it)'
+    '{"kind":"point",\x00"x":0}\n' '' '1:17: not JSON: unexpected end of input; expected string literal; the stream is UTF-16 (Windows PowerShell 5.1 writes its pipes and > so): write it as UTF-8'
     '\n\n[1,2]\n' '' '3:1: a line must be a JSON object'
+    # The ways scripts go wrong, each named with its fix.
+    '{"kind":"drawing"}\n{"kind":"point","x":NaN,"y":0}\n' '' \
+        "2:21: not JSON: invalid literal; NaN and Infinity are no JSON numbers, and no drawing holds one: find the computation that made it (Python's json.dumps(e, allow_nan=False) stops there)"
+    '{\n  "kind": "point"\n}\n' '' \
+        '1:2: not JSON: unexpected end of input; expected string literal; a stream holds one object a line (JSON Lines): write each object without indent (json.dumps(e) without indent=, jq -c)'
+    "{'kind': 'point', 'x': 0, 'y': 0}\n" '' \
+        '1:2: not JSON: invalid literal; this is a Python dict as print(e) writes it: print json.dumps(e) instead'
+    '\xff\xfe{\x00"\x00k\x00\n\x00' '' \
+        '1:1: not JSON: invalid literal; the stream is UTF-16 (Windows PowerShell 5.1 writes its pipes and > so): write it as UTF-8'
+    '{"kind":"drawing"}\n{"kind":"drawing"}\n' '' \
+        '2:9: a second drawing line (the first is line 1): a stream holds one; a script that writes a drawing line of its own passes on none from its input'
     '{"x1":1}\n' '' '1:1: missing field "kind"'
     '{"kind":3}\n' '' '1:9: "kind" must be a text'
     '{"kind":"lines"}\n' '' '1:9: unknown kind "lines"'

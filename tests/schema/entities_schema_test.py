@@ -111,6 +111,7 @@ with tempfile.TemporaryDirectory() as work:
         '{"kind":"drawing","ipoints":[null,{"x":1,"y":2,"suffix":4}],"layer_names":["a"]}',
         '{"kind":"text","type":9,"size_kind":0,"x1":0,"y1":0,"x2":1,"y2":0,"text":"\\ud800"}',
         '{"kind":"end"}',
+        "{%s,\"size_kind\":0,\"char_width\":3,\"color\":4}" % text,
     ]
     wrong = [
         '{"kind":"lines"}', "{%s,\"group\":16}" % line, "{%s,\"flags\":32}" % line, "{%s,\"colour\":1}" % line,
@@ -128,6 +129,8 @@ with tempfile.TemporaryDirectory() as work:
         '{"kind":"drawing","group_scales":[%s]}' % ",".join(["1"] * 17), '{"kind":"drawing","current_group":16}',
         '{"kind":"drawing","bz":1}', '{"kind":"drawing","text_kinds":[{"colour":1}]}',
         '{"kind":"end","entities":1}',
+        "{%s,\"size_kind\":5,\"char_width\":3}" % text, "{%s,\"color\":4}" % text,
+        "{%s}" % dim.replace('"line":{', '"line":{"group":1,'), "{%s}" % dim.replace('"label":{', '"label":{"layer":1,'),
     ]
     stream = os.path.join(work, "line.jsonl")
     out = os.path.join(work, "out.txt")

@@ -17,6 +17,8 @@
 #include "JsonOut.h"
 #include "JwwGaibu.h"
 #include "Platform.h"
+#include "Rules.h"
+#include "PythonSpacing.h"
 #include "SameStore.h"
 #include "Seams.h"
 #include "StreamBuild.h"
@@ -86,7 +88,7 @@ TEST(EntityStream, EveryFixtureBuildsTheStoreItWasLoadedAs) {
         {"reader/utf8_bad_bytes.txt", ""},
         // A text of a lone surrogate, which no command file can carry.
         {"jgdata/dump_utf16.txt",
-         "2:228: \"text\" holds the lone surrogate U+D800 and 1 more character that UTF-8 cannot carry: "
+         "2:175: \"text\" holds the lone surrogate U+D800 and 1 more character that UTF-8 cannot carry: "
          "written as U+FFFD, as rewrite writes them"},
     };
     for (const Case& c : kCases) {
@@ -207,7 +209,7 @@ TEST(EntityStream, TextsComeBackUnitForUnit) {
     d.MojiCode = true;
     for (const std::u16string& t : kWritable) {
         TJwwEntText text;
-        text.cn = 1;
+        text.cn = 0;  // a free size: the text's own style travels with it
         text.x2 = 1;
         text.st = t;
         text.fo = t;
@@ -279,6 +281,70 @@ TEST(EntityStream, TextsTheCommandFileCannotCarryAreNoted) {
         ASSERT_EQ(b.notes.texts.size(), StreamNotes::kMostTexts);
         for (size_t i = 0; i < b.notes.texts.size(); ++i)
             EXPECT_EQ(b.notes.texts[i].line, static_cast<int64_t>(i + 1));
+    }
+}
+
+// A field that could not reach the command file is not offered: entities leaves out the size,
+// spacing and colour of a text of a kind of 1-10, which the kind gives, and the layer group and layer
+// of a dimension's line and label, which are the dimension's; build refuses them, saying what to set.
+TEST(EntityStream, FieldsThatWouldDoNothingAreLeftOutAndRefused) {
+    TJGdata d;
+    d.Mojisyu[5] = {4, 5, 0.5, 3};
+    d.A_Text(0, 0, 0, 1, 0, u"named");
+    d.EntText[0].cn = 5;
+    rules::SizeFromKind(d.EntText[0], d, {});
+    d.A_Text(0, 0, 0, 1, 0, u"free");
+    d.EntText[1].cn = 0;
+    d.A_Dim(0, 0, 1, 0, 0, 0, 1, 0, u"1");
+    const std::string stream = StreamOf(d);
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < stream.size();) {
+        const size_t end = stream.find('\n', at);
+        lines.push_back(stream.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 5u);
+    for (const char* style : {"\"char_width\"", "\"char_height\"", "\"spacing\"", "\"color\""}) {
+        EXPECT_EQ(lines[1].find(style), std::string::npos) << lines[1];
+        EXPECT_NE(lines[2].find(style), std::string::npos) << lines[2];
+    }
+    const size_t line = lines[3].find("\"line\":");
+    ASSERT_NE(line, std::string::npos);
+    EXPECT_EQ(lines[3].find("\"group\"", line), std::string::npos) << lines[3];
+    EXPECT_EQ(lines[3].find("\"layer\"", line), std::string::npos) << lines[3];
+    TJGdata back;
+    ASSERT_TRUE(Build(stream, back).ok);
+    EXPECT_EQ(Difference(d, back), "");
+
+    const std::string text = "{\"kind\":\"text\",\"type\":0,\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,\"text\":\"a\"";
+    const std::string dimLine = "\"line\":{\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0";
+    const std::string label = "\"label\":{\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,\"text\":\"1\"";
+    const std::string kindGives = ", whose size, spacing and colour are the drawing line's \"text_kinds\" entry ";
+    const std::string freeSize = ": leave it out, or set \"size_kind\": 0 for a free size";
+    struct Case {
+        std::string line;
+        std::string fault;
+    } const kCases[] = {
+        {text + ",\"size_kind\":5,\"char_width\":3}", "1:91: \"char_width\" does nothing under \"size_kind\" 5" +
+                                                           kindGives + "5" + freeSize},
+        {text + ",\"color\":4}", "1:72: \"color\" does nothing under \"size_kind\" 1" + kindGives + "1" + freeSize},
+        {text + ",\"size_kind\":0,\"char_width\":3,\"color\":4}", ""},
+        {text + ",\"size_kind\":11,\"spacing\":3}", ""},
+        {"{\"kind\":\"dim\"," + dimLine + ",\"group\":2}," + label + "}}",
+         "1:59: \"group\" of a dim line does nothing: a dimension lies on its own layer group and layer; set the "
+         "dim's \"group\""},
+        {"{\"kind\":\"dim\"," + dimLine + "}," + label + ",\"layer\":2}}",
+         "1:108: \"layer\" of a dim label does nothing: a dimension lies on its own layer group and layer; set the "
+         "dim's \"layer\""},
+        {"{\"kind\":\"dim\"," + dimLine + "}," + label + ",\"size_kind\":2,\"spacing\":1}}",
+         "1:124: \"spacing\" does nothing under \"size_kind\" 2" + kindGives + "2" + freeSize},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.line);
+        TJGdata built;
+        const Built b = Build(Closed(c.line + "\n"), built);
+        EXPECT_EQ(b.ok ? "" : std::to_string(b.fault.line) + ":" + std::to_string(b.fault.column) + ": " + b.fault.what,
+                  c.fault);
     }
 }
 
@@ -435,7 +501,8 @@ TEST(EntityStream, OnlyAStreamThatEndsInItsClosingLineIsBuilt) {
     }
 }
 
-// The plain route reads exactly what the parser reads, and takes the lines entities writes.
+// The plain route reads exactly what the parser reads, and takes the lines entities writes, compact
+// or spaced as Python's json.dumps spaces them.
 TEST(JsonLine, ThePlainRouteReadsWhatTheParserReads) {
     TJGdata d;
     ASSERT_TRUE(d.OpenTempFile(Fixture("writer/roundtrip.txt")));
@@ -447,6 +514,8 @@ TEST(JsonLine, ThePlainRouteReadsWhatTheParserReads) {
         at = end + 1;
     }
     const size_t written = lines.size();
+    // The same lines as Python's json.dumps spaces them.
+    for (size_t i = 0; i < written; ++i) lines.push_back(PythonSpaced(lines[i]));
     for (const char* more : {
              " { \"a\" : -0 , \"b\":{ } ,\"c\":{\"d\":1e5,\"e\":-1.5E-3}\t}\r",
              "{\"n\":123456789012345678,\"m\":-123456789012345678,\"f\":0.1,\"g\":-0.0,\"h\":5e-324}",
@@ -475,9 +544,9 @@ TEST(JsonLine, ThePlainRouteReadsWhatTheParserReads) {
             continue;
         }
         plainLines += plain.TookPlainRoute() ? 1 : 0;
-        if (i < written) {
+        if (i < 2 * written) {
             // The drawing line holds arrays; a text with a character JSON escapes needs the parser.
-            EXPECT_EQ(plain.TookPlainRoute(), i > 0 && lines[i].find('\\') == std::string::npos);
+            EXPECT_EQ(plain.TookPlainRoute(), i % written > 0 && lines[i].find('\\') == std::string::npos);
         }
         ASSERT_EQ(plain.Values(), parser.Values());
         for (uint32_t v = 0; v < plain.Values(); ++v) {
@@ -499,7 +568,7 @@ TEST(JsonLine, ThePlainRouteReadsWhatTheParserReads) {
             }
         }
     }
-    EXPECT_GE(plainLines, written - 1);
+    EXPECT_GE(plainLines, 2 * (written - 1));
 }
 
 }  // namespace
