@@ -1,5 +1,6 @@
 # Installs the library for external commands: the public headers, the static library (the text
-# engine and the platform layer are inside it), the jgdata tool and a CMake package, so that
+# engine and the platform layer are inside it), the jgdata tool with the example script, and a CMake
+# package, so that
 # another project can write
 #     find_package(JwwGaibu CONFIG REQUIRED)
 #     target_link_libraries(mycommand PRIVATE JwwGaibu::jwwgaibu)
@@ -35,8 +36,12 @@ install(TARGETS jwwgaibu EXPORT JwwGaibuTargets
 install(FILES ${JWWGAIBU_PUBLIC_HEADERS}
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/jwwgaibu COMPONENT jwwgaibu)
 
-# jgdata, to look into the files a command reads and writes: dump, rewrite, render.
+# jgdata, to look into the files a command reads and writes (dump, rewrite, render) and to carry a
+# selection to and from a script (entities, build); beside it the example script, which finds the
+# jgdata beside itself without being told.
 install(TARGETS jgdata RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT jwwgaibu)
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/examples/scripts/texts_to_layer.py
+    DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT jwwgaibu)
 
 install(EXPORT JwwGaibuTargets
     NAMESPACE JwwGaibu::

@@ -3,10 +3,13 @@
 // 1. A refused stream names one fault: a line within the stream, a column from 1 within that line
 //    (or just past its end), and a message of one line.
 // 2. The stream read in two halves, with a helper thread or without one, gives what one reading
-//    gives: the same fault, or the same store.
+//    gives: the same fault, or the same store and the same notes.
 // 3. Every line is read alike by the plain route and the parser alone (JsonLine): the same verdict
 //    and fault, or the same values.
-// 4. A built store keeps the store's invariants, and its own stream builds it again.
+// 4. A built store keeps the store's invariants, and its own stream builds it again; so does that
+//    stream spaced as Python's json.dumps spaces it, whose lines the plain route takes wherever it
+//    takes the compact ones, reading the same values (3).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +22,7 @@
 #include "JsonLine.h"
 #include "JsonOut.h"
 #include "JwwGaibu.h"
+#include "PythonSpacing.h"
 #include "SameStore.h"
 #include "Scratch.h"
 #include "Seams.h"
@@ -36,19 +40,28 @@ std::filesystem::path g_stream;
     std::abort();
 }
 
+bool SameFault(const StreamFault& a, const StreamFault& b) {
+    return a.line == b.line && a.column == b.column && a.what == b.what;
+}
+
 struct Result {
     bool ok;
     StreamFault fault;
+    StreamNotes notes;
 };
 
 Result Build(std::string_view stream, TJGdata& d, size_t splitFrom) {
     Result r;
-    r.ok = BuildFromText(stream, d, std::nullopt, r.fault, splitFrom);
+    r.ok = BuildFromText(stream, d, std::nullopt, r.fault, &r.notes, splitFrom);
     return r;
 }
 
-bool SameFault(const StreamFault& a, const StreamFault& b) {
-    return a.line == b.line && a.column == b.column && a.what == b.what;
+bool SameNotes(const StreamNotes& a, const StreamNotes& b) {
+    if (a.uncarried != b.uncarried || a.drawingLine != b.drawingLine || a.texts.size() != b.texts.size())
+        return false;
+    for (size_t i = 0; i < a.texts.size(); ++i)
+        if (!SameFault(a.texts[i], b.texts[i])) return false;
+    return true;
 }
 
 // The line of the stream numbered `line` from 1, as BuildFromText splits it.
@@ -149,6 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (two.ok != one.ok) Fail("two halves and one reading disagree");
         if (!one.ok && !SameFault(one.fault, two.fault)) Fail("two halves name another fault");
         if (one.ok && !StoreDifference(whole, halves).empty()) Fail("two halves build another store");
+        if (one.ok && !SameNotes(one.notes, two.notes)) Fail("two halves note other things");
     }
     CheckLines(stream);
     if (one.ok) {
@@ -166,6 +180,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::fprintf(stderr, "differs at %s\n", d.c_str());
             Fail("the built store's own stream builds another store");
         }
+        std::string spaced;
+        JsonLine compact, python;
+        for (std::string_view rest = written; !rest.empty();) {
+            const std::string_view line = rest.substr(0, rest.find('\n'));
+            rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+            const std::string s = PythonSpaced(line);
+            if (compact.Parse(line) && python.Parse(s) && compact.TookPlainRoute() && !python.TookPlainRoute())
+                Fail("the plain route leaves a spaced line that it takes compact");
+            spaced += s + "\n";
+        }
+        CheckLines(spaced);
+        TJGdata fromSpaced;
+        if (!Build(spaced, fromSpaced, SIZE_MAX).ok) Fail("the spaced stream is refused");
+        fromSpaced.EntSunLine = whole.EntSunLine;
+        if (!StoreDifference(whole, fromSpaced).empty()) Fail("the spaced stream builds another store");
     }
     std::error_code ec;
     std::filesystem::remove(g_stream, ec);

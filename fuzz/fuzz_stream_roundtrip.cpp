@@ -1,10 +1,11 @@
 // The entity stream carries any selection file whole: arbitrary bytes are loaded as a selection
 // file (store A), A is written as the stream that `jgdata entities` writes, and the stream is built
 // into store B as `jgdata build` builds it. B must be A, and the command file of B must be the
-// command file of A, byte for byte, for the bulk output plain and with polylines and replacements.
-// The one way out: when the command file's encoding cannot carry a text of A (rewrite writes "?"
-// in its place), the build refuses the stream, naming that text; A must then indeed hold such a
-// text among those a command carries.
+// command file of A, byte for byte, for the bulk output plain and with polylines and replacements;
+// A as the stream carries it, that is (AsTheStreamCarriesIt).
+// A text of A that the command file's encoding cannot carry is written as rewrite writes it ("?" in
+// the ANSI code page) and noted; the build notes such texts exactly when A holds one among those a
+// command carries.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "JsonOut.h"
 #include "JwwGaibu.h"
 #include "Platform.h"
+#include "Rules.h"
 #include "SameStore.h"
 #include "Scratch.h"
 #include "StreamBuild.h"
@@ -44,6 +46,25 @@ std::string StreamOf(const TJGdata& d, text::Encoding encoding) {
     }
     std::fclose(f);
     return ReadBytes(g_stream).value_or("");
+}
+
+// What the stream leaves out of A because it cannot reach a command file: a text of a kind of 1-10
+// takes its size, spacing and colour from the drawing's entry, and a dimension's line and label lie
+// on the dimension's layer. They differ from the stored ones only where the selection file sets its
+// text kinds after its texts, which the CAD program never writes (robustness.md).
+void AsTheStreamCarriesIt(TJGdata& a) {
+    const auto style = [&a](TJwwEntText& t) {
+        if (rules::NamedTextKind(t.cn)) rules::SizeFromKind(t, a, {});
+    };
+    for (int32_t i = 0; i < a.EntTextN; ++i) style(a.EntText[static_cast<size_t>(i)]);
+    for (int32_t i = 0; i < a.EntDimN; ++i) {
+        TJwwEntDim& e = a.EntDim[static_cast<size_t>(i)];
+        style(e.txt);
+        for (TJwwEntAttr* part : {&e.lin.att, &e.txt.att}) {
+            part->LGrp = e.att.LGrp;
+            part->Lay = e.att.Lay;
+        }
+    }
 }
 
 // Whether one of the texts that commands carry (a text's string and font, a dimension's, the
@@ -100,26 +121,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!a.OpenTempFile(g_in.u16string())) Fail("the selection file did not load");
     size_t mark = 0;
     const std::string stream = StreamOf(a, text::EncodingOfMark(bytes, mark));
+    AsTheStreamCarriesIt(a);
     TJGdata b;
     StreamFault fault;
-    if (BuildFromText(stream, b, std::nullopt, fault, 1)) {
-        b.EntSunLine = a.EntSunLine;
-        if (const std::string d = StoreDifference(a, b); !d.empty()) {
-            std::fprintf(stderr, "differs at %s\n", d.c_str());
-            Fail("the stream built another store");
-        }
-        for (const bool polylines : {false, true})
-            if (CommandFile(a, polylines, g_a) != CommandFile(b, polylines, g_b))
-                Fail("another command file");
-    } else {
-        const bool encoding = fault.what.find("cannot carry") != std::string::npos;
-        if (!encoding || !SomeTextUncarried(a)) {
-            std::fprintf(stderr, "%lld:%zu: %s\n", static_cast<long long>(fault.line), fault.column,
-                         fault.what.c_str());
-            Fail(encoding ? "a text was refused that the command file carries"
-                          : "the stream of a selection file was refused");
-        }
+    StreamNotes notes;
+    if (!BuildFromText(stream, b, std::nullopt, fault, &notes, 1)) {
+        std::fprintf(stderr, "%lld:%zu: %s\n", static_cast<long long>(fault.line), fault.column,
+                     fault.what.c_str());
+        Fail("the stream of a selection file was refused");
     }
+    if ((notes.uncarried > 0) != SomeTextUncarried(a))
+        Fail("the notes of texts the command file cannot carry");
+    if (!notes.drawingLine) Fail("no drawing line noted");
+    b.EntSunLine = a.EntSunLine;
+    if (const std::string d = StoreDifference(a, b); !d.empty()) {
+        std::fprintf(stderr, "differs at %s\n", d.c_str());
+        Fail("the stream built another store");
+    }
+    for (const bool polylines : {false, true})
+        if (CommandFile(a, polylines, g_a) != CommandFile(b, polylines, g_b)) Fail("another command file");
     std::error_code ec;
     for (const auto& p : {g_in, g_stream, g_a, g_b}) std::filesystem::remove(p, ec);
     return 0;

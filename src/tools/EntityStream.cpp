@@ -7,6 +7,7 @@
 
 #include "Growth.h"
 #include "RecordFields.h"
+#include "Rules.h"
 #include "StreamForm.h"
 #include "Visit.h"
 
@@ -52,6 +53,13 @@ public:
         o_.EndObject();
     }
 
+    void Closing() {
+        o_.BeginObject();
+        Key(fields::kStreamKind);
+        o_.Str(stream::kEndKind);
+        o_.EndObject();
+    }
+
 private:
     // A name from a description, taken apart so that the compiler makes both halves constants.
     void Key(std::string_view k) { o_.Key({k.data(), k.size()}); }
@@ -62,14 +70,16 @@ private:
     void Value(const std::u16string& v) { o_.Str(v); }
 
     // The fields of r in the stream, a flattened record's among them; those of a record nested
-    // within a dimension know it.
+    // within a dimension know it, and those of a text of a kind of 1-10 (`kindStyle`) leave out
+    // what the kind gives.
     template <class T>
-    void Fields(const T& r, bool inDimension) {
+    void Fields(const T& r, bool inDimension, bool kindStyle = false) {
+        if constexpr (std::is_same_v<T, TJwwEntText>) kindStyle = rules::NamedTextKind(r.cn);
         stream::AnyField<stream::FieldsOf<T>>([&](auto i) {
             constexpr const auto& f = std::get<decltype(i)::value>(stream::FieldsOf<T>);
             if constexpr (stream::Flattened(f)) {
-                Fields(r.*f.member, inDimension);
-            } else if (!stream::Hidden(f, inDimension)) {
+                Fields(r.*f.member, inDimension, kindStyle);
+            } else if (!stream::Hidden(f, inDimension) && !(kindStyle && stream::KindStyle(f))) {
                 Key(f.stream);
                 if constexpr (fields::Record<stream::TypeOf<decltype(f)>>) {
                     o_.BeginObject();
@@ -141,4 +151,5 @@ void WriteEntityStream(const TJGdata& d, text::Encoding encoding, JsonOut& out) 
     const size_t n = UsableCount(d.EntNo, d.EntN);
     for (size_t i = 0; i < n; ++i)
         VisitEntity(d, d.EntNo[i], [&](auto kind, const auto& r) { w.Entity(kind, r); });
+    w.Closing();
 }

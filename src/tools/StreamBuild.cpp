@@ -108,6 +108,10 @@ const Layout& LayoutOf(bool inDimension) {
     return layouts[inDimension ? 1 : 0];
 }
 
+// The leaves of an entity's attributes that place it: its layer group and layer.
+const int kGroupLeaf = LeafOf<TJwwEntAttr>(&TJwwEntAttr::LGrp, false);
+const int kLayerLeaf = LeafOf<TJwwEntAttr>(&TJwwEntAttr::Lay, false);
+
 // What a message calls an object of kind K.
 template <int32_t K>
 std::string KindName() {
@@ -117,6 +121,38 @@ std::string KindName() {
         return std::string(stream::FormOf(K)) + " solid";
     else
         return std::string(kEntityArrayOf<K>.stream);
+}
+
+// What a line that is no JSON most likely came from, by the ways scripts go wrong, and the fix; empty
+// when nothing points to one. `fault` is the parser's, at byte `column` from 1.
+std::string Hint(std::string_view line, std::string_view fault, size_t column) {
+    size_t first = 0;
+    while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
+    const std::string_view from = line.substr(first);
+    const std::string_view at = line.substr(std::min(line.size(), column > 0 ? column - 1 : 0));
+    if (line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF") ||
+        line.find('\0') != std::string_view::npos)
+        return "; the stream is UTF-16 (Windows PowerShell 5.1 writes its pipes and > so): write it as UTF-8";
+    if (fault.find("UTF-8") != std::string_view::npos)
+        return "; the stream is not UTF-8: Python on Windows writes a pipe in the ANSI code page unless "
+               "PYTHONUTF8=1 is set (jgdata run sets it)";
+    if (at.starts_with("NaN") || at.starts_with("Infinity") || at.starts_with("-Infinity"))
+        return "; NaN and Infinity are no JSON numbers, and no drawing holds one: find the computation that "
+               "made it (Python's json.dumps(e, allow_nan=False) stops there)";
+    if (from.size() > 1 && from[0] == '{' && from.find_first_not_of(" \t", 1) != std::string_view::npos &&
+        from[from.find_first_not_of(" \t", 1)] == '\'')
+        return "; this is a Python dict as print(e) writes it: print json.dumps(e) instead";
+    if (from == "{" || from == "[" || from.starts_with("\"") || from.starts_with("}") ||
+        from.starts_with("]"))
+        return "; a stream holds one object a line (JSON Lines): write each object without indent "
+               "(json.dumps(e) without indent=, jq -c)";
+    return {};
+}
+
+// A line after the closing line of line `closing`: the stream was put together wrongly.
+std::string AfterClosing(int64_t closing) {
+    return "a line after the closing line " + std::string(stream::kClosingLine) + " of line " +
+           Number(closing) + ", which must be the stream's last";
 }
 
 // Reads lines of the stream into a store, one after the other.
@@ -134,8 +170,15 @@ public:
     bool Line(std::string_view text) {
         ++line_;
         if (IsBlankLine(text)) return true;
+        const bool first = !started_;
+        started_ = true;
+        if (firstLine_ == 0) firstLine_ = line_;
+        if (ended_) {
+            fault = {line_, 1, AfterClosing(endLine_)};
+            return false;
+        }
         if (!j_.Parse(text)) {
-            fault = {line_, j_.FaultColumn(), j_.Fault()};
+            fault = {line_, j_.FaultColumn(), j_.Fault() + Hint(text, j_.Fault(), j_.FaultColumn())};
             return false;
         }
         if (j_.At(0).type != Type::Object) return Fail(0, "a line must be a JSON object");
@@ -143,10 +186,15 @@ public:
         if (!kind) return Fail(0, "missing field \"kind\"");
         if (j_.At(*kind).type != Type::String) return Fail(*kind, "\"kind\" must be a text");
         const std::string_view name = j_.At(*kind).text;
-        const bool first = !started_;
-        started_ = true;
+        if (name == stream::kEndKind) return Closing(*kind);
         if (name == stream::kDrawingKind) {
+            if (drawingLine_ > 0)
+                return Fail(*kind,
+                            "a second drawing line (the first is line " + Number(drawingLine_) +
+                                "): a stream holds one; a script that writes a drawing line of its own "
+                                "passes on none from its input");
             if (!first) return Fail(*kind, "the drawing line must come before every entity");
+            drawingLine_ = line_;
             return Drawing();
         }
         if (!decided_) Decide(false);
@@ -164,22 +212,37 @@ public:
         return ok;
     }
 
-    void Finish() {
-        if (!decided_) Decide(false);
-    }
-
-    // Whether a line that is not blank has been read.
+    // Whether a line that is not blank has been read (for a reader further on, always).
     bool Started() const { return started_; }
+    // The first line not blank that this reader read; 0 for none.
+    int64_t FirstLine() const { return firstLine_; }
+    // Whether the closing line has been read, and where.
+    bool Ended() const { return ended_; }
+    int64_t EndLine() const { return endLine_; }
     // The lines read, blank ones included.
     int64_t Lines() const { return line_; }
 
     StreamFault fault;
+    StreamNotes notes;
 
 private:
     // A fault is rare: kept out of line, away from the paths of every value.
     [[gnu::cold]] bool Fail(uint32_t value, std::string what) {
         fault = {line_, j_.Column(value), std::move(what)};
         return false;
+    }
+
+    // The closing line: nothing but its kind.
+    bool Closing(uint32_t kind) {
+        const JsonLine::Value& o = j_.At(0);
+        for (uint32_t m = o.first; m < o.first + o.count; ++m)
+            if (j_.MemberAt(m).value != kind)
+                return Fail(j_.MemberAt(m).value,
+                            "the closing line has no field " + Quoted(j_.MemberAt(m).key));
+        if (!decided_) Decide(false);
+        ended_ = true;
+        endLine_ = line_;
+        return true;
     }
 
     // The command file's encoding, once the drawing line has had its say or there is none.
@@ -248,26 +311,40 @@ private:
     }
 
     // A text the command file will carry, in its encoding: UTF-8 has room for every character but a
-    // lone surrogate, the ANSI code page for those that its conversion gives back unchanged.
-    bool Writable(const std::u16string& s, uint32_t v, std::string_view name) {
+    // lone surrogate, the ANSI code page for those that its conversion gives back unchanged. A
+    // character it lacks is written as rewrite writes it ("?", or U+FFFD for a lone surrogate in
+    // UTF-8), so that a selection passes through unchanged; the text is noted where it stands.
+    void NoteUncarried(const std::u16string& s, uint32_t v, std::string_view name) {
         const bool ansi = ansi_;
-        if (std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; })) return true;
-        if (ansi && s == fitsAnsi_) return true;
+        if (std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; })) return;
+        if (ansi && s == fitsAnsi_) return;
         if (ansi && text::DecodeAnsi(text::EncodeAnsi(s)) == s) {
             fitsAnsi_ = s;
-            return true;
+            return;
         }
+        char32_t first = 0;
+        int64_t count = 0;
         for (size_t i = 0; i < s.size();) {
             const size_t at = i;
             const char32_t c = platform::NextCodePoint(s, i);
             const std::u16string one = s.substr(at, i - at);
             if (platform::IsSurrogate(c) || (ansi && text::DecodeAnsi(text::EncodeAnsi(one)) != one)) {
-                return Fail(v, Quoted(name) + " holds " +
-                                   (platform::IsSurrogate(c) ? "the lone surrogate " : "") + CodePoint(c) +
-                                   ", which " + (ansi ? "the ANSI code page" : "UTF-8") + " cannot carry");
+                if (count++ == 0) first = c;
             }
         }
-        return true;
+        if (count == 0) return;
+        ++notes.uncarried;
+        if (notes.texts.size() >= StreamNotes::kMostTexts) return;
+        const bool lone = platform::IsSurrogate(first);
+        const std::string them = count > 1 ? "them" : "it";
+        std::string what = Quoted(name) + " holds " + (lone ? "the lone surrogate " : "") + CodePoint(first) +
+                           (count > 1 ? " and " + Number(count - 1) +
+                                            (count > 2 ? " more characters" : " more character") + " that "
+                                      : ", which ") +
+                           (ansi ? "the ANSI code page" : "UTF-8") + " cannot carry: written as " +
+                           (ansi ? "\"?\"" : "U+FFFD") + ", as rewrite writes " + them;
+        if (ansi && !lone) what += "; --utf8 writes a UTF-8 command file, which carries " + them;
+        notes.texts.push_back({line_, j_.Column(v), std::move(what)});
     }
 
     // ---- Records ----
@@ -289,6 +366,13 @@ private:
             while (took < leaves && layout.names[took] != key) ++took;
             if (took == leaves) {
                 if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
+                if (inDimension && (key == LayoutOf<TJwwEntAttr>(false).names[kGroupLeaf] ||
+                                    key == LayoutOf<TJwwEntAttr>(false).names[kLayerLeaf]))
+                    return Fail(v,
+                                Quoted(key) + " of a " + std::string(what) +
+                                    " does nothing: a dimension lies on its own layer group and layer; set "
+                                    "the dim's " +
+                                    Quoted(key));
                 return Fail(v, std::string(what) + " has no field " + Quoted(key));
             }
             guess = took + 1;
@@ -342,8 +426,32 @@ private:
         if (!(held & Bit(colour[in]))) t.att.Col = k.mc;
     }
 
+    // A text of a kind of 1-10 takes its size, spacing and colour from the drawing's entry: a line
+    // that gives one of them would see it do nothing, and is refused.
+    bool NoKindStyle(const TJwwEntText& t, Leaves held, const uint32_t (&values)[kMostLeaves],
+                     bool inDimension) {
+        if (!rules::NamedTextKind(t.cn)) return true;
+        const int in = inDimension ? 1 : 0;
+        static const int leaves[2][4] = {
+            {LeafOf<TJwwEntText>(&TJwwEntText::mw, false), LeafOf<TJwwEntText>(&TJwwEntText::mh, false),
+             LeafOf<TJwwEntText>(&TJwwEntText::md, false), LeafOf<TJwwEntText>(&TJwwEntAttr::Col, false)},
+            {LeafOf<TJwwEntText>(&TJwwEntText::mw, true), LeafOf<TJwwEntText>(&TJwwEntText::mh, true),
+             LeafOf<TJwwEntText>(&TJwwEntText::md, true), LeafOf<TJwwEntText>(&TJwwEntAttr::Col, true)}};
+        for (const int leaf : leaves[in]) {
+            if (!(held & Bit(leaf))) continue;
+            const std::string kind = Number(t.cn);
+            return Fail(values[leaf],
+                        Quoted(LayoutOf<TJwwEntText>(inDimension).names[static_cast<size_t>(leaf)]) +
+                            " does nothing under \"size_kind\" " + kind +
+                            ", whose size, spacing and colour are the drawing line's \"text_kinds\" "
+                            "entry " +
+                            kind + ": leave it out, or set \"size_kind\": 0 for a free size");
+        }
+        return true;
+    }
+
     // The string and font of a text, which the command file carries.
-    bool TextWritable(const TJwwEntText& t, uint32_t object, Leaves held,
+    void TextCarried(const TJwwEntText& t, uint32_t object, Leaves held,
                       const uint32_t (&values)[kMostLeaves], bool inDimension) {
         static const int string[2] = {LeafOf<TJwwEntText>(&TJwwEntText::st, false),
                                       LeafOf<TJwwEntText>(&TJwwEntText::st, true)};
@@ -351,7 +459,8 @@ private:
                                     LeafOf<TJwwEntText>(&TJwwEntText::fo, true)};
         const int in = inDimension ? 1 : 0;
         const auto at = [&](int leaf) { return held & Bit(leaf) ? values[leaf] : object; };
-        return Writable(t.st, at(string[in]), "text") && Writable(t.fo, at(font[in]), "font");
+        NoteUncarried(t.st, at(string[in]), "text");
+        NoteUncarried(t.fo, at(font[in]), "font");
     }
 
     template <int32_t K>
@@ -372,8 +481,9 @@ private:
             !Complete<T>(0, false, what, held))
             return false;
         if constexpr (K == ykText) {
+            if (!NoKindStyle(r, held, values, false)) return false;
             Style(r, held, false, stream::kFreshFreeSize.mc);
-            if (!TextWritable(r, 0, held, values, false)) return false;
+            TextCarried(r, 0, held, values, false);
         }
         if constexpr (K == ykDim) {
             if (!Dimension(r, values)) return false;
@@ -405,8 +515,10 @@ private:
             return false;
         if (r.txt.no != stream::kDimensionTextKind)
             return Fail(inner[type], "\"type\" of a dim label must be " + Number(stream::kDimensionTextKind));
+        if (!NoKindStyle(r.txt, held, inner, true)) return false;
         Style(r.txt, held, true, r.att.Col);
-        return TextWritable(r.txt, values[label], held, inner, true);
+        TextCarried(r.txt, values[label], held, inner, true);
+        return true;
     }
 
     bool Solid() {
@@ -466,7 +578,9 @@ private:
             if (!ok) return false;
         }
         Decide(utf8);
-        return !font || Writable(d_.CurFont, *font, "current_font");
+        if (font) NoteUncarried(d_.CurFont, *font, "current_font");
+        notes.drawingLine = true;
+        return true;
     }
 
     bool Encoding(uint32_t v, bool& utf8) {
@@ -536,6 +650,10 @@ private:
     const std::optional<bool> forced_;
     JsonLine j_;
     int64_t line_ = 0;
+    int64_t firstLine_ = 0;
+    int64_t drawingLine_ = 0;
+    int64_t endLine_ = 0;
+    bool ended_ = false;
     bool started_ = false;
     bool decided_ = false;
     bool utf8_ = false;
@@ -544,36 +662,49 @@ private:
 };
 
 // The entities of each kind that lines announce by their first fields, as entities writes them
-// ({"kind":"line", ...; {"kind":"solid","points":2, ...): only a guess of the room to set aside,
-// so a line of another shape counts nothing.
+// ({"kind":"line", ...; {"kind":"solid","points":2, ...), compact or spaced as Python's json.dumps
+// spaces them ({"kind": "solid", "points": 2, ...): only a guess of the room to set aside, so a line
+// of another shape counts nothing.
 struct KindCounts {
     size_t n[ykSolidG + 1] = {};
     size_t all = 0;
 };
 
+// Takes `token` off the front of s, after blanks.
+bool Take(std::string_view& s, std::string_view token) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    if (s.substr(0, token.size()) != token) return false;
+    s.remove_prefix(token.size());
+    return true;
+}
+
+// Takes the member "name": off the front of s.
+bool TakeKey(std::string_view& s, std::string_view name) {
+    return Take(s, "\"" + std::string(name) + "\"") && Take(s, ":");
+}
+
 KindCounts CountKinds(std::string_view text) {
-    constexpr std::string_view kLead = "{\"kind\":\"";
     KindCounts c;
     while (!text.empty()) {
         const size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (line.substr(0, kLead.size()) != kLead) continue;
-        line.remove_prefix(kLead.size());
+        if (!Take(line, "{") || !TakeKey(line, fields::kStreamKind) || !Take(line, "\"")) continue;
         const std::string_view name = line.substr(0, line.find('"'));
-        const std::string_view rest = line.substr(std::min(line.size(), name.size() + 2));
+        std::string_view rest = line.substr(std::min(line.size(), name.size() + 1));
+        const bool more = Take(rest, ",");
         int32_t kind = ykNone;
         ForEachEntityKind([&](auto k) {
             constexpr int32_t K = decltype(k)::value;
             if (kind != ykNone || kEntityArrayOf<K>.stream != name) return;
             if constexpr (stream::HasCorners(K)) {
-                static const std::string corners =
-                    "\"" + std::string(fields::kStreamCorners) + "\":" + Number(stream::CornersOf(K));
-                if (rest.substr(0, corners.size()) == corners) kind = K;
+                static const std::string corners = Number(stream::CornersOf(K));
+                std::string_view r = rest;
+                if (more && TakeKey(r, fields::kStreamCorners) && Take(r, corners)) kind = K;
             } else if constexpr (stream::IsCurvedSolid(K)) {
-                static const std::string form =
-                    "\"" + std::string(fields::kStreamForm) + "\":\"" + std::string(stream::FormOf(K)) + "\"";
-                if (rest.substr(0, form.size()) == form) kind = K;
+                static const std::string form = "\"" + std::string(stream::FormOf(K)) + "\"";
+                std::string_view r = rest;
+                if (more && TakeKey(r, fields::kStreamForm) && Take(r, form)) kind = K;
             } else {
                 kind = K;
             }
@@ -596,11 +727,37 @@ void ReserveFor(TJGdata& d, const KindCounts& c) try {
 } catch (const std::bad_alloc&) {
 }
 
+// The end of a stream read whole: refused without its closing line, which its producer writes
+// last, so that one that stopped early (a script that died, a pipe cut) never has its part built.
+// `lines`: the lines read, blank ones included.
+bool CheckClosed(bool started, bool ended, int64_t lines, StreamFault& fault) {
+    if (!started) {
+        fault = {std::max<int64_t>(lines, 1), 1,
+                 "the stream is empty: the program that wrote it stopped before its first line"};
+        return false;
+    }
+    if (ended) return true;
+    fault = {lines + 1, 1,
+             "the stream stops before its closing line " + std::string(stream::kClosingLine) +
+                 ": the program that wrote it stopped early"};
+    return false;
+}
+
+// A line that is no JSON, and the stream's last without its line feed: a producer that stopped
+// part-way through writing it.
+void BrokenOff(StreamFault& fault) {
+    if (fault.what.starts_with("not JSON"))
+        fault.what += "; the stream breaks off within this line: the program that wrote it stopped early";
+}
+
 // Lines of text, fed to a reader until one is refused.
 bool Feed(Reader& r, std::string_view text) {
     while (!text.empty()) {
         const size_t end = text.find('\n');
-        if (!r.Line(text.substr(0, end))) return false;
+        if (!r.Line(text.substr(0, end))) {
+            if (end == std::string_view::npos) BrokenOff(r.fault);
+            return false;
+        }
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
     return true;
@@ -630,17 +787,10 @@ void Append(TJGdata& d, TJGdata& part) {
     }
 }
 
-// A stream without a line: entities writes the drawing line at least, so nothing came from it, and
-// building would replace the command file with one that draws nothing.
-bool RefuseEmpty(const Reader& r, StreamFault& fault) {
-    fault = {std::max<int64_t>(r.Lines(), 1), 1, "the stream is empty (entities writes a drawing line at least)"};
-    return false;
-}
-
 }  // namespace
 
 bool BuildFromText(std::string_view stream, TJGdata& d, std::optional<bool> utf8, StreamFault& fault,
-                   size_t splitFrom) {
+                   StreamNotes* notes, size_t splitFrom) {
     // One code page for the whole stream, each thread pinning it for its own conversions.
     const platform::AnsiCodePagePin pin;
     Reader lead(d, utf8);
@@ -651,11 +801,12 @@ bool BuildFromText(std::string_view stream, TJGdata& d, std::optional<bool> utf8
         const size_t end = rest.find('\n');
         if (!lead.Line(rest.substr(0, end))) {
             fault = lead.fault;
+            if (end == std::string_view::npos) BrokenOff(fault);
             return false;
         }
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     }
-    if (!lead.Started()) return RefuseEmpty(lead, fault);
+    if (!lead.Started()) return CheckClosed(lead.Started(), lead.Ended(), lead.Lines(), fault);
     // The rest in two halves, cut at a line end, the second read beside the first where a helper
     // runs; a fault in the first half is the stream's first.
     const size_t cut = rest.size() >= splitFrom ? rest.find('\n', rest.size() / 2) : std::string_view::npos;
@@ -664,7 +815,8 @@ bool BuildFromText(std::string_view stream, TJGdata& d, std::optional<bool> utf8
             fault = lead.fault;
             return false;
         }
-        lead.Finish();
+        if (!CheckClosed(lead.Started(), lead.Ended(), lead.Lines(), fault)) return false;
+        if (notes) *notes = std::move(lead.notes);
         return true;
     }
     const std::string_view first = rest.substr(0, cut + 1), second = rest.substr(cut + 1);
@@ -698,26 +850,43 @@ bool BuildFromText(std::string_view stream, TJGdata& d, std::optional<bool> utf8
         fault = lead.fault;
         return false;
     }
+    // The closing line in the first half: the second must hold none but blank lines.
+    if (lead.Ended() && follower.FirstLine() > 0) {
+        fault = {lead.Lines() + follower.FirstLine(), 1, AfterClosing(lead.EndLine())};
+        return false;
+    }
     if (!secondRead) {
         fault = follower.fault;
         fault.line += lead.Lines();
         return false;
     }
+    if (!CheckClosed(true, lead.Ended() || follower.Ended(), lead.Lines() + follower.Lines(), fault))
+        return false;
     Append(d, part);
-    lead.Finish();
+    if (notes) {
+        *notes = std::move(lead.notes);
+        for (StreamFault& t : follower.notes.texts) {
+            if (notes->texts.size() == StreamNotes::kMostTexts) break;
+            t.line += lead.Lines();
+            notes->texts.push_back(std::move(t));
+        }
+        notes->uncarried += follower.notes.uncarried;
+    }
     return true;
 }
 
-bool BuildFromFile(const std::u16string& path, TJGdata& d, std::optional<bool> utf8, StreamFault& fault) {
+bool BuildFromFile(const std::u16string& path, TJGdata& d, std::optional<bool> utf8, StreamFault& fault,
+                   StreamNotes* notes) {
     platform::FileContent content;
     if (!content.Open(path)) {
         fault = {0, 0, "cannot read the stream"};
         return false;
     }
-    return BuildFromText(content.View(), d, utf8, fault);
+    return BuildFromText(content.View(), d, utf8, fault, notes);
 }
 
-bool BuildFromStream(std::FILE* in, TJGdata& d, std::optional<bool> utf8, StreamFault& fault) {
+bool BuildFromStream(std::FILE* in, TJGdata& d, std::optional<bool> utf8, StreamFault& fault,
+                     StreamNotes* notes) {
     const platform::AnsiCodePagePin pin;
     Reader r(d, utf8);
     std::vector<char> buffer(1 << 20);
@@ -745,9 +914,28 @@ bool BuildFromStream(std::FILE* in, TJGdata& d, std::optional<bool> utf8, Stream
     }
     if (!partial.empty() && !r.Line(partial)) {
         fault = r.fault;
+        BrokenOff(fault);
         return false;
     }
-    if (!r.Started()) return RefuseEmpty(r, fault);
-    r.Finish();
+    if (!CheckClosed(r.Started(), r.Ended(), r.Lines(), fault)) return false;
+    if (notes) *notes = std::move(r.notes);
     return true;
+}
+
+void TellNotes(const StreamNotes& notes, const TJGdata& d, std::FILE* out) {
+    for (const StreamFault& t : notes.texts)
+        std::fprintf(out, "jgdata: %lld:%zu: %s\n", static_cast<long long>(t.line), t.column, t.what.c_str());
+    if (notes.uncarried > static_cast<int64_t>(notes.texts.size()))
+        std::fprintf(
+            out, "jgdata: %lld more texts hold characters that the command file's encoding cannot carry\n",
+            static_cast<long long>(notes.uncarried - static_cast<int64_t>(notes.texts.size())));
+    if (d.EntBlkN > 0)
+        std::fprintf(
+            out, "jgdata: %d block reference%s not written: the command file has no command for a block\n",
+            d.EntBlkN, d.EntBlkN == 1 ? " was" : "s were");
+    if (!notes.drawingLine)
+        std::fprintf(out,
+                     "jgdata: the stream has no drawing line; the command file takes a new drawing's "
+                     "settings: %s, no widths, no \"bz\", and it ends on layer group 0, layer 0\n",
+                     d.MojiCode ? "UTF-8" : "the ANSI code page");
 }

@@ -24,6 +24,12 @@ namespace stream {
 
 inline constexpr std::string_view kDrawingKind = "drawing";
 
+// The closing line, the stream's last: a producer that stops early never writes it, so a stream
+// without it is one broken off, even where a pipe hides the producer's failure. It carries nothing
+// else: a count would have to be redone by every script that drops or adds a line.
+inline constexpr std::string_view kEndKind = "end";
+inline constexpr std::string_view kClosingLine = "{\"kind\":\"end\"}";
+
 // The selection file's encoding, by text::Encoding.
 inline constexpr std::string_view kEncodingNames[] = {"ansi", "utf-8", "utf-16le", "utf-16be"};
 static_assert(static_cast<size_t>(text::Encoding::Utf16BE) + 1 == std::size(kEncodingNames));
@@ -170,12 +176,23 @@ constexpr bool Flattened(const Field& f) {
     return f.stream.empty() && fields::Record<TypeOf<Field>>;
 }
 
-// A field has no place in a line: no stream name and not flattened, or the curve number of a
-// dimension's line, which is always 0.
+// A field has no place in a line: no stream name and not flattened, or one of a dimension's line and
+// label that the command file cannot carry: the curve number, always 0, and the layer group and
+// layer, which are the dimension's own.
 template <class Field>
 constexpr bool Hidden(const Field& f, bool inDimension) {
-    if (inDimension && Describes(f, &TJwwEntLine::CrvNo)) return true;
+    if (inDimension && (Describes(f, &TJwwEntLine::CrvNo) || Describes(f, &TJwwEntAttr::LGrp) ||
+                        Describes(f, &TJwwEntAttr::Lay)))
+        return true;
     return f.stream.empty() && !fields::Record<TypeOf<Field>>;
+}
+
+// A text's style that its text kind gives: under a kind of 1-10, the size, spacing and colour are
+// those of the drawing's entry, whatever the text holds, so a line carries none of them.
+template <class Field>
+constexpr bool KindStyle(const Field& f) {
+    return Describes(f, &TJwwEntText::mw) || Describes(f, &TJwwEntText::mh) ||
+           Describes(f, &TJwwEntText::md) || Describes(f, &TJwwEntAttr::Col);
 }
 
 }  // namespace stream

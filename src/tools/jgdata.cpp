@@ -5,11 +5,14 @@
 //   jgdata entities IN [--out FILE]   IN loaded, written as the entity stream (JSON Lines)
 //   jgdata build IN OUT [options]     the entity stream IN (or - for standard input) made into a
 //                                     store, written as the command file OUT as rewrite writes it
+//   jgdata run SEL [options] -- PROG  the stream of SEL through the program PROG, built back over SEL
+//                                     only when PROG succeeds and its output is a good stream
 //   jgdata rewrite IN OUT [options]   IN loaded, every entity queued by the bulk output, OUT written
 //   jgdata render IN OUT.svg [opts]   IN loaded, every entity drawn into the picture OUT.svg
 //
-// Exit status 0 on success, 2 for bad arguments, a file that cannot be opened or written, or a
-// stream that build refuses. The stream's reader and writer are EntityStream and StreamBuild.
+// Exit status 0 on success, 2 for bad arguments, a file that cannot be opened or written, a stream
+// that build refuses, or a program that run started and that failed. The stream's reader and writer are EntityStream and StreamBuild.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +23,7 @@
 #include <system_error>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "EntityStream.h"
 #include "JsonOut.h"
 #include "JwwGaibu.h"
@@ -51,19 +55,32 @@ constexpr char kUsage[] =
     "      first the drawing line ({\"kind\":\"drawing\", ...}: IN's encoding, the settings and the\n"
     "      layer tables), then one object per entity in the selection's order (\"line\", \"circle\",\n"
     "      \"arc\", \"text\", \"point\", \"mark\", \"dim\", \"block\", \"solid\"). Numbers are the file's\n"
-    "      own, exactly. docs/entities.schema.json describes every line.\n"
+    "      own, exactly. The last line is the closing line {\"kind\":\"end\"}.\n"
+    "      docs/entities.schema.json describes every line.\n"
     "      --out FILE       writes FILE instead of standard output (-: standard output)\n"
     "  jgdata build IN OUT [--utf8|--ansi] [the options of rewrite]\n"
     "      Reads the entity stream IN (-: standard input), as entities writes it or a script\n"
     "      changed it, and writes the command file OUT from it exactly as rewrite writes it from\n"
     "      the selection file: the stream of a selection file builds the bytes its rewrite gives.\n"
     "      The drawing line may be left out; an entity's attributes and a text's style may be left\n"
-    "      out and take the values a freshly built entity gets. A line that is not a stream line,\n"
-    "      or a text the command file's encoding cannot carry (where rewrite writes \"?\"), stops\n"
-    "      the build: \"jgdata: LINE:COLUMN: what is wrong\" on standard error, status 2, OUT left\n"
-    "      as it was.\n"
+    "      out and take the values a freshly built entity gets. The last line must be the closing\n"
+    "      line {\"kind\":\"end\"}, which entities writes: a stream without it is one whose producer\n"
+    "      stopped early. A line that is not a stream line, or a stream without its closing line,\n"
+    "      stops the build: \"jgdata: LINE:COLUMN: what is wrong\" on standard error, status 2, OUT\n"
+    "      left as it was. A text with characters the command file's encoding lacks is written as\n"
+    "      rewrite writes it (\"?\"), with a note on standard error; so are block references left\n"
+    "      out, and the settings taken for a missing drawing line.\n"
     "      --utf8, --ansi   the command file's encoding (default: the drawing line's encoding:\n"
     "                       UTF-8 for \"utf-8\", else the ANSI code page; ANSI without one)\n"
+    "  jgdata run SELECTION [--utf8|--ansi] [the options of rewrite] -- PROGRAM [ARGS...]\n"
+    "      Starts PROGRAM with ARGS (no shell), writes the entity stream of SELECTION to its\n"
+    "      standard input while reading its standard output, and builds the command file from\n"
+    "      that output over SELECTION as build does, only when PROGRAM exits with status 0 and\n"
+    "      its output is a whole stream (to its closing line) that build takes. Otherwise\n"
+    "      SELECTION stays as it was and jgdata says why: PROGRAM's exit status or signal, or the\n"
+    "      output's LINE:COLUMN and fault. PROGRAM's standard error is jgdata's. PROGRAM gets\n"
+    "      PYTHONUTF8=1 in its environment unless it is set already: Python then reads and writes\n"
+    "      the stream in UTF-8 everywhere.\n"
     "  jgdata rewrite IN OUT [--hd] [--polylines] [--lgrp N] [--lay N] [--col N] [--ltp N] [--wid N]\n"
     "                        [--textcol N] [--mbs N] [--scol N]\n"
     "      Loads IN, queues every entity as commands with the attribute commands it needs, and\n"
@@ -82,8 +99,8 @@ constexpr char kUsage[] =
     "      into the SVG picture OUT.svg, fitted to the drawing, y pointing up, grouped by layer group\n"
     "      and layer. --width: 64-20000 pixels (default 1000); --background: white (default).\n"
     "  jgdata --help\n"
-    "Exit status: 0 on success, 2 for bad arguments, a file that cannot be opened or written, or a\n"
-    "stream that build refuses.\n";
+    "Exit status: 0 on success, 2 for bad arguments, a file that cannot be opened or written, a\n"
+    "stream that build refuses, or a PROGRAM of run that could not start or failed.\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "jgdata: %s\n", message.c_str());
@@ -249,13 +266,72 @@ int Build(const std::vector<std::u16string>& args) {
     const bool fromStdin = files[0] == u"-";
     TJGdata d;
     StreamFault fault;
-    const bool built =
-        fromStdin ? BuildFromStream(stdin, d, o.utf8, fault) : BuildFromFile(files[0], d, o.utf8, fault);
+    StreamNotes notes;
+    const bool built = fromStdin ? BuildFromStream(stdin, d, o.utf8, fault, &notes)
+                                 : BuildFromFile(files[0], d, o.utf8, fault, &notes);
     if (!built && fault.line == 0)
         return Fail("cannot read " + (fromStdin ? std::string("the standard input") : Utf8(files[0])));
     if (!built)
         return Fail(std::to_string(fault.line) + ":" + std::to_string(fault.column) + ": " + fault.what);
-    return WriteCommands(d, o, files[1]);
+    if (const int status = WriteCommands(d, o, files[1]); status != 0) return status;
+    TellNotes(notes, d, stderr);
+    return 0;
+}
+
+// The stream of the selection through a program and back: the command file is written over the
+// selection only when the program exits with 0 and its output is a good stream, since a program
+// that dies part-way leaves a stream that is good as far as it goes.
+int RunProgram(const std::vector<std::u16string>& args) {
+    const auto dashes = std::find(args.begin(), args.end(), u"--");
+    if (dashes == args.end() || dashes + 1 == args.end())
+        return Fail("run needs -- and the program to start; see --help");
+    CommandOptions o;
+    std::vector<std::u16string> files;
+    if (const std::string bad = CommandArguments({args.begin(), dashes}, true, o, files); !bad.empty())
+        return Fail(bad);
+    if (files.size() != 1) return Fail("run takes one selection file; see --help");
+    const std::vector<std::u16string> program(dashes + 1, args.end());
+    const std::string name = Utf8(program[0]), kept = "; " + Utf8(files[0]) + " left as it was";
+    TJGdata selection;
+    if (!selection.OpenTempFile(files[0])) return Fail("cannot open " + Utf8(files[0]));
+    const text::Encoding encoding = FileEncoding(files[0]);
+
+    platform::ChildProcess child;
+    std::string reason;
+    // Python's pipes otherwise take the ANSI code page, which on a Japanese Windows cannot carry
+    // every character of the stream.
+    if (!child.Start(program, {{"PYTHONUTF8", "1"}}, reason))
+        return Fail("cannot start " + name + ": " + reason + kept);
+    // A program may stop reading early, and its output alone says what it made of the stream; so
+    // a stream it did not take whole is only noted.
+    bool fedWhole = false;
+    const bool feeding = child.Feed([&](std::FILE* in) {
+        JsonOut json(in);
+        WriteEntityStream(selection, encoding, json);
+        fedWhole = json.Flush();
+    });
+    if (!feeding) {
+        child.Finish();
+        return Fail("cannot start a thread to write to " + name + kept);
+    }
+    TJGdata d;
+    StreamFault fault;
+    StreamNotes notes;
+    const bool built = BuildFromStream(child.Output(), d, o.utf8, fault, &notes);
+    // The rest of a refused output is read all the same: a program cut off would end by a broken
+    // pipe, and its status would then hide the fault.
+    if (!built)
+        for (char rest[1 << 16]; std::fread(rest, 1, sizeof rest, child.Output()) > 0;) {}
+    const platform::ChildEnd end = child.Finish();
+    if (!end.Succeeded()) return Fail(name + " " + end.Describe() + kept);
+    if (!built && fault.line == 0) return Fail("cannot read the output of " + name + kept);
+    if (!built)
+        return Fail("output of " + name + ", " + std::to_string(fault.line) + ":" +
+                    std::to_string(fault.column) + ": " + fault.what + kept);
+    if (!fedWhole) std::fprintf(stderr, "jgdata: note: %s did not read the whole stream\n", name.c_str());
+    if (const int status = WriteCommands(d, o, files[0]); status != 0) return status;
+    TellNotes(notes, d, stderr);
+    return 0;
 }
 
 int Render(const std::vector<std::u16string>& args) {
@@ -307,6 +383,7 @@ int RunCommand(const std::vector<std::u16string>& args) {
     if (args[0] == u"dump") return Dump(args);
     if (args[0] == u"entities") return Entities(args);
     if (args[0] == u"build") return Build(args);
+    if (args[0] == u"run") return RunProgram(args);
     if (args[0] == u"rewrite") return Rewrite(args);
     if (args[0] == u"render") return Render(args);
     return Fail("unknown command " + Utf8(args[0]) + "; see --help");

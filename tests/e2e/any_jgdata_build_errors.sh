@@ -18,9 +18,20 @@ cases=(
     'hello\n' '' '1:1: not JSON: invalid literal'
     '{"kind":"line","x1":1,}\n' '' "1:23: not JSON: unexpected '}'; expected string literal"
     "$line} {}\n" '' "1:45: not JSON: unexpected '{'; expected end of input"
-    '{"kind":"text","text":"a\xffb"}\n' '' '1:25: not JSON: invalid string: ill-formed UTF-8 byte'
-    '{"kind":"point",\x00"x":0}\n' '' '1:17: not JSON: unexpected end of input; expected string literal'
+    '{"kind":"text","text":"a\xffb"}\n' '' '1:25: not JSON: invalid string: ill-formed UTF-8 byte; the stream is not UTF-8: Python on Windows writes a pipe in the ANSI code page unless PYTHONUTF8=1 is set (jgdata run sets it)'
+    '{"kind":"point",\x00"x":0}\n' '' '1:17: not JSON: unexpected end of input; expected string literal; the stream is UTF-16 (Windows PowerShell 5.1 writes its pipes and > so): write it as UTF-8'
     '\n\n[1,2]\n' '' '3:1: a line must be a JSON object'
+    # The ways scripts go wrong, each named with its fix.
+    '{"kind":"drawing"}\n{"kind":"point","x":NaN,"y":0}\n' '' \
+        "2:21: not JSON: invalid literal; NaN and Infinity are no JSON numbers, and no drawing holds one: find the computation that made it (Python's json.dumps(e, allow_nan=False) stops there)"
+    '{\n  "kind": "point"\n}\n' '' \
+        '1:2: not JSON: unexpected end of input; expected string literal; a stream holds one object a line (JSON Lines): write each object without indent (json.dumps(e) without indent=, jq -c)'
+    "{'kind': 'point', 'x': 0, 'y': 0}\n" '' \
+        '1:2: not JSON: invalid literal; this is a Python dict as print(e) writes it: print json.dumps(e) instead'
+    '\xff\xfe{\x00"\x00k\x00\n\x00' '' \
+        '1:1: not JSON: invalid literal; the stream is UTF-16 (Windows PowerShell 5.1 writes its pipes and > so): write it as UTF-8'
+    '{"kind":"drawing"}\n{"kind":"drawing"}\n' '' \
+        '2:9: a second drawing line (the first is line 1): a stream holds one; a script that writes a drawing line of its own passes on none from its input'
     '{"x1":1}\n' '' '1:1: missing field "kind"'
     '{"kind":3}\n' '' '1:9: "kind" must be a text'
     '{"kind":"lines"}\n' '' '1:9: unknown kind "lines"'
@@ -60,15 +71,17 @@ cases=(
     "$text,\"text\":\"a\\\\nb\"}\n" '' '1:60: "text" cannot hold a line break or NUL'
     "$text,\"text\":\"a\\\\u0000b\"}\n" '' '1:60: "text" cannot hold a line break or NUL'
     '{"kind":"drawing","layer_names":["a\\rb"]}\n' '' '1:34: "layer_names" cannot hold a line break or NUL'
-    "$text,\"text\":\"caf\\\\u00e9\"}\n" '' '1:60: "text" holds U+00E9, which the ANSI code page cannot carry'
-    "$text,\"text\":\"caf\\\\u00e9\"}\n" '--ansi' '1:60: "text" holds U+00E9, which the ANSI code page cannot carry'
-    '{"kind":"drawing","encoding":"utf-8","current_font":"\\u00e9"}\n'"$text,\"font\":\"\\\\uDFFF\",\"text\":\"a\"}\n" '' \
-        '2:60: "font" holds the lone surrogate U+DFFF, which UTF-8 cannot carry'
-    '{"kind":"drawing","current_font":"\\u00e9"}\n' '' \
-        '1:34: "current_font" holds U+00E9, which the ANSI code page cannot carry'
     # Nothing came from entities (it failed, say): a command file that draws nothing is not written.
-    '' '' '1:1: the stream is empty (entities writes a drawing line at least)'
-    '\n\n' '--hd' '2:1: the stream is empty (entities writes a drawing line at least)'
+    '' '' '1:1: the stream is empty: the program that wrote it stopped before its first line'
+    '\n\n' '--hd' '2:1: the stream is empty: the program that wrote it stopped before its first line'
+    # A producer that stopped early, between lines or within one: no part of its stream is built.
+    '{"kind":"drawing"}\n{"kind":"point","x":0,"y":0}\n' '' \
+        '3:1: the stream stops before its closing line {"kind":"end"}: the program that wrote it stopped early'
+    '{"kind":"drawing"}\n{"kind":"point","x":0,"y":' '' \
+        "2:27: not JSON: unexpected end of input; expected '[', '{', or a literal; the stream breaks off within this line: the program that wrote it stopped early"
+    '{"kind":"end"}\n{"kind":"point","x":0,"y":0}\n' '' \
+        "2:1: a line after the closing line {\"kind\":\"end\"} of line 1, which must be the stream's last"
+    '{"kind":"end","entities":1}\n' '' '1:26: the closing line has no field "entities"'
 )
 
 # expect_refused NAME OPTIONS MESSAGE: build of $work/in.jsonl fails as said, into a missing OUT and
@@ -110,7 +123,7 @@ fi
 
 # Bad arguments and files of entities and build: status 2, one message line, nothing written.
 in=$drive$M264_SOURCE_DIR/examples/JWC_TEMP.TXT
-printf '{"kind":"point","x":0,"y":0}\n' >"$work/in.jsonl"
+printf '{"kind":"point","x":0,"y":0}\n{"kind":"end"}\n' >"$work/in.jsonl"
 args() {
     local name=$1 want=$2
     shift 2
@@ -154,7 +167,7 @@ hostile() {
 }
 awk 'BEGIN { for (i = 0; i < 1000000; i++) printf "["; print "" }' >"$work/in.jsonl"
 hostile "a million arrays within each other" 2
-awk 'BEGIN { printf "{\"kind\":\"block\",\"x\":0,\"y\":0,\"name\":\""; for (i = 0; i < 1048576; i++) printf "0123456789"; print "\"}" }' >"$work/in.jsonl"
+awk 'BEGIN { printf "{\"kind\":\"block\",\"x\":0,\"y\":0,\"name\":\""; for (i = 0; i < 1048576; i++) printf "0123456789"; print "\"}"; print "{\"kind\":\"end\"}" }' >"$work/in.jsonl"
 hostile "a block name of 10 MB" 0
 awk 'BEGIN { printf "{\"kind\":\"line\",\"x1\":"; for (i = 0; i < 1048576; i++) printf "1234567890"; print ",\"y1\":0,\"x2\":1,\"y2\":0}" }' >"$work/in.jsonl"
 hostile "a number of ten million digits" 2

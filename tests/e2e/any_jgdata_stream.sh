@@ -2,18 +2,19 @@
 # The entity stream carries a selection file whole: for every selection file X and rewrite options
 # O, `jgdata entities X | jgdata build - OUT O` writes the bytes of `jgdata rewrite X OUT O`. The
 # files: the example, every file under tests/data, and generated ones in each encoding the host
-# writes (CP932 without a mark, UTF-8 with its mark, UTF-16 little- and big-endian with theirs). A
-# file with a text that the command file's encoding cannot carry (rewrite writes "?" in its place)
-# is refused by build with that text's place instead.
+# writes (CP932 without a mark, UTF-8 with its mark, UTF-16 little- and big-endian with theirs, and
+# UTF-16 with characters CP932 lacks). A text that the command file's encoding cannot carry comes out
+# as rewrite writes it ("?"), and build notes where it stands.
 source "$(dirname "$0")/lib/common.sh" || exit 1
 : "${JGDATA_BIN:?}" "${GEN_SELECTION_BIN:?}"
 
 jg() { ${M264_RUNNER:-} "$JGDATA_BIN" "$@"; }
 
-# Files whose texts the command file cannot carry, and the build's message.
-declare -A refused=(
-    [tests/data/jgdata/dump_utf16.txt]='1:1620: "current_font" holds U+FEFF, which the ANSI code page cannot carry'
-    [tests/data/reader/utf8_no_bom.txt]='3:228: "text" holds U+FFFD, which the ANSI code page cannot carry'
+# Files with texts that the command file's encoding cannot carry: rewrite writes "?" in their place,
+# and build writes the same, with a note of each such text that begins so.
+declare -A noted=(
+    [tests/data/jgdata/dump_utf16.txt]='jgdata: 1:1620: "current_font" holds U+FEFF, which the ANSI code page cannot carry: written as "?", as rewrite writes it; --utf8 writes a UTF-8 command file, which carries it'
+    [tests/data/reader/utf8_no_bom.txt]='jgdata: 3:175: "text" holds U+FFFD and 1 more character that the ANSI code page cannot carry: written as "?", as rewrite writes them; --utf8 writes a UTF-8 command file, which carries them'
 )
 
 inputs=(examples/JWC_TEMP.TXT)
@@ -25,6 +26,10 @@ ${M264_RUNNER:-} "$GEN_SELECTION_BIN" 1500 "$drive$work/gen-cp932.txt" || fail "
 { printf '\xff\xfe'; iconv -f CP932 -t UTF-16LE "$work/gen-cp932.txt"; } >"$work/gen-utf16le.txt"
 { printf '\xfe\xff'; iconv -f CP932 -t UTF-16BE "$work/gen-cp932.txt"; } >"$work/gen-utf16be.txt"
 for e in cp932 utf8 utf16le utf16be; do inputs+=("GEN:$work/gen-$e.txt"); done
+# UTF-16 with characters beyond CP932: their texts pass, written as rewrite writes them.
+{ printf '\xff\xfe'; tail -c +4 "$M264_SOURCE_DIR/tests/data/scripts/texts_utf8.txt" | iconv -f UTF-8 -t UTF-16LE; } >"$work/beyond-utf16le.txt"
+inputs+=("GEN:$work/beyond-utf16le.txt")
+noted[GEN:$work/beyond-utf16le.txt]='jgdata: 17:159: "text" holds U+29E3D and 1 more character that the ANSI code page cannot carry: written as "?", as rewrite writes them; --utf8 writes a UTF-8 command file, which carries them'
 
 options=("" "--polylines" "--hd" "--polylines --lgrp 3 --lay 5 --col 10 --scol 255 --ltp 2 --wid 3 --textcol 2 --mbs 4")
 checked=0
@@ -41,12 +46,12 @@ for name in "${inputs[@]}"; do
         # shellcheck disable=SC2086
         jg build - "$drive$work/build.txt" $o <"$work/stream.jsonl" 2>"$work/stderr"
         status=$?
-        if [ -n "${refused[$name]:-}" ]; then
-            if [ $status != 2 ] || [ "$(cat "$work/stderr")" != "jgdata: ${refused[$name]}" ] || [ -e "$work/build.txt" ]; then
-                fail "$name [$o]: expected the refusal \"${refused[$name]}\", got status $status: $(head -c 200 "$work/stderr")"
-            fi
-        elif [ $status != 0 ]; then
+        if [ $status != 0 ]; then
             fail "$name [$o]: build failed: $(head -c 200 "$work/stderr")"
+        elif [ -n "${noted[$name]:-}" ] && [ "$(head -n 1 "$work/stderr")" != "${noted[$name]}" ]; then
+            fail "$name [$o]: expected the note \"${noted[$name]}\", got: $(head -c 300 "$work/stderr")"
+        elif [ -z "${noted[$name]:-}" ] && grep -q 'cannot carry' "$work/stderr"; then
+            fail "$name [$o]: a note of a text that the command file carries: $(head -c 300 "$work/stderr")"
         elif ! cmp -s "$work/rewrite.txt" "$work/build.txt"; then
             fail "$name [$o]: build wrote other bytes than rewrite"
             cmp "$work/rewrite.txt" "$work/build.txt" | head -n 3
@@ -76,17 +81,27 @@ encoding() {
     if [ "$(mark "$work/enc.txt")" = efbbbf ]; then got=utf8; else got=ansi; fi
     [ "$got" = "$want" ] || fail "$name: a command file in $got, expected $want"
 }
-printf '{"kind":"drawing","encoding":"utf-8"}\n{"kind":"point","x":0,"y":0}\n' >"$work/enc.jsonl"
+printf '{"kind":"drawing","encoding":"utf-8"}\n{"kind":"point","x":0,"y":0}\n{"kind":"end"}\n' >"$work/enc.jsonl"
 encoding "a UTF-8 drawing line" utf8
 encoding "a UTF-8 drawing line and --ansi" ansi --ansi
-printf '{"kind":"drawing","encoding":"utf-16le"}\n{"kind":"point","x":0,"y":0}\n' >"$work/enc.jsonl"
+printf '{"kind":"drawing","encoding":"utf-16le"}\n{"kind":"point","x":0,"y":0}\n{"kind":"end"}\n' >"$work/enc.jsonl"
 encoding "a UTF-16 drawing line" ansi
 encoding "a UTF-16 drawing line and --utf8" utf8 --utf8
-printf '{"kind":"point","x":0,"y":0}\n' >"$work/enc.jsonl"
+printf '{"kind":"point","x":0,"y":0}\n{"kind":"end"}\n' >"$work/enc.jsonl"
 encoding "no drawing line" ansi
 encoding "no drawing line and --utf8" utf8 --utf8
 jg build "$drive$work/enc.jsonl" "$drive$work/enc.txt" --utf8 --ansi 2>/dev/null
 [ $? = 2 ] || fail "--utf8 with --ansi was not refused"
+
+# What the command file leaves out is said on the standard error: block references, and the settings
+# of a drawing line the stream does not have.
+printf '{"kind":"block","x":0,"y":0,"name":"b"}\n{"kind":"point","x":0,"y":0}\n{"kind":"block","x":1,"y":0,"name":"b"}\n{"kind":"end"}\n' >"$work/said.jsonl"
+jg build "$drive$work/said.jsonl" "$drive$work/said.txt" 2>"$work/stderr" || fail "build of blocks without a drawing line failed"
+cat >"$work/said.want" <<'EOF'
+jgdata: 2 block references were not written: the command file has no command for a block
+jgdata: the stream has no drawing line; the command file takes a new drawing's settings: the ANSI code page, no widths, no "bz", and it ends on layer group 0, layer 0
+EOF
+cmp -s "$work/said.want" "$work/stderr" || fail "build said other than expected: $(head -c 400 "$work/stderr")"
 
 # The help names both commands.
 jg --help >"$work/help.txt"

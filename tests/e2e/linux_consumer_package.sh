@@ -34,6 +34,12 @@ jgdata=$tmp/prefix/bin/jgdata
 grep -q '^Usage:' "$tmp/help.txt" || fail "jgdata --help printed no usage"
 "$jgdata" dump "$src/tests/data/jgdata/dump_utf8.txt" >"$tmp/dump.json" || fail "jgdata dump exited with $?"
 cmp "$tmp/dump.json" "$src/tests/data/jgdata/dump_utf8.json" || fail "installed jgdata dumps otherwise"
+# The example script beside it, which runs the jgdata beside itself.
+[ -x "$tmp/prefix/bin/texts_to_layer.py" ] || fail "texts_to_layer.py not installed beside jgdata"
+cp "$src/examples/JWC_TEMP.TXT" "$tmp/JWC_TEMP.TXT"
+(unset JGDATA; PATH=/usr/bin:/bin "$tmp/prefix/bin/texts_to_layer.py" 2 3 "$tmp/JWC_TEMP.TXT") ||
+    fail "the installed texts_to_layer.py failed"
+cmp -s "$src/examples/JWC_TEMP.TXT" "$tmp/JWC_TEMP.TXT" && fail "the installed texts_to_layer.py changed nothing"
 
 # Each project is built as this build was: same compiler and flags (a sanitizer build needs them).
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }

@@ -29,15 +29,15 @@ run_script() {
     rc=$?
 }
 
-# A stand-in for jgdata that notes when it runs and whose build would overwrite its output.
+# A stand-in for jgdata that notes when it runs; its entities writes the stream it is given, its build
+# is jgdata's.
 stand_in=$work/stand-in
 cat >"$stand_in" <<EOF
 #!/bin/sh
 echo "\$1" >>"$work/ran"
-echo "jgdata: the stand-in ran as \$1" >&2
 case \$1 in
-entities) printf "\$STAND_IN_STREAM"; exit "\$STAND_IN_STATUS" ;;
-build) cat >"\$3" ;;
+entities) echo "jgdata: the stand-in ran as \$1" >&2; printf "\$STAND_IN_STREAM"; exit "\$STAND_IN_STATUS" ;;
+build) exec "$JGDATA_BIN" "\$@" ;;
 esac
 EOF
 chmod +x "$stand_in"
@@ -52,20 +52,40 @@ for args in "16 0" "0 16" "-1 0" "G 0" "1.5 0" "0x1 2" "2"; do
     [ -e "$work/ran" ] && fail "layer arguments '$args': jgdata ran"
 done
 
-# A stream jgdata broke off: the build must not start, or it would write what it got.
-# name | stream | status of entities | status of the script | message
+# A stream jgdata broke off: the script does not start the build after a failed entities, and the
+# build refuses a stream without its closing line.
+# name | stream | status of entities | status of the script | message | how jgdata ran
 broken=(
-    'entities fails after a line|{"kind":"drawing"}\n|2|2|^jgdata: the stand-in ran as entities'
-    'entities ends mid-line|{"kind":"drawing"}\n{"kind":"te|0|1|^texts_to_layer: .*no JSON'
+    'entities fails after a line|{"kind":"drawing"}\n|2|2|^jgdata: the stand-in ran as entities|entities'
+    'entities ends mid-line|{"kind":"drawing"}\n{"kind":"te|0|1|^texts_to_layer: .*no JSON|entities'
+    'entities stops between lines|{"kind":"drawing"}\n|0|2|^jgdata: 2:1: the stream stops before its closing line|entities build'
 )
 for c in "${broken[@]}"; do
-    IFS='|' read -r name stream status want message <<<"$c"
-    new_case "broken-$want-$status"
+    IFS='|' read -r name stream status want message ran <<<"$c"
+    new_case "broken-$want-$status-${#ran}"
     rm -f "$work/ran"
     STAND_IN_STREAM=$stream STAND_IN_STATUS=$status run_script --jgdata "$stand_in" 2 3 "$dir/JWC_TEMP.TXT"
     kept "$name" "$want" "$message"
-    [ "$(cat "$work/ran")" = entities ] || fail "$name: jgdata ran as: $(tr '\n' ' ' <"$work/ran")"
+    [ "$(tr '\n' ' ' <"$work/ran")" = "$ran " ] || fail "$name: jgdata ran as: $(tr '\n' ' ' <"$work/ran")"
 done
+
+# The pipe form with a filter that dies half-way, after the lines it printed: the build refuses the
+# part it got, the selection stays byte for byte, and the pipe's status is build's.
+new_case pipe-dies-half-way
+filter='import json, sys
+for n, line in enumerate(sys.stdin):
+    if n == 5:
+        raise RuntimeError("the filter dies half-way")
+    print(json.dumps(json.loads(line)))'
+(cd "$dir" && set -o pipefail &&
+    "$JGDATA_BIN" entities JWC_TEMP.TXT | "$python" -c "$filter" | "$JGDATA_BIN" build - JWC_TEMP.TXT --hd) 2>"$work/err"
+rc=$?
+[ "$rc" = 2 ] || fail "pipe with a filter that dies: exit status $rc, expected 2 (build's)"
+grep -q '^RuntimeError: the filter dies half-way' "$work/err" || fail "pipe with a filter that dies: the filter did not die: $(head -c 300 "$work/err")"
+grep -qx 'jgdata: 6:1: the stream stops before its closing line {"kind":"end"}: the program that wrote it stopped early' "$work/err" ||
+    fail "pipe with a filter that dies: not build's refusal: $(tail -n 1 "$work/err")"
+cmp -s "$selection" "$dir/JWC_TEMP.TXT" || fail "pipe with a filter that dies: the selection changed"
+[ "$(ls -A "$dir")" = JWC_TEMP.TXT ] || fail "pipe with a filter that dies: the folder holds $(ls -A "$dir" | tr '\n' ' ')"
 
 # No jgdata: none beside the script, none on PATH, none named; or the one named cannot run.
 new_case no-jgdata

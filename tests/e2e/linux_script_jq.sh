@@ -23,7 +23,7 @@ for selection in "${selections[@]}"; do
     "$python" "$script" --jgdata "$JGDATA_BIN" 2 3 "$work/py/JWC_TEMP.TXT" || fail "$name: the script failed"
     (cd "$work/jq" && PATH=$work/bin:$PATH bash -c "set -o pipefail; $line") 2>"$work/err" ||
         fail "$name: the one-liner failed: $(head -c 300 "$work/err")"
-    [ -s "$work/err" ] && fail "$name: the one-liner wrote to the standard error: $(head -c 300 "$work/err")"
+    grep -qvxF "$block_note" "$work/err" && fail "$name: the one-liner wrote to the standard error: $(head -c 300 "$work/err")"
     cmp -s "$selection" "$work/jq/JWC_TEMP.TXT" && fail "$name: the one-liner left the selection as it was"
     cmp -s "$work/py/JWC_TEMP.TXT" "$work/jq/JWC_TEMP.TXT" || fail "$name: the one-liner and the script differ"
     rm -rf "$work/py" "$work/jq"

@@ -2,8 +2,9 @@
 # examples/scripts/texts_to_layer.py, the example external command in Python: on the bundled example
 # and on texts in CP932 and in UTF-8 it writes, in place of the selection, the command file with
 # every text (with --dimensions every dimension too) on the layer given and every other entity as
-# `jgdata rewrite` writes it. Without a file it takes JWC_TEMP.TXT beside itself, and it finds jgdata
-# through --jgdata, then JGDATA, then beside itself, then on PATH.
+# `jgdata rewrite` writes it; with --filter, between `jgdata entities` and `jgdata build`, the same.
+# Without a file it takes JWC_TEMP.TXT beside itself, and it finds jgdata through --jgdata, then
+# JGDATA, then beside itself, then on PATH.
 source "$(dirname "$0")/lib/common.sh" || exit 1
 source "$(dirname "$0")/lib/scripts.sh" || exit 1
 
@@ -23,7 +24,7 @@ new_case() {
 }
 quiet_success() {
     [ "$rc" = 0 ] || fail "$1: exit status $rc: $(head -c 300 "$work/err")"
-    [ -s "$work/err" ] && fail "$1: standard error: $(head -c 300 "$work/err")"
+    grep -qvxF "$block_note" "$work/err" && fail "$1: standard error: $(head -c 300 "$work/err")"
     [ -s "$work/out" ] && fail "$1: standard output: $(head -c 300 "$work/out")"
 }
 
@@ -41,6 +42,13 @@ for c in "${cases[@]}"; do
     quiet_success "$name"
     read -r group layer <<<"$target"
     moved_only "$name" "$selection" "$dir/JWC_TEMP.TXT" "$group" "$layer" "$kinds"
+    # With --filter, as the middle of a pipe (the form jgdata run takes), the same command file.
+    cp "$dir/JWC_TEMP.TXT" "$work/whole.txt"
+    new_case filtered "$selection"
+    (cd "$dir" && set -o pipefail && "$JGDATA_BIN" entities JWC_TEMP.TXT |
+        "$python" "$script" --filter "${words[@]}" | "$JGDATA_BIN" build - JWC_TEMP.TXT --hd) 2>"$work/err" ||
+        fail "$name --filter: the pipe failed: $(head -c 300 "$work/err")"
+    cmp -s "$work/whole.txt" "$dir/JWC_TEMP.TXT" || fail "$name --filter: another command file than the whole script's"
 done
 
 # Run on its own result, the script changes nothing more.

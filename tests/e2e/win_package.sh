@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The release package. CPack makes the ZIP of this build afresh; it holds exactly m264.exe,
-# jgdata.exe, texts_to_layer.py, README-ja.txt and LICENSE.txt; its programs are the ones this build
+# jgdata.exe, texts_to_layer.py, texts_to_layer.bat, README-ja.txt and LICENSE.txt; its programs are the ones this build
 # tested and import system DLLs only, and the unpacked jgdata.exe runs; the script is the example of
 # this tree; the guide is UTF-8 with its mark and CR LF line ends, tells the two rules of the
 # conversion and what jgdata.exe and the script are for; the licence is MIT. Then the unpacked
@@ -23,8 +23,8 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$M264_BUILD_DIR/CMakeCac
 zip=$pkg/out/m264-$version-win64.zip
 gui_check "one package, m264-$version-win64.zip" [ "$(ls "$pkg/out"/*.zip 2>/dev/null)" = "$zip" ]
 [ -f "$zip" ] || gui_die "no package"
-gui_check "exactly m264.exe, jgdata.exe, texts_to_layer.py, README-ja.txt and LICENSE.txt" \
-    [ "$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ')" = "LICENSE.txt README-ja.txt jgdata.exe m264.exe texts_to_layer.py " ]
+gui_check "exactly m264.exe, jgdata.exe, texts_to_layer.py, texts_to_layer.bat, README-ja.txt and LICENSE.txt" \
+    [ "$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ')" = "LICENSE.txt README-ja.txt jgdata.exe m264.exe texts_to_layer.bat texts_to_layer.py " ]
 unzip -q "$zip" -d "$pkg/unpacked" || gui_die "unzip failed"
 exe=$pkg/unpacked/m264.exe
 gui_check "m264.exe is the program of this build" cmp -s "$exe" "$M264_BIN"
@@ -60,7 +60,8 @@ gui_check "guide is UTF-8" iconv -f UTF-8 -t UTF-8 -o /dev/null "$guide"
 gui_check "every line of the guide ends in CR LF" \
     [ "$(grep -c '' "$guide")" = "$(grep -c $'\r$' "$guide")" -a "$(tail -c 2 "$guide" | od -An -tx1 | tr -d ' ')" = 0d0a ]
 for phrase in 'm264.exe' 'JWC_TEMP.TXT' '任意色は線色２として変換します' '線種は実線として変換します' \
-    'キャンセル' 'LICENSE.txt' 'jgdata.exe entities' 'jgdata.exe build' 'texts_to_layer.py' 'Python 3'; do
+    'キャンセル' 'LICENSE.txt' 'jgdata.exe run' 'jgdata.exe entities' 'jgdata.exe build' 'texts_to_layer.py' \
+    'texts_to_layer.bat' "$(sed -n 's/\r$//; /jgdata.exe" run/p' "$M264_SOURCE_DIR/packaging/texts_to_layer.bat")" 'Python 3'; do
     gui_check "guide mentions $phrase" grep -qF "$phrase" "$guide"
 done
 licence=$pkg/unpacked/LICENSE.txt

@@ -1,9 +1,10 @@
 """docs/entities.schema.json against the stream that jgdata entities writes and jgdata build reads.
 
 Every line that entities writes for the fixtures, the example and generated selection files is
-valid; each kind of line in the schema has exactly the fields that entities writes for it, names
-that come from the record descriptions in the code; lines the schema rejects are refused by build
-too, and the shortest lines it accepts (required fields only) are built.
+valid and ends in the closing line; each kind of line in the schema has exactly the fields that
+entities writes for it, names that come from the record descriptions in the code; lines the schema
+rejects are refused by build too, and the shortest lines it accepts (required fields only) are built
+in a stream that ends in the closing line.
 
     entities_schema_test.py SOURCE_DIR JGDATA GEN_SELECTION
 """
@@ -69,7 +70,10 @@ with tempfile.TemporaryDirectory() as work:
     lines = 0
     for path in sorted(inputs):
         out = subprocess.run([JGDATA, "entities", path], capture_output=True, check=True).stdout
-        for number, text in enumerate(out.decode("utf-8", "surrogatepass").split("\n")[:-1], 1):
+        written = out.decode("utf-8", "surrogatepass").split("\n")[:-1]
+        if not written or written[-1] != '{"kind":"end"}' or '{"kind":"end"}' in written[:-1]:
+            fail("%s: the stream does not end in its closing line, or holds another" % path)
+        for number, text in enumerate(written, 1):
             line = json.loads(text)
             lines += 1
             errors = list(validator.iter_errors(line))
@@ -106,6 +110,8 @@ with tempfile.TemporaryDirectory() as work:
         '{%s,"form":"sc","code":5}' % curved, '{%s,"form":"so","r2":1}' % curved,
         '{"kind":"drawing","ipoints":[null,{"x":1,"y":2,"suffix":4}],"layer_names":["a"]}',
         '{"kind":"text","type":9,"size_kind":0,"x1":0,"y1":0,"x2":1,"y2":0,"text":"\\ud800"}',
+        '{"kind":"end"}',
+        "{%s,\"size_kind\":0,\"char_width\":3,\"color\":4}" % text,
     ]
     wrong = [
         '{"kind":"lines"}', "{%s,\"group\":16}" % line, "{%s,\"flags\":32}" % line, "{%s,\"colour\":1}" % line,
@@ -122,13 +128,17 @@ with tempfile.TemporaryDirectory() as work:
         '{"kind":"drawing","encoding":"latin1"}', '{"kind":"drawing","ipoints":[{"x":1}]}',
         '{"kind":"drawing","group_scales":[%s]}' % ",".join(["1"] * 17), '{"kind":"drawing","current_group":16}',
         '{"kind":"drawing","bz":1}', '{"kind":"drawing","text_kinds":[{"colour":1}]}',
+        '{"kind":"end","entities":1}',
+        "{%s,\"size_kind\":5,\"char_width\":3}" % text, "{%s,\"color\":4}" % text,
+        "{%s}" % dim.replace('"line":{', '"line":{"group":1,'), "{%s}" % dim.replace('"label":{', '"label":{"layer":1,'),
     ]
     stream = os.path.join(work, "line.jsonl")
     out = os.path.join(work, "out.txt")
 
     def build(text):
+        """The line as a whole stream: itself, then the closing line (which a closing line needs not)."""
         with open(stream, "w", encoding="utf-8", errors="surrogatepass") as f:
-            f.write(text + "\n")
+            f.write(text + "\n" + ('{"kind":"end"}\n' if not text.startswith('{"kind":"end"') else ""))
         return subprocess.run([JGDATA, "build", stream, out, "--utf8"], capture_output=True)
 
     for text in shortest:

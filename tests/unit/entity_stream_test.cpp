@@ -17,6 +17,8 @@
 #include "JsonOut.h"
 #include "JwwGaibu.h"
 #include "Platform.h"
+#include "Rules.h"
+#include "PythonSpacing.h"
 #include "SameStore.h"
 #include "Seams.h"
 #include "StreamBuild.h"
@@ -47,13 +49,17 @@ std::string StreamOf(const TJGdata& d) {
 struct Built {
     bool ok = false;
     StreamFault fault;
+    StreamNotes notes;
 };
 Built Build(std::string_view stream, TJGdata& d, std::optional<bool> utf8 = std::nullopt,
             size_t splitFrom = kStreamSplitFrom) {
     Built b;
-    b.ok = BuildFromText(stream, d, utf8, b.fault, splitFrom);
+    b.ok = BuildFromText(stream, d, utf8, b.fault, &b.notes, splitFrom);
     return b;
 }
+
+// A stream's lines followed by the closing line, as a whole stream ends.
+std::string Closed(const std::string& lines) { return lines + "{\"kind\":\"end\"}\n"; }
 
 // Where the built store differs from the one written; the pending dimension line is the reader's
 // own, never carried.
@@ -71,7 +77,7 @@ uint64_t Bits(double v) { return std::bit_cast<uint64_t>(v); }
 TEST(EntityStream, EveryFixtureBuildsTheStoreItWasLoadedAs) {
     struct Case {
         const char* name;
-        const char* fault;  // empty: built
+        const char* note;  // the first text noted, empty for none
     } const kCases[] = {
         {"jgdata/dump_utf8.txt", ""},
         {"writer/roundtrip.txt", ""},
@@ -82,7 +88,8 @@ TEST(EntityStream, EveryFixtureBuildsTheStoreItWasLoadedAs) {
         {"reader/utf8_bad_bytes.txt", ""},
         // A text of a lone surrogate, which no command file can carry.
         {"jgdata/dump_utf16.txt",
-         "2:228: \"text\" holds the lone surrogate U+D800, which UTF-8 cannot carry"},
+         "2:175: \"text\" holds the lone surrogate U+D800 and 1 more character that UTF-8 cannot carry: "
+         "written as U+FFFD, as rewrite writes them"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -93,11 +100,13 @@ TEST(EntityStream, EveryFixtureBuildsTheStoreItWasLoadedAs) {
         // of encoding has a test of its own.
         TJGdata built;
         const Built b = Build(stream, built, true);
-        const std::string fault =
-            b.ok ? ""
-                 : std::to_string(b.fault.line) + ":" + std::to_string(b.fault.column) + ": " + b.fault.what;
-        ASSERT_EQ(fault, c.fault);
-        if (!b.ok) continue;
+        ASSERT_TRUE(b.ok) << b.fault.line << ":" << b.fault.column << ": " << b.fault.what;
+        const std::string note = b.notes.texts.empty() ? ""
+                                                       : std::to_string(b.notes.texts[0].line) + ":" +
+                                                             std::to_string(b.notes.texts[0].column) + ": " +
+                                                             b.notes.texts[0].what;
+        EXPECT_EQ(note, c.note);
+        EXPECT_TRUE(b.notes.drawingLine);
         built.MojiCode = loaded.MojiCode;
         EXPECT_EQ(Difference(loaded, built), "");
     }
@@ -200,7 +209,7 @@ TEST(EntityStream, TextsComeBackUnitForUnit) {
     d.MojiCode = true;
     for (const std::u16string& t : kWritable) {
         TJwwEntText text;
-        text.cn = 1;
+        text.cn = 0;  // a free size: the text's own style travels with it
         text.x2 = 1;
         text.st = t;
         text.fo = t;
@@ -216,31 +225,126 @@ TEST(EntityStream, TextsComeBackUnitForUnit) {
     EXPECT_EQ(Difference(d, built), "");
 }
 
-// A text the command file's encoding cannot carry stops the build at that text; the same text is
-// fine in UTF-8, and an ANSI one that fits passes.
-TEST(EntityStream, TextsTheCommandFileCannotCarryAreRefused) {
+// A text the command file's encoding cannot carry is built as it stands, for the writer to write as
+// rewrite writes it, and noted where it stands with what became of it; the same text is fine in
+// UTF-8, and an ANSI one that fits passes without a note. Past the first texts noted, only their
+// number grows.
+TEST(EntityStream, TextsTheCommandFileCannotCarryAreNoted) {
     const std::string kLine = "{\"kind\":\"text\",\"type\":0,\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,\"text\":\"";
+    const std::string kUtf8Hint = "; --utf8 writes a UTF-8 command file, which carries ";
     struct Case {
         const char* text;
         bool utf8;
-        const char* fault;  // empty: built
+        std::u16string built;
+        std::string note;  // empty: none
     } const kCases[] = {
-        {"caf\xC3\xA9", false, "\"text\" holds U+00E9, which the ANSI code page cannot carry"},
-        {"caf\xC3\xA9", true, ""},
-        {"\xE5\x9B\xB3\xE9\x9D\xA2", false, ""},
-        {"a\\uD800", true, "\"text\" holds the lone surrogate U+D800, which UTF-8 cannot carry"},
-        {"a\\uD800", false,
-         "\"text\" holds the lone surrogate U+D800, which the ANSI code page cannot carry"},
+        {"caf\xC3\xA9", false, u"caf\u00e9",
+         "\"text\" holds U+00E9, which the ANSI code page cannot carry: written as \"?\", as rewrite writes "
+         "it" +
+             kUtf8Hint + "it"},
+        {"\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80", false, u"\u00e9t\u00e9 \U0001F600",
+         "\"text\" holds U+00E9 and 2 more characters that the ANSI code page cannot carry: written as "
+         "\"?\", as "
+         "rewrite writes them" +
+             kUtf8Hint + "them"},
+        {"caf\xC3\xA9", true, u"caf\u00e9", ""},
+        {"\xE5\x9B\xB3\xE9\x9D\xA2", false, u"\u56f3\u9762", ""},
+        {"a\\uD800", true, std::u16string(u"a\xD800"),
+         "\"text\" holds the lone surrogate U+D800, which UTF-8 cannot carry: written as U+FFFD, as rewrite "
+         "writes it"},
+        {"a\\uD800", false, std::u16string(u"a\xD800"),
+         "\"text\" holds the lone surrogate U+D800, which the ANSI code page cannot carry: written as \"?\", "
+         "as "
+         "rewrite writes it"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.text);
         TJGdata d;
-        const Built b = Build(kLine + c.text + "\"}\n", d, c.utf8);
-        EXPECT_EQ(b.ok, *c.fault == '\0');
-        EXPECT_EQ(b.fault.what, c.fault);
-        if (!b.ok) {
-            EXPECT_EQ(b.fault.column, kLine.size());
+        const Built b = Build(Closed(kLine + c.text + "\"}\n"), d, c.utf8);
+        ASSERT_TRUE(b.ok) << b.fault.what;
+        EXPECT_EQ(d.EntText[0].st, c.built);
+        EXPECT_EQ(b.notes.uncarried, c.note.empty() ? 0 : 1);
+        ASSERT_EQ(b.notes.texts.size(), c.note.empty() ? 0u : 1u);
+        if (!c.note.empty()) {
+            EXPECT_EQ(b.notes.texts[0].what, c.note);
+            EXPECT_EQ(b.notes.texts[0].line, 1);
+            EXPECT_EQ(b.notes.texts[0].column, kLine.size());
         }
+    }
+    std::string many;
+    for (size_t i = 0; i < StreamNotes::kMostTexts + 5; ++i) many += kLine + "caf\xC3\xA9\"}\n";
+    for (const size_t splitFrom : {SIZE_MAX, size_t{1}}) {
+        TJGdata d;
+        const Built b = Build(Closed(many), d, false, splitFrom);
+        ASSERT_TRUE(b.ok);
+        EXPECT_EQ(b.notes.uncarried, static_cast<int64_t>(StreamNotes::kMostTexts + 5));
+        ASSERT_EQ(b.notes.texts.size(), StreamNotes::kMostTexts);
+        for (size_t i = 0; i < b.notes.texts.size(); ++i)
+            EXPECT_EQ(b.notes.texts[i].line, static_cast<int64_t>(i + 1));
+    }
+}
+
+// A field that could not reach the command file is not offered: entities leaves out the size,
+// spacing and colour of a text of a kind of 1-10, which the kind gives, and the layer group and layer
+// of a dimension's line and label, which are the dimension's; build refuses them, saying what to set.
+TEST(EntityStream, FieldsThatWouldDoNothingAreLeftOutAndRefused) {
+    TJGdata d;
+    d.Mojisyu[5] = {4, 5, 0.5, 3};
+    d.A_Text(0, 0, 0, 1, 0, u"named");
+    d.EntText[0].cn = 5;
+    rules::SizeFromKind(d.EntText[0], d, {});
+    d.A_Text(0, 0, 0, 1, 0, u"free");
+    d.EntText[1].cn = 0;
+    d.A_Dim(0, 0, 1, 0, 0, 0, 1, 0, u"1");
+    const std::string stream = StreamOf(d);
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < stream.size();) {
+        const size_t end = stream.find('\n', at);
+        lines.push_back(stream.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 5u);
+    for (const char* style : {"\"char_width\"", "\"char_height\"", "\"spacing\"", "\"color\""}) {
+        EXPECT_EQ(lines[1].find(style), std::string::npos) << lines[1];
+        EXPECT_NE(lines[2].find(style), std::string::npos) << lines[2];
+    }
+    const size_t line = lines[3].find("\"line\":");
+    ASSERT_NE(line, std::string::npos);
+    EXPECT_EQ(lines[3].find("\"group\"", line), std::string::npos) << lines[3];
+    EXPECT_EQ(lines[3].find("\"layer\"", line), std::string::npos) << lines[3];
+    TJGdata back;
+    ASSERT_TRUE(Build(stream, back).ok);
+    EXPECT_EQ(Difference(d, back), "");
+
+    const std::string text = "{\"kind\":\"text\",\"type\":0,\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,\"text\":\"a\"";
+    const std::string dimLine = "\"line\":{\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0";
+    const std::string label = "\"label\":{\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,\"text\":\"1\"";
+    const std::string kindGives = ", whose size, spacing and colour are the drawing line's \"text_kinds\" entry ";
+    const std::string freeSize = ": leave it out, or set \"size_kind\": 0 for a free size";
+    struct Case {
+        std::string line;
+        std::string fault;
+    } const kCases[] = {
+        {text + ",\"size_kind\":5,\"char_width\":3}", "1:91: \"char_width\" does nothing under \"size_kind\" 5" +
+                                                           kindGives + "5" + freeSize},
+        {text + ",\"color\":4}", "1:72: \"color\" does nothing under \"size_kind\" 1" + kindGives + "1" + freeSize},
+        {text + ",\"size_kind\":0,\"char_width\":3,\"color\":4}", ""},
+        {text + ",\"size_kind\":11,\"spacing\":3}", ""},
+        {"{\"kind\":\"dim\"," + dimLine + ",\"group\":2}," + label + "}}",
+         "1:59: \"group\" of a dim line does nothing: a dimension lies on its own layer group and layer; set the "
+         "dim's \"group\""},
+        {"{\"kind\":\"dim\"," + dimLine + "}," + label + ",\"layer\":2}}",
+         "1:108: \"layer\" of a dim label does nothing: a dimension lies on its own layer group and layer; set the "
+         "dim's \"layer\""},
+        {"{\"kind\":\"dim\"," + dimLine + "}," + label + ",\"size_kind\":2,\"spacing\":1}}",
+         "1:124: \"spacing\" does nothing under \"size_kind\" 2" + kindGives + "2" + freeSize},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.line);
+        TJGdata built;
+        const Built b = Build(Closed(c.line + "\n"), built);
+        EXPECT_EQ(b.ok ? "" : std::to_string(b.fault.line) + ":" + std::to_string(b.fault.column) + ": " + b.fault.what,
+                  c.fault);
     }
 }
 
@@ -250,7 +354,7 @@ TEST(EntityStream, FieldsLeftOutAreThoseOfAFreshlyBuiltEntity) {
         "{\"kind\":\"drawing\",\"text_kinds\":[{\"width\":5,\"height\":6,\"spacing\":0.5,\"color\":7}]}\n";
     TJGdata built;
     const Built b = Build(
-        drawing +
+        Closed(drawing +
             "{\"kind\":\"line\",\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4}\n"
             "{\"kind\":\"circle\",\"cx\":1,\"cy\":2,\"r\":3}\n"
             "{\"kind\":\"arc\",\"cx\":1,\"cy\":2,\"r\":3,\"start\":4,\"end\":5,\"ratio\":6,\"tilt\":7}\n"
@@ -270,7 +374,7 @@ TEST(EntityStream, FieldsLeftOutAreThoseOfAFreshlyBuiltEntity) {
             "{\"kind\":\"solid\",\"form\":\"so\",\"cx\":1,\"cy\":2,\"r\":3,\"ratio\":1,\"tilt\":0,"
             "\"start\":4,\"span\":5,\"r2\":1}\n"
             "{\"kind\":\"solid\",\"form\":\"sg\",\"cx\":1,\"cy\":2,\"r\":3,\"ratio\":1,\"tilt\":0,"
-            "\"start\":4,\"span\":5,\"r2\":2}\n",
+            "\"start\":4,\"span\":5,\"r2\":2}\n"),
         built);
     ASSERT_TRUE(b.ok) << b.fault.line << ": " << b.fault.what;
     TJGdata fresh;
@@ -295,12 +399,13 @@ TEST(EntityStream, FieldsLeftOutAreThoseOfAFreshlyBuiltEntity) {
     // A free text size left out: 2 by 2, spacing 0, colour 1; for a dimension's label, the colour
     // is the dimension's.
     TJGdata free;
-    ASSERT_TRUE(Build("{\"kind\":\"text\",\"type\":0,\"size_kind\":0,\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,"
-                      "\"text\":\"t\"}\n"
-                      "{\"kind\":\"dim\",\"color\":6,\"line\":{\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0},"
-                      "\"label\":{\"size_kind\":0,\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,\"text\":\"1\"}}\n",
-                      free)
-                    .ok);
+    ASSERT_TRUE(
+        Build(Closed("{\"kind\":\"text\",\"type\":0,\"size_kind\":0,\"x1\":0,\"y1\":0,\"x2\":1,"
+                     "\"y2\":0,\"text\":\"t\"}\n"
+                     "{\"kind\":\"dim\",\"color\":6,\"line\":{\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0},"
+                     "\"label\":{\"size_kind\":0,\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,\"text\":\"1\"}}\n"),
+              free)
+            .ok);
     const TJwwEntText& t = free.EntText[0];
     EXPECT_EQ(t.mw, 2.0);
     EXPECT_EQ(t.mh, 2.0);
@@ -325,16 +430,79 @@ TEST(EntityStream, TheEncodingComesFromTheCallerThenTheDrawingLine) {
         {"{\"kind\":\"drawing\",\"encoding\":\"utf-16le\"}\n", std::nullopt, false},
         {"{\"kind\":\"drawing\",\"encoding\":\"utf-8\"}\n", false, false},
         {"{\"kind\":\"point\",\"x\":0,\"y\":0}\n", true, true},
+        {"", std::nullopt, false},
+        {"", true, true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.stream);
         TJGdata d;
-        ASSERT_TRUE(Build(c.stream, d, c.utf8).ok);
+        ASSERT_TRUE(Build(Closed(c.stream), d, c.utf8).ok);
         EXPECT_EQ(d.MojiCode, c.mojiCode);
     }
 }
 
-// The plain route reads exactly what the parser reads, and takes the lines entities writes.
+// A stream is whole only when its last line that is not blank is the closing line, and no other
+// line is: read whole from text, in two halves, or as it comes from a file, a stream whose producer
+// stopped early (before its first line, between lines, within a line) is refused at the place where
+// it stops, and one with a line after its closing line at that line.
+TEST(EntityStream, OnlyAStreamThatEndsInItsClosingLineIsBuilt) {
+    const std::string drawing = "{\"kind\":\"drawing\",\"encoding\":\"utf-8\"}\n";
+    const std::string point = "{\"kind\":\"point\",\"x\":0,\"y\":0}\n";
+    const std::string end = "{\"kind\":\"end\"}\n";
+    const std::string stopped =
+        ": the stream stops before its closing line {\"kind\":\"end\"}: the program that wrote it "
+        "stopped early";
+    struct Case {
+        std::string stream;
+        std::string fault;  // empty: built
+    } const kCases[] = {
+        {drawing + point + end, ""},
+        {drawing + point + point + end + "\n \n", ""},
+        {end, ""},
+        {"", "1:1: the stream is empty: the program that wrote it stopped before its first line"},
+        {"\n\n", "2:1: the stream is empty: the program that wrote it stopped before its first line"},
+        {drawing, "2:1" + stopped},
+        {drawing + point + point, "4:1" + stopped},
+        {drawing + point + "\n", "4:1" + stopped},
+        {drawing + point + point.substr(0, 20),
+         "3:21: not JSON: unexpected end of input; expected '[', '{', or a literal; the stream breaks off "
+         "within this line: the program that wrote it stopped early"},
+        {drawing + point + end.substr(0, end.size() - 1), ""},
+        {drawing + end + point,
+         "3:1: a line after the closing line {\"kind\":\"end\"} of line 2, which must be the stream's "
+         "last"},
+        {end + "\n" + end,
+         "3:1: a line after the closing line {\"kind\":\"end\"} of line 1, which must be the stream's "
+         "last"},
+        {drawing + "{\"kind\":\"end\",\"entities\":0}\n", "2:26: the closing line has no field \"entities\""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.stream);
+        const auto text = [](const Built& b) {
+            return b.ok ? std::string()
+                        : std::to_string(b.fault.line) + ":" + std::to_string(b.fault.column) + ": " +
+                              b.fault.what;
+        };
+        for (const size_t splitFrom : {SIZE_MAX, size_t{1}}) {
+            TJGdata d;
+            EXPECT_EQ(text(Build(c.stream, d, std::nullopt, splitFrom)), c.fault)
+                << "split from " << splitFrom;
+        }
+        TempDir dir("m264-stream-");
+        const fs::path path = dir.path() / "stream.jsonl";
+        ASSERT_TRUE(WriteBytes(path, c.stream));
+        std::FILE* f = std::fopen(path.string().c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        TJGdata d;
+        Built b;
+        b.ok = BuildFromStream(f, d, std::nullopt, b.fault);
+        std::fclose(f);
+        EXPECT_EQ(text(b), c.fault) << "as it comes";
+    }
+}
+
+// The plain route reads exactly what the parser reads, and takes the lines entities writes, compact
+// or spaced as Python's json.dumps spaces them.
 TEST(JsonLine, ThePlainRouteReadsWhatTheParserReads) {
     TJGdata d;
     ASSERT_TRUE(d.OpenTempFile(Fixture("writer/roundtrip.txt")));
@@ -346,6 +514,8 @@ TEST(JsonLine, ThePlainRouteReadsWhatTheParserReads) {
         at = end + 1;
     }
     const size_t written = lines.size();
+    // The same lines as Python's json.dumps spaces them.
+    for (size_t i = 0; i < written; ++i) lines.push_back(PythonSpaced(lines[i]));
     for (const char* more : {
              " { \"a\" : -0 , \"b\":{ } ,\"c\":{\"d\":1e5,\"e\":-1.5E-3}\t}\r",
              "{\"n\":123456789012345678,\"m\":-123456789012345678,\"f\":0.1,\"g\":-0.0,\"h\":5e-324}",
@@ -374,9 +544,9 @@ TEST(JsonLine, ThePlainRouteReadsWhatTheParserReads) {
             continue;
         }
         plainLines += plain.TookPlainRoute() ? 1 : 0;
-        if (i < written) {
+        if (i < 2 * written) {
             // The drawing line holds arrays; a text with a character JSON escapes needs the parser.
-            EXPECT_EQ(plain.TookPlainRoute(), i > 0 && lines[i].find('\\') == std::string::npos);
+            EXPECT_EQ(plain.TookPlainRoute(), i % written > 0 && lines[i].find('\\') == std::string::npos);
         }
         ASSERT_EQ(plain.Values(), parser.Values());
         for (uint32_t v = 0; v < plain.Values(); ++v) {
@@ -398,7 +568,7 @@ TEST(JsonLine, ThePlainRouteReadsWhatTheParserReads) {
             }
         }
     }
-    EXPECT_GE(plainLines, written - 1);
+    EXPECT_GE(plainLines, 2 * (written - 1));
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ one_liner() {
         grep -v -e '^<!--' -e '^```'
 }
 
+# The standard error of a run on one of the selections: build's note of the block each holds.
+block_note='jgdata: 1 block reference was not written: the command file has no command for a block'
+
 # has_bom FILE: whether FILE starts with the UTF-8 byte-order mark.
 has_bom() { [ "$(head -c 3 "$1" | od -An -tx1 | tr -d ' ')" = efbbbf ]; }
 
