@@ -186,7 +186,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const std::string_view line = rest.substr(0, rest.find('\n'));
             rest.remove_prefix(std::min(rest.size(), line.size() + 1));
             const std::string s = PythonSpaced(line);
-            if (compact.Parse(line) && python.Parse(s) && compact.TookPlainRoute() && !python.TookPlainRoute())
+            if (compact.Parse(line) && python.Parse(s) && compact.TookPlainRoute() &&
+                !python.TookPlainRoute())
                 Fail("the plain route leaves a spaced line that it takes compact");
             spaced += s + "\n";
         }

@@ -316,26 +316,29 @@ TEST(EntityStream, FieldsThatWouldDoNothingAreLeftOutAndRefused) {
     ASSERT_TRUE(Build(stream, back).ok);
     EXPECT_EQ(Difference(d, back), "");
 
-    const std::string text = "{\"kind\":\"text\",\"type\":0,\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,\"text\":\"a\"";
+    const std::string text =
+        "{\"kind\":\"text\",\"type\":0,\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,\"text\":\"a\"";
     const std::string dimLine = "\"line\":{\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0";
     const std::string label = "\"label\":{\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,\"text\":\"1\"";
-    const std::string kindGives = ", whose size, spacing and colour are the drawing line's \"text_kinds\" entry ";
+    const std::string kindGives =
+        ", whose size, spacing and colour are the drawing line's \"text_kinds\" entry ";
     const std::string freeSize = ": leave it out, or set \"size_kind\": 0 for a free size";
     struct Case {
         std::string line;
         std::string fault;
     } const kCases[] = {
-        {text + ",\"size_kind\":5,\"char_width\":3}", "1:91: \"char_width\" does nothing under \"size_kind\" 5" +
-                                                           kindGives + "5" + freeSize},
-        {text + ",\"color\":4}", "1:72: \"color\" does nothing under \"size_kind\" 1" + kindGives + "1" + freeSize},
+        {text + ",\"size_kind\":5,\"char_width\":3}",
+         "1:91: \"char_width\" does nothing under \"size_kind\" 5" + kindGives + "5" + freeSize},
+        {text + ",\"color\":4}",
+         "1:72: \"color\" does nothing under \"size_kind\" 1" + kindGives + "1" + freeSize},
         {text + ",\"size_kind\":0,\"char_width\":3,\"color\":4}", ""},
         {text + ",\"size_kind\":11,\"spacing\":3}", ""},
         {"{\"kind\":\"dim\"," + dimLine + ",\"group\":2}," + label + "}}",
-         "1:59: \"group\" of a dim line does nothing: a dimension lies on its own layer group and layer; set the "
-         "dim's \"group\""},
+         "1:59: \"group\" of a dim line does nothing: a dimension lies on its own layer group and layer; set "
+         "the dim's \"group\""},
         {"{\"kind\":\"dim\"," + dimLine + "}," + label + ",\"layer\":2}}",
-         "1:108: \"layer\" of a dim label does nothing: a dimension lies on its own layer group and layer; set the "
-         "dim's \"layer\""},
+         "1:108: \"layer\" of a dim label does nothing: a dimension lies on its own layer group and layer; "
+         "set the dim's \"layer\""},
         {"{\"kind\":\"dim\"," + dimLine + "}," + label + ",\"size_kind\":2,\"spacing\":1}}",
          "1:124: \"spacing\" does nothing under \"size_kind\" 2" + kindGives + "2" + freeSize},
     };
@@ -343,8 +346,10 @@ TEST(EntityStream, FieldsThatWouldDoNothingAreLeftOutAndRefused) {
         SCOPED_TRACE(c.line);
         TJGdata built;
         const Built b = Build(Closed(c.line + "\n"), built);
-        EXPECT_EQ(b.ok ? "" : std::to_string(b.fault.line) + ":" + std::to_string(b.fault.column) + ": " + b.fault.what,
-                  c.fault);
+        EXPECT_EQ(
+            b.ok ? ""
+                 : std::to_string(b.fault.line) + ":" + std::to_string(b.fault.column) + ": " + b.fault.what,
+            c.fault);
     }
 }
 
@@ -355,26 +360,26 @@ TEST(EntityStream, FieldsLeftOutAreThoseOfAFreshlyBuiltEntity) {
     TJGdata built;
     const Built b = Build(
         Closed(drawing +
-            "{\"kind\":\"line\",\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4}\n"
-            "{\"kind\":\"circle\",\"cx\":1,\"cy\":2,\"r\":3}\n"
-            "{\"kind\":\"arc\",\"cx\":1,\"cy\":2,\"r\":3,\"start\":4,\"end\":5,\"ratio\":6,\"tilt\":7}\n"
-            "{\"kind\":\"text\",\"type\":3,\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4,\"text\":\"t\"}\n"
-            "{\"kind\":\"point\",\"x\":1,\"y\":2}\n"
-            "{\"kind\":\"mark\",\"x\":1,\"y\":2,\"scale\":3,\"angle\":4,\"code\":5}\n"
-            "{\"kind\":\"dim\",\"line\":{\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4},"
-            "\"label\":{\"x1\":5,\"y1\":6,\"x2\":1,\"y2\":0,\"text\":\"5\"}}\n"
-            "{\"kind\":\"solid\",\"points\":2,\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4}\n"
-            "{\"kind\":\"solid\",\"points\":3,\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4,\"x3\":5,\"y3\":7}\n"
-            "{\"kind\":\"solid\",\"points\":4,\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,\"x3\":1,\"y3\":1,"
-            "\"x4\":0,\"y4\":1}\n"
-            "{\"kind\":\"solid\",\"form\":\"sc\",\"cx\":1,\"cy\":2,\"r\":3,\"ratio\":1,\"tilt\":0,"
-            "\"start\":4,\"span\":5,\"code\":5}\n"
-            "{\"kind\":\"solid\",\"form\":\"se\",\"cx\":1,\"cy\":2,\"r\":3,\"ratio\":1,\"tilt\":0,"
-            "\"start\":4,\"span\":5,\"code\":100}\n"
-            "{\"kind\":\"solid\",\"form\":\"so\",\"cx\":1,\"cy\":2,\"r\":3,\"ratio\":1,\"tilt\":0,"
-            "\"start\":4,\"span\":5,\"r2\":1}\n"
-            "{\"kind\":\"solid\",\"form\":\"sg\",\"cx\":1,\"cy\":2,\"r\":3,\"ratio\":1,\"tilt\":0,"
-            "\"start\":4,\"span\":5,\"r2\":2}\n"),
+               "{\"kind\":\"line\",\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4}\n"
+               "{\"kind\":\"circle\",\"cx\":1,\"cy\":2,\"r\":3}\n"
+               "{\"kind\":\"arc\",\"cx\":1,\"cy\":2,\"r\":3,\"start\":4,\"end\":5,\"ratio\":6,\"tilt\":7}\n"
+               "{\"kind\":\"text\",\"type\":3,\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4,\"text\":\"t\"}\n"
+               "{\"kind\":\"point\",\"x\":1,\"y\":2}\n"
+               "{\"kind\":\"mark\",\"x\":1,\"y\":2,\"scale\":3,\"angle\":4,\"code\":5}\n"
+               "{\"kind\":\"dim\",\"line\":{\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4},"
+               "\"label\":{\"x1\":5,\"y1\":6,\"x2\":1,\"y2\":0,\"text\":\"5\"}}\n"
+               "{\"kind\":\"solid\",\"points\":2,\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4}\n"
+               "{\"kind\":\"solid\",\"points\":3,\"x1\":1,\"y1\":2,\"x2\":3,\"y2\":4,\"x3\":5,\"y3\":7}\n"
+               "{\"kind\":\"solid\",\"points\":4,\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0,\"x3\":1,\"y3\":1,"
+               "\"x4\":0,\"y4\":1}\n"
+               "{\"kind\":\"solid\",\"form\":\"sc\",\"cx\":1,\"cy\":2,\"r\":3,\"ratio\":1,\"tilt\":0,"
+               "\"start\":4,\"span\":5,\"code\":5}\n"
+               "{\"kind\":\"solid\",\"form\":\"se\",\"cx\":1,\"cy\":2,\"r\":3,\"ratio\":1,\"tilt\":0,"
+               "\"start\":4,\"span\":5,\"code\":100}\n"
+               "{\"kind\":\"solid\",\"form\":\"so\",\"cx\":1,\"cy\":2,\"r\":3,\"ratio\":1,\"tilt\":0,"
+               "\"start\":4,\"span\":5,\"r2\":1}\n"
+               "{\"kind\":\"solid\",\"form\":\"sg\",\"cx\":1,\"cy\":2,\"r\":3,\"ratio\":1,\"tilt\":0,"
+               "\"start\":4,\"span\":5,\"r2\":2}\n"),
         built);
     ASSERT_TRUE(b.ok) << b.fault.line << ": " << b.fault.what;
     TJGdata fresh;
