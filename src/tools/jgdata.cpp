@@ -204,14 +204,16 @@ std::FILE* OpenFile(const std::u16string& path, bool write) {
 #endif
 }
 
-// The encoding of a selection file, by the loader's own rule: its byte-order mark.
-text::Encoding FileEncoding(const std::u16string& path) {
+// The encoding of a selection file, by the loader's own rule: its byte-order mark; none when the
+// file cannot be read, which must not pass for a file without a mark.
+std::optional<text::Encoding> FileEncoding(const std::u16string& path) {
+    std::FILE* f = OpenFile(path, false);
+    if (!f) return std::nullopt;
     char head[3] = {};
-    size_t got = 0;
-    if (std::FILE* f = OpenFile(path, false)) {
-        got = std::fread(head, 1, sizeof head, f);
-        std::fclose(f);
-    }
+    const size_t got = std::fread(head, 1, sizeof head, f);
+    const bool read = !std::ferror(f);
+    std::fclose(f);
+    if (!read) return std::nullopt;
     size_t mark = 0;
     return text::EncodingOfMark(std::string_view(head, got), mark);
 }
@@ -233,7 +235,9 @@ int Entities(const std::vector<std::u16string>& args) {
     if (files.size() != 1) return Fail("entities takes one file; see --help");
     TJGdata d;
     if (const int failed = Load(d, files[0])) return failed;
-    const text::Encoding encoding = FileEncoding(files[0]);
+    const std::optional<text::Encoding> read = FileEncoding(files[0]);
+    if (!read) return Fail("cannot open " + Utf8(files[0]));
+    const text::Encoding encoding = *read;
     const bool toFile = out && *out != u"-";
     // A file is written beside and put in place whole once the stream is complete, so that a
     // failure leaves it as it was; a device or pipe named as the output is written as it goes.
