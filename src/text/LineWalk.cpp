@@ -149,11 +149,12 @@ struct LineWalk::Walker {
     }
 
     void Walk(TextPieces& pieces) {
-        // The walk decodes on this thread: it keeps one code page from start to end, as the
-        // caller's thread would.
-        const platform::AnsiCodePagePin pin;
         Batch* b = nullptr;  // the batch being filled: the walk's own until published
         try {
+            // The walk decodes on this thread: it keeps one code page from start to end, as the
+            // caller's thread would. Its converter may run out of memory too, which the reader
+            // must hear of.
+            const platform::AnsiCodePagePin pin;
             if (prepare) {
                 try {
                     for (Batch& batch : batches) {
