@@ -142,11 +142,12 @@ def main():
     ap.add_argument("--keep", help="a folder for the work, kept")
     args = ap.parse_args()
 
+    build = os.path.abspath(args.build)
     bins = {
-        "m264": os.path.join(args.build, "src/app/m264"),
-        "jgdata": os.path.join(args.build, "src/tools/jgdata"),
-        "gen": os.path.join(args.build, "tests/e2e/e2e_gen_selection"),
-        "shim": os.path.join(args.build, "tests/alloc_fail_shim.so"),
+        "m264": os.path.join(build, "src/app/m264"),
+        "jgdata": os.path.join(build, "src/tools/jgdata"),
+        "gen": os.path.join(build, "tests/e2e/e2e_gen_selection"),
+        "shim": os.path.join(build, "tests/alloc_fail_shim.so"),
     }
     for path in bins.values():
         if not os.access(path, os.X_OK if not path.endswith(".so") else os.R_OK):
@@ -232,9 +233,11 @@ def main():
                 tried[key] += 1
                 if column not in ("right", "clean"):
                     env = "" if helpers else "M264_HELPER_THREADS=0 "
-                    bad.append(f"{key[0]} / {key[1]} / helpers {key[2]}: {family} {n}: {column}: {what}\n"
+                    bad.append((key, FAMILIES.index(family), n,
+                                f"{key[0]} / {key[1]} / helpers {key[2]}: {family} {n}: {column}: {what}\n"
                                f"    reproduce: {env}LD_PRELOAD={bins['shim']} M264_FAIL_FAMILY={family} "
-                               f"M264_FAIL_AT={n} {' '.join(program.command)}")
+                               f"M264_FAIL_AT={n} {' '.join(program.command)}"))
+    bad = [line for *_, line in sorted(bad, key=lambda b: (rows.index(b[0]), b[1], b[2]))]
 
     widths = (9, 16, 7, 6) + tuple(max(8, len(c)) for c in COLUMNS)
     head = ("program", "file", "helpers", "N") + COLUMNS

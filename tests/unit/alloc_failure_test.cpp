@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,9 +49,17 @@ void Lay(const fs::path& dir, const Files& files) {
     for (const auto& [name, bytes] : files) WriteBytes(dir / name, bytes);
 }
 
+// Names and sizes, and the bytes of a file short enough to read in a message.
 std::string Listing(const Files& files) {
     std::string s;
-    for (const auto& [name, bytes] : files) s += " " + name + "(" + std::to_string(bytes.size()) + " bytes)";
+    for (const auto& [name, bytes] : files) {
+        s += " " + name + "(" + std::to_string(bytes.size()) + " bytes";
+        if (bytes.size() <= 16) {
+            s += ": ";
+            for (const char ch : bytes) s += ch == '\r' ? "\\r" : ch == '\n' ? "\\n" : std::string(1, ch);
+        }
+        s += ")";
+    }
     return s.empty() ? " nothing" : s;
 }
 
@@ -287,12 +296,15 @@ struct Case {
     bool helpers;
 };
 
-std::string CaseName(const testing::TestParamInfo<Case>& info) {
+std::string CaseText(const Case& c) {
     static const char* const kJobs[] = {"Load", "Convert", "Rewrite", "Build"};
     static const char* const kSamples[] = {"Cp932", "Utf8", "Utf16"};
-    return std::string(kJobs[static_cast<int>(info.param.job)]) +
-           kSamples[static_cast<int>(info.param.sample)] + (info.param.helpers ? "Helpers" : "NoHelpers");
+    return std::string(kJobs[static_cast<int>(c.job)]) + kSamples[static_cast<int>(c.sample)] +
+           (c.helpers ? "Helpers" : "NoHelpers");
 }
+
+std::string CaseName(const testing::TestParamInfo<Case>& info) { return CaseText(info.param); }
+void PrintTo(const Case& c, std::ostream* os) { *os << CaseText(c); }
 
 class AllocationFailure : public testing::TestWithParam<Case> {};
 
