@@ -27,6 +27,7 @@ std::atomic<uint64_t> g_calls{0};
 std::atomic<uint64_t> g_failAt{0};
 std::atomic<bool> g_failed{false};
 
+#ifndef M264_SANITIZED
 // True when this allocation is to fail. Lock-free, so that any thread may ask at any time.
 bool Fails() {
     if (!g_counting.load(std::memory_order_acquire)) return false;
@@ -35,6 +36,7 @@ bool Fails() {
     g_failed.store(true, std::memory_order_relaxed);
     return true;
 }
+#endif
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "CountedAllocation.h"
@@ -254,6 +255,8 @@ class Build : public Job {
 public:
     Files Start(const fs::path& dir, Sample sample) override {
         if (stream_.empty()) stream_ = StreamOf(sample, dir);
+        // As build --utf8: a UTF-16 selection's texts need not fit the ANSI code page.
+        if (sample == Sample::Utf16) utf8_ = true;
         return {{"out.txt", kOldOutput}};
     }
     Outcome Go(const fs::path& dir, uint64_t failAt) override {
@@ -263,19 +266,20 @@ public:
         StreamFault fault;
         CountingFor count(failAt);
         try {
-            ok = BuildFromText(stream_, d, std::nullopt, fault, stream_.size() / 2) &&
+            ok = BuildFromText(stream_, d, utf8_, fault, stream_.size() / 2) &&
                  WriteOut(d, dir / "out.txt");
         } catch (const std::bad_alloc&) {
             ok = false;
         }
         run.tally = count.Stop();
         run.succeeded = ok;
-        if (failAt != 0 && !ok && fault.line != 0) run.storeFault = "the stream refused: " + fault.what;
+        if (!ok && fault.line != 0) run.storeFault = "the stream refused: " + fault.what;
         return run;
     }
 
 private:
     std::string stream_;
+    std::optional<bool> utf8_;
 };
 
 enum class JobKind { Load, Convert, Rewrite, Build };
@@ -306,6 +310,19 @@ std::string CaseText(const Case& c) {
 std::string CaseName(const testing::TestParamInfo<Case>& info) { return CaseText(info.param); }
 void PrintTo(const Case& c, std::ostream* os) { *os << CaseText(c); }
 
+// A folder in memory where the system has one (Linux's /dev/shm, which Wine shows as Z:\dev\shm):
+// every save flushes its file to the disk, and thousands of flushes to a disk would take most of
+// the test's time. Elsewhere the temporary folder.
+fs::path MemoryFolder() {
+#ifdef _WIN32
+    const fs::path shm = "Z:/dev/shm";
+#else
+    const fs::path shm = "/dev/shm";
+#endif
+    std::error_code ec;
+    return fs::is_directory(shm, ec) ? shm : fs::path();
+}
+
 class AllocationFailure : public testing::TestWithParam<Case> {};
 
 TEST_P(AllocationFailure, EveryNthEndsRightOrLeavesAllAsItWas) {
@@ -314,7 +331,7 @@ TEST_P(AllocationFailure, EveryNthEndsRightOrLeavesAllAsItWas) {
     const Case c = GetParam();
     SmallSizesFor small;
     HelpersFor helpers(c.helpers ? platform::HelperThreads::On : platform::HelperThreads::Off);
-    TempDir dir("m264-allocfail-");
+    TempDir dir("m264-allocfail-", MemoryFolder());
     ASSERT_FALSE(dir.path().empty());
     const std::unique_ptr<Job> job = MakeJob(c.job);
     const Files before = job->Start(dir.path(), c.sample);
@@ -322,11 +339,11 @@ TEST_P(AllocationFailure, EveryNthEndsRightOrLeavesAllAsItWas) {
 
     const Outcome clean = job->Go(dir.path(), 0);
     const Files cleanFiles = FilesIn(dir.path());
-    ASSERT_TRUE(clean.succeeded.value_or(true));
     ASSERT_EQ(clean.storeFault, "");
+    ASSERT_TRUE(clean.succeeded.value_or(true));
     ASSERT_GT(clean.tally.calls, 0u);
-    if (c.job == JobKind::Convert) {
-        ASSERT_NE(cleanFiles, before) << "the clean run converted nothing";
+    if (c.job != JobKind::Load) {
+        ASSERT_NE(cleanFiles, before) << "the clean run wrote nothing";
     }
 
     // With helpers the order of the threads' allocations varies, and so may their number: the
