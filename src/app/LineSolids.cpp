@@ -4,18 +4,20 @@
 #include "Growth.h"
 
 void ConvertLineSolids(TJGdata& jg) {
-    const int32_t n = jg.EntSld2N;
+    const auto n = static_cast<int32_t>(UsableCount(jg.EntSld2, jg.EntSld2N));
     const int32_t l0 = jg.EntLineN;
     const int32_t e0 = jg.EntN;
 
     // Both arrays end up exactly as long as their counts; an append after this still finds room,
-    // since the growth rule also grows a length that is short of the count.
+    // since the growth rule also grows a length that is short of the count. The counts follow the
+    // growth, so that memory running out leaves none past its array.
+    const auto lines = static_cast<size_t>(l0 + n), entries = static_cast<size_t>(e0 + n);
+    ReserveLarge(jg.EntLine, lines);
+    jg.EntLine.resize(lines);
+    ReserveLarge(jg.EntNo, entries);
+    jg.EntNo.resize(entries);
     jg.EntLineN = l0 + n;
-    ReserveLarge(jg.EntLine, static_cast<size_t>(jg.EntLineN));
-    jg.EntLine.resize(static_cast<size_t>(jg.EntLineN));
     jg.EntN = e0 + n;
-    ReserveLarge(jg.EntNo, static_cast<size_t>(jg.EntN));
-    jg.EntNo.resize(static_cast<size_t>(jg.EntN));
 
     for (int32_t i = 0; i < n; ++i) {
         const TJwwEntSld2& s = jg.EntSld2[static_cast<size_t>(i)];

@@ -114,9 +114,9 @@ void TJGdata::S_PLineReset() {
 void TJGdata::S_PLineSet(double px1, double py1, double px2, double py2) {
     // A count that a caller set below zero would leave no room for the new segment.
     if (t_PLineN < 0) t_PLineN = 0;
-    ++t_PLineN;
-    t_PLine.resize(static_cast<size_t>(t_PLineN));
+    t_PLine.resize(static_cast<size_t>(t_PLineN) + 1);
     t_PLine.back() = TJwwPLine{px1, py1, px2, py2};
+    ++t_PLineN;  // once the segment is there
 }
 
 void TJGdata::S_PLine() {

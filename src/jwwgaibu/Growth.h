@@ -10,14 +10,16 @@
 #include "JwwGaibu.h"
 #include "Platform.h"
 
-// Appends one slot: the count goes up first, and the length moves in blocks of 1000
-// (1000, 2000, 3000 ...) so that callers see the lengths they expect. A length that some code set
+// Appends one slot: the length moves in blocks of 1000 (1000, 2000, 3000 ...) so that callers see
+// the lengths they expect, and the count goes up once the slot is there: a growth that runs out of
+// memory leaves both as they were, never a count past the array. A length that some code set
 // directly below the count is grown too, to the next block, so an append always finds room.
 template <class T>
 T& GrowSlot(std::vector<T>& v, int32_t& n) {
-    ++n;
-    const size_t need = static_cast<size_t>(n);
-    if (n % 1000 == 1 || need > v.size()) v.resize((need + 999) / 1000 * 1000);
+    const int32_t next = n + 1;
+    const size_t need = static_cast<size_t>(next);
+    if (next % 1000 == 1 || need > v.size()) v.resize((need + 999) / 1000 * 1000);
+    n = next;
     return v[need - 1];
 }
 

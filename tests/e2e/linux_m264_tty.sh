@@ -129,10 +129,15 @@ tmux -L "$sock" send-keys -t suspend "$(printf '%q ' "$M264_BIN" --dir "$d")" En
 if wait_for suspend "$keys_line"; then
     tmux -L "$sock" send-keys -t suspend C-z
     if wait_for suspend 'Stopped'; then
-        tmux -L "$sock" send-keys -t suspend 'fg' Enter
+        # fg returns when the program ends, and only then is its file complete: the status line
+        # "ファイル生成中です" comes before the file is written. The echoed command line must not hold
+        # the text waited for.
+        tmux -L "$sock" send-keys -t suspend 'fg; echo "EXIT"":$?"' Enter
         sleep 0.5
         tmux -L "$sock" send-keys -t suspend y
-        if wait_for suspend 'ファイル生成中です'; then
+        if wait_for suspend 'EXIT:'; then
+            shows suspend 'ファイル生成中です' || fail "suspend: 'ファイル生成中です' not on screen"
+            shows suspend 'EXIT:0' || fail "suspend: exit code"
             cmp -s "$d/JWC_TEMP.TXT" "$data/cp932/expected.TXT" || fail "suspend: command file differs"
         fi
     fi

@@ -1,6 +1,9 @@
 // The store's life cycle, growth rule and colour/line-type numbers.
 #include <gtest/gtest.h>
 
+#include <new>
+#include <vector>
+
 #include "Growth.h"
 #include "JwwGaibu.h"
 #include "MyFunc.h"
@@ -115,6 +118,35 @@ TEST(Store, AppendFindsRoomAfterALengthWasSetDirectly) {
     d.EntLine.resize(10);  // even a length far below the count
     AddEntity(d, ykLine, d.EntLine, d.EntLineN);
     EXPECT_GE(d.EntLine.size(), static_cast<size_t>(d.EntLineN));
+}
+
+// A slot whose making fails once, as when memory runs out in the middle of a growth.
+struct FailingSlot {
+    static inline int made = 0;
+    static inline int failAt = 0;
+    FailingSlot() {
+        if (++made == failAt) throw std::bad_alloc();
+    }
+};
+
+// A growth that runs out of memory leaves the count and the array as they were: a count one past
+// the array would send every reader of the array beyond its end.
+TEST(Store, AGrowthThatFailsKeepsTheCountWithinTheArray) {
+    const struct {
+        int32_t count;
+        size_t length;
+    } cases[] = {{0, 0}, {1000, 1000}, {1500, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        std::vector<FailingSlot> v(c.length);
+        int32_t n = c.count;
+        FailingSlot::made = 0;
+        FailingSlot::failAt = 1;
+        EXPECT_THROW(GrowSlot(v, n), std::bad_alloc);
+        FailingSlot::failAt = 0;
+        EXPECT_EQ(n, c.count);
+        EXPECT_EQ(v.size(), c.length);
+    }
 }
 
 TEST(Store, NewEntityTakesTheWorkingAttributes) {
