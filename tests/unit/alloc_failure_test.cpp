@@ -38,16 +38,21 @@ using Files = std::map<std::string, std::string>;
 
 Files FilesIn(const fs::path& dir) {
     Files files;
-    for (const auto& e : fs::directory_iterator(dir))
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
         files[e.path().filename().string()] = ReadBytes(e.path()).value_or("<unreadable>");
     return files;
 }
 
-// Makes the folder hold exactly `files`.
-void Lay(const fs::path& dir, const Files& files) {
-    for (const auto& e : fs::directory_iterator(dir))
-        if (!files.count(e.path().filename().string())) fs::remove_all(e.path());
-    for (const auto& [name, bytes] : files) WriteBytes(dir / name, bytes);
+// Makes the folder hold exactly `files`; false when a file cannot be removed or written (one that a
+// run left open, on Windows).
+bool Lay(const fs::path& dir, const Files& files) {
+    std::error_code ec;
+    bool ok = true;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (!files.count(e.path().filename().string())) ok = fs::remove_all(e.path(), ec) != 0 && ok;
+    for (const auto& [name, bytes] : files) ok = WriteBytes(dir / name, bytes) && ok;
+    return ok && !ec;
 }
 
 // Names and sizes, and the bytes of a file short enough to read in a message.
@@ -266,8 +271,7 @@ public:
         StreamFault fault;
         CountingFor count(failAt);
         try {
-            ok = BuildFromText(stream_, d, utf8_, fault, stream_.size() / 2) &&
-                 WriteOut(d, dir / "out.txt");
+            ok = BuildFromText(stream_, d, utf8_, fault, stream_.size() / 2) && WriteOut(d, dir / "out.txt");
         } catch (const std::bad_alloc&) {
             ok = false;
         }
@@ -312,15 +316,16 @@ void PrintTo(const Case& c, std::ostream* os) { *os << CaseText(c); }
 
 // A folder in memory where the system has one (Linux's /dev/shm, which Wine shows as Z:\dev\shm):
 // every save flushes its file to the disk, and thousands of flushes to a disk would take most of
-// the test's time. Elsewhere the temporary folder.
-fs::path MemoryFolder() {
+// the test's time. Elsewhere one in the temporary folder.
+std::unique_ptr<TempDir> MemoryFolder() {
 #ifdef _WIN32
-    const fs::path shm = "Z:/dev/shm";
+    const fs::path shm = "Z:\\dev\\shm";
 #else
     const fs::path shm = "/dev/shm";
 #endif
-    std::error_code ec;
-    return fs::is_directory(shm, ec) ? shm : fs::path();
+    auto dir = std::make_unique<TempDir>("m264-allocfail-", shm);
+    if (dir->path().empty()) dir = std::make_unique<TempDir>("m264-allocfail-");
+    return dir;
 }
 
 class AllocationFailure : public testing::TestWithParam<Case> {};
@@ -331,11 +336,12 @@ TEST_P(AllocationFailure, EveryNthEndsRightOrLeavesAllAsItWas) {
     const Case c = GetParam();
     SmallSizesFor small;
     HelpersFor helpers(c.helpers ? platform::HelperThreads::On : platform::HelperThreads::Off);
-    TempDir dir("m264-allocfail-", MemoryFolder());
+    const std::unique_ptr<TempDir> folder = MemoryFolder();
+    const TempDir& dir = *folder;
     ASSERT_FALSE(dir.path().empty());
     const std::unique_ptr<Job> job = MakeJob(c.job);
     const Files before = job->Start(dir.path(), c.sample);
-    Lay(dir.path(), before);
+    ASSERT_TRUE(Lay(dir.path(), before));
 
     const Outcome clean = job->Go(dir.path(), 0);
     const Files cleanFiles = FilesIn(dir.path());
@@ -351,7 +357,12 @@ TEST_P(AllocationFailure, EveryNthEndsRightOrLeavesAllAsItWas) {
     std::vector<std::string> faults;
     uint64_t n = 1;
     for (;; ++n) {
-        Lay(dir.path(), before);
+        if (!Lay(dir.path(), before)) {
+            faults.push_back("after allocation " + std::to_string(n - 1) +
+                             ": a file of the run could not be removed" +
+                             " or written, so no run could start anew:" + Listing(FilesIn(dir.path())));
+            break;
+        }
         const Outcome run = job->Go(dir.path(), n);
         const Files after = FilesIn(dir.path());
         std::string fault = run.storeFault;
