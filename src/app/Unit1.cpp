@@ -40,7 +40,11 @@ TForm1::TForm1(TFormView& view, std::u16string programPath)
 
 TForm1::~TForm1() = default;
 
+// A selection file that is there but cannot be loaded is never converted: the count label says so
+// and why, and OK then closes the dialog as Cancel does. A missing one is an empty selection.
 void TForm1::FormShow() {
+    OKflag = false;
+    Failure = TRunFailure::None;
     try {
         AppPath = FolderOf(programPath_);
         DatFile = WithDatExtension(programPath_);
@@ -49,20 +53,29 @@ void TForm1::FormShow() {
         platform::RemoveStaleTemporary(DatFile);
         OpenDatFile();
         view_.SetLabelM(std::u16string());
-        OKflag = false;
         JG = std::make_unique<TJGdata>();
-        JG->OpenTempFile(AppPath + kTempFileName);
-        JG->S_Init();
-        view_.SetLabelA1(kCountPrefix + IntText(JG->EntSld2N));
+        TJwwLoadReport report;
+        JG->OpenTempFile(AppPath + kTempFileName, &report);
+        if (report.result == TJwwLoadResult::CannotRead) {
+            Failure = TRunFailure::CannotRead;
+        } else if (report.result == TJwwLoadResult::OutOfMemory) {
+            Failure = TRunFailure::LoadOutOfMemory;
+        } else {
+            JG->S_Init();
+            view_.SetLabelA1(kCountPrefix + IntText(JG->EntSld2N));
+            return;
+        }
     } catch (const std::exception&) {
-        // Out of memory while loading: nothing can be converted, so the dialog offers nothing.
-        JG.reset();
-        view_.SetLabelA1(kCountPrefix + IntText(0));
+        Failure = TRunFailure::LoadOutOfMemory;
     }
+    JG.reset();
+    view_.SetLabelA1(Failure == TRunFailure::CannotRead ? kUnreadableCannotRead : kUnreadableNoMemory);
 }
 
 void TForm1::Button1Click() {
-    if (JG && JG->EntSld2N != 0) {
+    if (Failure != TRunFailure::None) {
+        OKflag = false;
+    } else if (JG && JG->EntSld2N != 0) {
         OKflag = true;
     } else {
         view_.ShowMessage(kNothingMessage);
@@ -78,6 +91,7 @@ void TForm1::Button2Click() {
 
 void TForm1::FormClose() {
     if (OKflag && JG) {
+        bool written = false;
         try {
             view_.SetLabelM(kStatusProcessing);
             view_.RepaintLabelM();
@@ -100,11 +114,15 @@ void TForm1::FormClose() {
 
             view_.SetLabelM(kStatusWriting);
             view_.RepaintLabelM();
-            JG->SaveTempFile(AppPath + kTempFileName);
-            SaveDatFile();
+            // SaveTempFile writes the same file, but its result tells nothing.
+            written = JG->WriteCommandFile(AppPath + kTempFileName);
+            if (!written) Failure = TRunFailure::CommandFile;
+            if (!SaveDatFile() && written) Failure = TRunFailure::PositionFile;
         } catch (const std::exception&) {
-            // Out of memory before the file was written: the selection file stays as the host wrote
-            // it, which the host treats like a cancelled run.
+            // Out of memory: before the command file was written, the selection file stays as the
+            // host wrote it, which the host treats like a cancelled run.
+            if (Failure == TRunFailure::None)
+                Failure = written ? TRunFailure::PositionFile : TRunFailure::NotConverted;
         }
     }
     JG.reset();
@@ -133,11 +151,11 @@ void TForm1::OpenDatFile() {
     view_.SetTop(placed.top);
 }
 
-void TForm1::SaveDatFile() {
+bool TForm1::SaveDatFile() {
     const int32_t dpi = view_.Screen().systemDpi;
     const std::u16string lines[2] = {IntText(ScreenToStored(view_.Left(), dpi)),
                                      IntText(ScreenToStored(view_.Top(), dpi))};
     // The replacement is atomic, so a failed write keeps the previous position file intact; the
-    // user is told nothing either way.
-    text::SaveLines(DatFile, lines, 2, true);
+    // dialog tells the user nothing either way.
+    return text::SaveLines(DatFile, lines, 2, true);
 }

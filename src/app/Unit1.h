@@ -21,6 +21,20 @@ inline constexpr char16_t kNothingMessage[] = u"線ソリッドは選択され�
 inline constexpr char16_t kStatusProcessing[] = u"処理中です";
 inline constexpr char16_t kStatusConverting[] = u"線ソリッド→線　変更中です";
 inline constexpr char16_t kStatusWriting[] = u"ファイル生成中です";
+// The count label when the selection file was there but could not be loaded, and why.
+inline constexpr char16_t kUnreadableNoMemory[] = u"選択ファイルを読めません：メモリ不足";
+inline constexpr char16_t kUnreadableCannotRead[] = u"選択ファイルを読めません：読み取りエラー";
+
+// What went wrong in a run, for a front-end that tells more than the dialog (the terminal's exit
+// status and message): the first failure, or none.
+enum class TRunFailure {
+    None,
+    CannotRead,       // the selection file is there but could not be read: nothing converted
+    LoadOutOfMemory,  // memory ran out before the selection was loaded: nothing converted
+    NotConverted,     // memory ran out during the conversion: the selection file is as it was
+    CommandFile,      // the command file could not be written: the selection file is as it was
+    PositionFile      // the command file was written, the window position file was not
+};
 
 // What the dialog's logic asks of a window.
 class TFormView {
@@ -56,11 +70,12 @@ public:
     void Button2Click();
     void FormClose();
     void OpenDatFile();
-    void SaveDatFile();
+    bool SaveDatFile();  // false when the file could not be written
 
     std::u16string DatFile;
     bool OKflag = false;
     std::unique_ptr<TJGdata> JG;
+    TRunFailure Failure = TRunFailure::None;
 
 private:
     TFormView& view_;

@@ -227,12 +227,17 @@ enum : int32_t {
     ykSolidG = 15
 };
 
+// How OpenTempFile ended: the file loaded; no file of that name (nothing read); the file could not
+// be opened or read; memory ran out part-way.
+enum class TJwwLoadResult : int32_t { Loaded, NoFile, CannotRead, OutOfMemory };
+
 // What OpenTempFile read: every line counts, blank ones included; a line that no record takes is
-// ignored (a blank line is not counted as one).
+// ignored (a blank line is not counted as one). After a failed load, the lines read before it failed.
 struct TJwwLoadReport {
     int64_t lines = 0;
     int64_t ignored = 0;
     int64_t firstIgnored = 0;  // line number of the first ignored line, from 1; 0 when none
+    TJwwLoadResult result = TJwwLoadResult::Loaded;
 };
 
 // One line read back from the command buffer: a copy of its text, so it stays valid when the buffer
@@ -337,8 +342,10 @@ public:
     // ---- Reader (Reader.cpp) ----
     // Reads the selection file fn into the store, after what it holds already: settings, current
     // attributes and every entity, in file order. MojiCode tells whether it was UTF-8. True when
-    // the file was found and loaded. The report, when given, says what was read; when memory ran
-    // out part-way, it counts the lines read up to there.
+    // the file was found and loaded. False when there is no such file, or it cannot be read, or
+    // memory runs out part-way: the store is then exactly as it was before the call but for
+    // MojiCode, which is false, and a fresh store stays empty. The report, when given, says how it ended and what was read, up
+    // to the failure for a load that failed.
     bool OpenTempFile(const std::u16string& fn);
     bool OpenTempFile(const std::u16string& fn, TJwwLoadReport* report);
 

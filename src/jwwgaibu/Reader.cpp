@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <tuple>
+#include <utility>
+#include <vector>
 #include <type_traits>
 
 #include "Growth.h"
@@ -11,10 +15,12 @@
 #include "MyFunc.h"
 #include "Sizes.h"
 #include "ReaderFields.h"
+#include "RecordFields.h"
 #include "RecordNames.h"
 #include "Rules.h"
 #include "StoreInternals.h"
 #include "TextFile.h"
+#include "Visit.h"
 
 namespace {
 
@@ -579,24 +585,156 @@ void TJGdataInternals::ReadFields(TJGdata& d, const BasicLineFields<Ch>& f) {
     }
 }
 
+namespace {
+
+// A copy of one member of the store; an array as a std::array, so that it copies.
+template <class M>
+struct Kept {
+    M value;
+    void Keep(const M& m) { value = m; }
+    void PutBack(M& m) noexcept { m = std::move(value); }
+};
+template <class T, size_t N>
+struct Kept<T[N]> {
+    std::array<T, N> value;
+    void Keep(const T (&m)[N]) { std::copy(std::begin(m), std::end(m), value.begin()); }
+    void PutBack(T (&m)[N]) noexcept { std::move(value.begin(), value.end(), std::begin(m)); }
+};
+
+// An array that a load appends to: its count, its length, and its entries from the count on, which
+// an append overwrites. A load never touches the entries below the count, so the copy is of what
+// lies past it: nothing in a fresh store.
+template <class T>
+class KeptArray {
+public:
+    void Keep(const std::vector<T>& v, int32_t count) {
+        count_ = count;
+        length_ = v.size();
+        from_ = std::min(length_, static_cast<size_t>(std::max(count, 0)));
+        tail_.assign(v.begin() + static_cast<ptrdiff_t>(from_), v.end());
+    }
+    // A load only lengthens an array, so putting it back never allocates.
+    void PutBack(std::vector<T>& v, int32_t& count) noexcept {
+        count = count_;
+        if (length_ == 0) {
+            std::vector<T>().swap(v);  // the room the load set aside goes back too
+            return;
+        }
+        v.erase(v.begin() + static_cast<ptrdiff_t>(length_), v.end());
+        std::move(tail_.begin(), tail_.end(), v.begin() + static_cast<ptrdiff_t>(from_));
+    }
+
+private:
+    int32_t count_ = 0;
+    size_t length_ = 0, from_ = 0;
+    std::vector<T> tail_;
+};
+
+template <class Fields>
+struct KeptFieldsOf;
+template <class... F>
+struct KeptFieldsOf<std::tuple<F...>> {
+    using type = std::tuple<Kept<typename F::Type>...>;
+};
+
+template <class Arrays>
+struct KeptArraysOf;
+template <class... A>
+struct KeptArraysOf<std::tuple<A...>> {
+    using type = std::tuple<KeptArray<typename A::Record>...>;
+};
+
+template <class T>
+constexpr bool kIsOrderList = std::is_same_v<T, std::vector<TJwwEntNo>>;
+
+template <class... T>
+std::tuple<T...> Copied(const std::tuple<T&...>& members) {
+    return members;
+}
+
+}  // namespace
+
+auto TJGdataInternals::WorkingState(TJGdata& d) {
+    return std::tie(d.w_FlgLGrp, d.w_FlgLay, d.w_FlgCol, d.w_FlgLtp, d.w_FlgWid, d.w_FlgMjs, d.w_FlgMbs,
+                    d.w_FlgFont, d.w_FlgPCol, d.w_FlgSCol, d.w_IPNo, d.w_LGrp, d.w_Lay, d.w_Col, d.w_Ltp,
+                    d.w_Wid, d.w_Mjs, d.w_MjsW, d.w_MjsH, d.w_MjsD, d.w_MjsC, d.w_Mbs, d.w_Font, d.w_Attr,
+                    d.w_CrvNo, d.w_CrvFl, d.w_DimFl, d.w_PtCol, d.w_SlCol);
+}
+
+// The drawing's fields (RecordFields.h), the order list and each kind's array with its count (Visit.h), the
+// reader's working state and its count of ignored lines: all that reading a line may change. Taking
+// it copies the small tables and what lies past the arrays' counts; putting it back moves them in.
+class TJGdataInternals::LoadMark {
+public:
+    explicit LoadMark(TJGdata& d) : d_(d), working_(WorkingState(d)), unmatched_(Of(d).unmatchedLines) {
+        EachField([&](const auto& field, auto& kept) {
+            if constexpr (!kIsOrderList<typename std::remove_cvref_t<decltype(field)>::Type>)
+                kept.Keep(d.*field.member);
+        });
+        order_.Keep(d.EntNo, d.EntN);
+        EachArray([&](const auto& a, auto& kept) { kept.Keep(d.*a.records, d.*a.count); });
+    }
+
+    void PutBack() noexcept {
+        EachField([&](const auto& field, auto& kept) {
+            if constexpr (!kIsOrderList<typename std::remove_cvref_t<decltype(field)>::Type>)
+                kept.PutBack(d_.*field.member);
+        });
+        order_.PutBack(d_.EntNo, d_.EntN);
+        EachArray([&](const auto& a, auto& kept) { kept.PutBack(d_.*a.records, d_.*a.count); });
+        WorkingState(d_) = std::move(working_);
+        Of(d_).unmatchedLines = unmatched_;
+    }
+
+private:
+    using Drawing = std::remove_cv_t<decltype(fields::kDrawing)>;
+    using Arrays = std::remove_cv_t<decltype(kEntityArrays)>;
+
+    template <class F>
+    void EachField(F&& f) {
+        [&]<size_t... I>(std::index_sequence<I...>) {
+            (f(std::get<I>(fields::kDrawing), std::get<I>(drawing_)), ...);
+        }
+        (std::make_index_sequence<std::tuple_size_v<Drawing>>{});
+    }
+    template <class F>
+    void EachArray(F&& f) {
+        [&]<size_t... I>(std::index_sequence<I...>) {
+            (f(std::get<I>(kEntityArrays), std::get<I>(arrays_)), ...);
+        }
+        (std::make_index_sequence<std::tuple_size_v<Arrays>>{});
+    }
+
+    TJGdata& d_;
+    typename KeptFieldsOf<Drawing>::type drawing_;
+    KeptArray<TJwwEntNo> order_;
+    typename KeptArraysOf<Arrays>::type arrays_;
+    decltype(Copied(WorkingState(std::declval<TJGdata&>()))) working_;
+    int64_t unmatched_;
+};
+
 bool TJGdata::OpenTempFile(const std::u16string& fn) { return OpenTempFile(fn, nullptr); }
 
 // The file is read a line at a time, ASCII lines as their bytes, so its whole text is never held
 // decoded beside the store; the lines are found and decoded on a second thread while this one reads
-// the records.
+// the records. A load that fails part-way puts the store back from the mark taken before its first
+// line, so that no caller goes on with part of a selection.
 bool TJGdata::OpenTempFile(const std::u16string& fn, TJwwLoadReport* report) {
     MojiCode = false;
     TJwwLoadReport seen;
-    const auto tell = [&] {
+    const auto tell = [&](TJwwLoadResult result) {
+        seen.result = result;
         if (report) *report = seen;
+        return result == TJwwLoadResult::Loaded;
     };
-    tell();
-    if (!FileExistsQuiet(fn)) return false;
+    std::optional<TJGdataInternals::LoadMark> mark;
     try {
+        if (!FileExistsQuiet(fn)) return tell(TJwwLoadResult::NoFile);
         text::LineWalk lines;
         text::LineTally tally;
         tally.kinds = kAnnounces.data();
-        if (!lines.Open(fn, &tally)) return false;
+        if (!lines.Open(fn, &tally)) return tell(TJwwLoadResult::CannotRead);
+        mark.emplace(*this);
         MojiCode = lines.encoding() == text::Encoding::Utf8;
         ReserveFor(*this, lines.Bytes().size(), tally.counts);
         lines.SetPrepare(PrepareFields);
@@ -616,10 +754,10 @@ bool TJGdata::OpenTempFile(const std::u16string& fn, TJwwLoadReport* report) {
             ++seen.lines;
             if (in.unmatchedLines != before && seen.ignored++ == 0) seen.firstIgnored = seen.lines;
         }
-        tell();
-        return true;
+        return tell(TJwwLoadResult::Loaded);
     } catch (...) {
-        tell();
-        return false;  // out of memory: what was read so far stays
+        if (mark) mark->PutBack();
+        MojiCode = false;
+        return tell(TJwwLoadResult::OutOfMemory);
     }
 }

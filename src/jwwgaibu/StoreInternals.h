@@ -39,6 +39,11 @@ struct TJGdataInternals {
     // Reader.cpp: the lines that no record took, counted for OpenTempFile's report.
     int64_t unmatchedLines = 0;
 
+    // Reader.cpp: what a load may change, taken before it starts so that a load that fails can put
+    // the store back as it was; the reader's working attributes, as references, are part of it.
+    class LoadMark;
+    static auto WorkingState(TJGdata& d);
+
     // Reader.cpp: one line of the selection file, as its bytes when it is all ASCII or decoded,
     // then its fields.
     static void ReadTempLine(TJGdata& d, std::u16string_view s);

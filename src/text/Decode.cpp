@@ -266,20 +266,15 @@ bool TextPieces::Next(std::u16string_view& piece) {
 bool LoadText(const std::u16string& path, std::u16string& text, Encoding& enc) {
     text.clear();
     enc = Encoding::Ansi;
-    try {
-        TextPieces pieces;
-        if (!pieces.Open(path)) return false;
-        enc = pieces.encoding();
-        std::u16string out;
-        Reserve(out, pieces.Bytes().size() + 1);
-        std::u16string_view piece;
-        while (pieces.Next(piece)) out.append(piece);
-        text = std::move(out);
-        return true;
-    } catch (const std::bad_alloc&) {
-        text.clear();
-        return false;
-    }
+    TextPieces pieces;
+    if (!pieces.Open(path)) return false;
+    std::u16string out;
+    Reserve(out, pieces.Bytes().size() + 1);
+    std::u16string_view piece;
+    while (pieces.Next(piece)) out.append(piece);
+    enc = pieces.encoding();
+    text = std::move(out);
+    return true;
 }
 
 std::u16string DecodeAnsi(std::string_view bytes) {

@@ -24,7 +24,9 @@ Encoding EncodingOfMark(std::string_view head, size_t& markLength);
 
 // Reads a whole file and decodes it by its byte-order mark (EF BB BF, FF FE, FE FF; none: the ANSI
 // code page). The mark is not part of the text; the text ends at the first NUL; bytes that do not
-// decode become U+FFFD. False when the file cannot be opened or read, or is a folder.
+// decode become U+FFFD. False when the file cannot be opened or read, or is a folder. Throws
+// std::bad_alloc when memory runs out, so that a text too large to hold is never taken for none;
+// text and enc are then as they were set on entry (empty, ANSI).
 bool LoadText(const std::u16string& path, std::u16string& text, Encoding& enc);
 
 // Lines counted by their first two bytes as a text is opened: a cheap look ahead at what it holds

@@ -21,7 +21,7 @@ out_size=$(stat -c %s "$dir/JWC_TEMP.TXT")
 # Runs one case in $dir and checks it; $1 names it.
 check_case() {
     local name=$1
-    quiet_run "$name"
+    failed_run "$name" "m264: cannot write JWC_TEMP.TXT; it is as it was"
     grep -q 'ファイル生成中です' "$work/out" || fail "$name: the conversion did not run"
     cmp -s "$dir/JWC_TEMP.TXT" "$selection" || fail "$name: JWC_TEMP.TXT changed"
     [ -e "$dir/JWC_TEMP.TXT.m264tmp" ] && fail "$name: temporary file left"
@@ -57,11 +57,12 @@ else
         cp "$selection" "$dir/JWC_TEMP.TXT"
         # Blocks of 512 bytes; SIGXFSZ ignored, so that the write fails instead of ending the program.
         # The output goes through a pipe, which the limit does not cover; the standard error with it,
-        # where any line would not be one of the dialog's.
+        # told apart by the program's name at the start of its lines.
         (trap '' XFSZ; ulimit -f "$limit"; exec "$M264_BIN" --yes --dir "$dir") </dev/null 2>&1 |
-            cat >"$work/out"
+            cat >"$work/both"
         rc=${PIPESTATUS[0]}
-        : >"$work/err"
+        grep '^m264: ' "$work/both" >"$work/err"
+        grep -v '^m264: ' "$work/both" >"$work/out"
         check_case "file size limit of $((limit * 512)) bytes"
     done
 fi

@@ -19,7 +19,7 @@ new_case() {
 # What must hold after the run; $1 names the case, $2 whether m264.dat may be written.
 check_case() {
     local name=$1 dat=$2
-    quiet_run "$name"
+    failed_run "$name" "m264: cannot write JWC_TEMP.TXT; it is as it was"
     grep -q '選択した線ソリッド数：3' "$work/out" || fail "$name: count not shown"
     grep -q 'ファイル生成中です' "$work/out" || fail "$name: the conversion did not run"
     cmp -s "$dir/JWC_TEMP.TXT" "$selection" || fail "$name: JWC_TEMP.TXT changed"

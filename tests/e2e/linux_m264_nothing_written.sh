@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every way of not converting leaves JWC_TEMP.TXT byte for byte as it was and writes no m264.dat:
-# --cancel, Esc, n, end of input, and OK on a folder with nothing to convert.
+# --cancel, Esc, n, end of input, OK on a folder with nothing to convert, and OK on a selection file
+# that cannot be read.
 source "$(dirname "$0")/lib/common.sh" || exit 1
 : "${M264_BIN:?}"
 data=$M264_SOURCE_DIR/tests/data/e2e
@@ -79,5 +80,23 @@ cp "$dir/JWC_TEMP.TXT" "$work/nosolids.before"
 grep -qx "$message" "$work/out" || fail "no solids: message not shown"
 cmp -s "$dir/JWC_TEMP.TXT" "$work/nosolids.before" || fail "no solids: JWC_TEMP.TXT changed"
 [ -e "$dir/m264.dat" ] && fail "no solids: m264.dat written"
+
+# A selection file that is there but cannot be read (a link to a file whose first read fails, for
+# root too): the count label says so and why, OK closes as Cancel does, without the message of an
+# empty selection; the status is 1 with a line that says what happened.
+dir=$work/unreadable
+mkdir -p "$dir"
+ln -s /proc/self/mem "$dir/JWC_TEMP.TXT"
+"$M264_BIN" --yes --dir "$dir" >"$work/out" 2>"$work/err"
+rc=$?
+[ "$rc" = 1 ] || fail "unreadable: exit code $rc"
+grep -qx '選択ファイルを読めません：読み取りエラー' "$work/out" || fail "unreadable: label not shown"
+grep -qF '選択した線ソリッド数' "$work/out" && fail "unreadable: a count was shown"
+grep -qx "$message" "$work/out" && fail "unreadable: the message of an empty selection was shown"
+grep -q '処理中です' "$work/out" && fail "unreadable: a conversion ran"
+[ "$(cat "$work/err")" = "m264: cannot read JWC_TEMP.TXT; nothing was converted" ] ||
+    fail "unreadable: standard error: $(cat "$work/err")"
+[ "$(readlink "$dir/JWC_TEMP.TXT")" = /proc/self/mem ] || fail "unreadable: JWC_TEMP.TXT replaced"
+[ "$(ls -A "$dir")" = JWC_TEMP.TXT ] || fail "unreadable: files written: $(ls -A "$dir")"
 
 finish

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform.h"
+#include "Seams.h"
 #include "TestSeams.h"
 #include "TestFiles.h"
 #include "Unit1.h"
@@ -270,6 +271,52 @@ TEST(Form, OkConvertsWritesTheCommandFileAndThePosition) {
         EXPECT_EQ(ReadBytes(folder.temp()), c.commands);
         EXPECT_EQ(ReadBytes(folder.dat()), kBom + "-1200\r\n300\r\n");
         EXPECT_EQ(folder.Names().size(), 2u);
+    }
+}
+
+// A selection that is there but cannot be loaded, part-way for want of memory or not at all, is
+// never converted: the count label says it could not be read and why, OK closes the dialog as Cancel
+// does, without the message of an empty selection, and neither file is written.
+TEST(Form, ASelectionThatCannotBeLoadedIsNeverConverted) {
+    std::string big;
+    for (int i = 0; i < 3000; ++i)
+        big += "lc10 255\r\nsl 0 " + std::to_string(i) + " 100 " + std::to_string(i) + "\r\n";
+    const struct {
+        const char* name;
+        bool outOfMemory;
+        std::u16string label;
+        TRunFailure failure;
+    } cases[] = {
+        {"out of memory", true, u"選択ファイルを読めません：メモリ不足", TRunFailure::LoadOutOfMemory},
+#ifndef _WIN32
+        {"cannot read", false, u"選択ファイルを読めません：読み取りエラー", TRunFailure::CannotRead},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.outOfMemory && HelpersSwitchedOff()) continue;  // the seam fails a request of the helper
+        ProgramFolder folder;
+        if (c.outOfMemory)
+            WriteBytes(folder.temp(), big);
+        else
+            fs::create_symlink("/proc/self/mem", folder.temp());  // there, but its first read fails
+        const HelpersFor helpers(platform::HelperThreads::On);
+        const SmallSizesFor sizes;
+        const WalkFailureFor failure(c.outOfMemory ? 3 : 0);
+        Dialog d(folder);
+        d.form.FormShow();
+        EXPECT_EQ(d.view.labelA1, c.label);
+        EXPECT_EQ(d.form.Failure, c.failure);
+        d.view.events.clear();
+        d.form.Button1Click();
+        EXPECT_EQ(d.view.events, std::vector<std::u16string>{u"close"});
+        EXPECT_FALSE(d.form.OKflag);
+        EXPECT_FALSE(d.form.JG);
+        EXPECT_TRUE(d.view.repaints.empty());
+        if (c.outOfMemory) {
+            EXPECT_EQ(ReadBytes(folder.temp()), big);
+        }
+        EXPECT_EQ(folder.Names().size(), 1u);
     }
 }
 

@@ -199,9 +199,9 @@ TEST(ReaderLoad, ALargeFileSetsRoomAsideByWhatItsLinesAnnounce) {
     EXPECT_EQ(d.EntSldC.capacity(), 0u);
 }
 
-// A load whose line walk runs out of memory part-way fails and keeps each line it read once, in file
-// order: a batch already handed to the reader must not be handed over again.
-TEST(ReaderLoad, AWalkOutOfMemoryKeepsEachLineReadOnce) {
+// A walk that runs out of memory part-way hands each line it walked before once, in file order: a
+// batch already handed over must not come again.
+TEST(ReaderLoad, AWalkOutOfMemoryHandsEachLineOnce) {
     if (HelpersSwitchedOff()) GTEST_SKIP() << "helper threads are switched off";
     const std::u16string path = u"reader_load_walk_failure_test.txt";
     std::vector<std::u16string> lines;
@@ -216,15 +216,108 @@ TEST(ReaderLoad, AWalkOutOfMemoryKeepsEachLineReadOnce) {
         const HelpersFor helpers(platform::HelperThreads::On);
         const SmallSizesFor sizes(c.smallSizes);
         const WalkFailureFor failure(c.failingRequest);
-        TJGdata d;
-        TJwwLoadReport report;
-        EXPECT_FALSE(d.OpenTempFile(path, &report));
-        EXPECT_GT(d.EntPntN, 0);
-        EXPECT_LT(d.EntPntN, 6000);
-        EXPECT_EQ(report.lines, d.EntPntN);
-        for (int32_t i = 0; i < d.EntPntN; ++i) ASSERT_EQ(d.EntPnt[static_cast<size_t>(i)].px, i);
+        text::LineWalk walk;
+        ASSERT_TRUE(walk.Open(path));
+        text::TextPieces::Line line;
+        size_t handed = 0;
+        EXPECT_THROW(
+            while (walk.NextLine(line)) {
+                ASSERT_TRUE(line.ascii);
+                ASSERT_EQ(line.bytes, "pt " + std::to_string(handed) + " 0");
+                ++handed;
+            },
+            std::bad_alloc);
+        EXPECT_LT(handed, 6000u);
     }
     platform::RemoveFile(path);
+}
+
+// A load that fails leaves the store exactly as it was before the call, however far it got: a fresh
+// store stays empty, and one that held a drawing (with entries past its counts, as a caller may
+// leave them) holds that drawing alone, its working state included, so that the next load reads as
+// if the failed one had never been. The report tells why and after how many lines.
+TEST(ReaderLoad, AFailedLoadPutsTheStoreBackAsItWas) {
+    if (HelpersSwitchedOff()) GTEST_SKIP() << "helper threads are switched off";
+    const std::u16string path = u"reader_load_put_back_test.txt";
+    const std::u16string kinds = DataPath(u"utf8_bom.txt");
+    std::vector<std::u16string> lines = {u"hk 45",        u"hs 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2",
+                                         u"lg5",          u"ly7",
+                                         u"lc3",          u"lt2",
+                                         u"lw4",          u"cn2",
+                                         u"cc1",          u"font<x>",
+                                         u"pn4",          u"bz",
+                                         u"hp5 1 2",      u"lnm 名前",
+                                         u"lgn グループ", u"hrgb 1 2 3"};
+    for (int i = 0; i < 3000; ++i) {
+        const std::u16string n = IntText(i);
+        lines.push_back(n + u" 0 " + n + u" 1");
+        lines.push_back(u"sl " + n + u" 0 " + n + u" 5");
+        lines.push_back(u"ch 0 " + n + u" 1 0 \"文字 " + n);
+        if (i % 100 == 0)
+            lines.insert(lines.end(), {u"pl", u"1 1 2 2", u"#", u"msg", u"0 0 5 0", u"cs 0 0 1 0 \"5"});
+    }
+    ASSERT_TRUE(text::SaveLines(path, lines.data(), lines.size(), true));
+    const auto before = [&kinds](TJGdata& d, bool held) {
+        if (!held) return;
+        ASSERT_TRUE(d.OpenTempFile(kinds));
+        d.EntSld2N = 0;  // a trimmed count: the entry past it stays
+        d.EntLine.resize(3);
+    };
+    // The walk's seam fails a request of its helper thread.
+    const HelpersFor helpers(platform::HelperThreads::On);
+    int failed[2] = {};
+    for (const bool held : {false, true}) {
+        for (const bool smallSizes : {false, true}) {
+            for (const size_t failing : {size_t{1}, size_t{2}, size_t{7}, size_t{40}}) {
+                SCOPED_TRACE(testing::Message() << (held ? "held, " : "fresh, ")
+                                                << (smallSizes ? "small, " : "") << "request " << failing);
+                const SmallSizesFor sizes(smallSizes);
+                TJGdata d, same;
+                before(d, held);
+                before(same, held);
+                TJwwLoadReport report;
+                {
+                    const WalkFailureFor failure(failing);
+                    if (d.OpenTempFile(path, &report)) continue;  // fewer requests than that
+                }
+                ++failed[held];
+                EXPECT_EQ(report.result, TJwwLoadResult::OutOfMemory);
+                EXPECT_LT(report.lines, static_cast<int64_t>(lines.size()));
+                EXPECT_FALSE(d.MojiCode);  // as after any load that did not happen
+                same.MojiCode = false;
+                EXPECT_EQ(StoreDifference(same, d), "");
+                ASSERT_TRUE(d.OpenTempFile(kinds));
+                ASSERT_TRUE(same.OpenTempFile(kinds));
+                EXPECT_EQ(StoreDifference(same, d), "");
+            }
+        }
+    }
+    platform::RemoveFile(path);
+    EXPECT_GT(failed[0], 0);
+    EXPECT_GT(failed[1], 0);
+}
+
+// Why a load did not happen: no file, or one that cannot be read.
+TEST(ReaderLoad, TheReportTellsWhyALoadFailed) {
+    const struct {
+        std::u16string path;
+        TJwwLoadResult result;
+    } cases[] = {
+        {DataPath(u"crlf.txt"), TJwwLoadResult::Loaded},
+        {DataPath(u"no_such_file.txt"), TJwwLoadResult::NoFile},
+        {DataPath(u""), TJwwLoadResult::NoFile},
+#ifndef _WIN32
+        {u"/proc/self/mem", TJwwLoadResult::CannotRead},  // a file whose first read fails
+#endif
+    };
+    for (const auto& c : cases) {
+        TJGdata d;
+        TJwwLoadReport report;
+        report.lines = 99;
+        EXPECT_EQ(d.OpenTempFile(c.path, &report), c.result == TJwwLoadResult::Loaded);
+        EXPECT_EQ(report.result, c.result);
+        EXPECT_EQ(report.lines > 0, c.result == TJwwLoadResult::Loaded);
+    }
 }
 
 // The walk on a helper, on the caller's thread when the helper is off or could not be started, with
@@ -242,9 +335,10 @@ TEST(ReaderLoad, EveryWayOfWalkingLoadsTheSameStore) {
     ASSERT_TRUE(plain.OpenTempFile(path));
     ASSERT_EQ(plain.EntLineN, 2000);
     for (const bool smallSizes : {false, true}) {
-        for (const auto helpers :
-             {platform::HelperThreads::On, platform::HelperThreads::Off, platform::HelperThreads::FailToStart}) {
-            SCOPED_TRACE(testing::Message() << (smallSizes ? "small sizes, " : "") << static_cast<int>(helpers));
+        for (const auto helpers : {platform::HelperThreads::On, platform::HelperThreads::Off,
+                                   platform::HelperThreads::FailToStart}) {
+            SCOPED_TRACE(testing::Message()
+                         << (smallSizes ? "small sizes, " : "") << static_cast<int>(helpers));
             const HelpersFor mode(helpers);
             const SmallSizesFor sizes(smallSizes);
             TJGdata d;

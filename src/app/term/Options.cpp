@@ -62,5 +62,10 @@ std::string UsageText() {
            "  --version   show the version\n"
            "\n"
            "Keys: Enter or y confirms, Esc or n cancels, end of input cancels.\n"
-           "Esc during the conversion stops the output.\n";
+           "Esc during the conversion stops the output.\n"
+           "\n"
+           "Exit status: 0 after a conversion, a cancel, or a selection without line solids;\n"
+           "1 when the selection file could not be read, memory ran out, or a file could not be\n"
+           "written (a message on standard error says which; JWC_TEMP.TXT is then as it was,\n"
+           "unless only m264.dat failed); 2 for bad arguments or a folder that does not exist.\n";
 }

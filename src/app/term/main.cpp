@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -48,9 +49,24 @@ std::u16string ProgramPathFor(const TermOptions& options) {
     return path + u"m264";
 }
 
-}  // namespace
+// What the dialog could not say, on the standard error, and the exit status (UsageText).
+int Outcome(TRunFailure failure) {
+    const char* what = nullptr;
+    switch (failure) {
+    case TRunFailure::None: return 0;
+    case TRunFailure::CannotRead: what = "cannot read JWC_TEMP.TXT; nothing was converted"; break;
+    case TRunFailure::LoadOutOfMemory:
+        what = "out of memory loading JWC_TEMP.TXT; nothing was converted";
+        break;
+    case TRunFailure::NotConverted: what = "out of memory converting; JWC_TEMP.TXT is as it was"; break;
+    case TRunFailure::CommandFile: what = "cannot write JWC_TEMP.TXT; it is as it was"; break;
+    case TRunFailure::PositionFile: what = "JWC_TEMP.TXT was written, but m264.dat could not be"; break;
+    }
+    std::fprintf(stderr, "m264: %s\n", what);
+    return 1;
+}
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     TermOptions options;
     std::string error;
     if (!ParseOptions(argc, argv, options, error)) {
@@ -101,5 +117,19 @@ int main(int argc, char** argv) {
     } else {
         form.Button2Click();
     }
-    return 0;
+    return Outcome(form.Failure);
+}
+
+}  // namespace
+
+// Whatever runs out of memory outside the dialog's own handlers (the options, the paths, the
+// terminal's texts) ends the program here, before anything was written: the dialog's handlers
+// catch their own, and the run writes its files last.
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception&) {
+        std::fputs("m264: out of memory; nothing was converted\n", stderr);
+        return 1;
+    }
 }

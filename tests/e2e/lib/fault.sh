@@ -39,7 +39,8 @@ dialog_only() {
         -e '※線種は実線として変換します' -e '選択した線ソリッド数：[0-9]+' \
         -e '\[ＯＫ \(Y\)\]  \[キャンセル \(N\)\]' -e '> ＯＫ \(Y\)' -e '> キャンセル \(N\)' \
         -e '処理中です' -e '線ソリッド→線　変更中です' -e 'ファイル生成中です' \
-        -e '線ソリッドは選択されていませんので何もせず終了します' -e '\[ＯＫ\]')
+        -e '線ソリッドは選択されていませんので何もせず終了します' -e '\[ＯＫ\]' \
+        -e '選択ファイルを読めません：(メモリ不足|読み取りエラー)')
     [ -z "$bad" ] && return 0
     echo "not a text of the dialog: $(head -n 3 <<<"$bad")" >&2
     return 1
@@ -58,5 +59,14 @@ quiet_run() {
     local what=$1
     [ "$rc" = 0 ] || fail "$what: exit status $rc"
     [ -s "$work/err" ] && fail "$what: standard error: $(head -c 300 "$work/err")"
+    dialog_only "$work/out" || fail "$what: the user saw more than the dialog"
+}
+
+# The outcome of a run that failed: exit status 1, the one line on the standard error that says
+# what happened ($2, a whole line), only the dialog's texts on the standard output.
+failed_run() {
+    local what=$1 message=$2
+    [ "$rc" = 1 ] || fail "$what: exit status $rc, not 1"
+    [ "$(cat "$work/err")" = "$message" ] || fail "$what: standard error was not '$message': $(head -c 300 "$work/err")"
     dialog_only "$work/out" || fail "$what: the user saw more than the dialog"
 }

@@ -1,6 +1,7 @@
 // A helper of the Wine GUI tests, built only for Windows and never shipped.
 //   m264_wintest hold PATH MS     opens PATH for reading without delete sharing, prints "held",
 //                                 keeps it open MS milliseconds, prints "released"
+//   m264_wintest lock PATH MS     the same without any sharing: nobody else can even read PATH
 //   m264_wintest layout TITLE     prints the client area and DPI of the top-level window TITLE, then
 //                                 one line per control: class, rectangle relative to that client
 //                                 area, the width its text needs in the dialog's designed font, text
@@ -22,9 +23,9 @@ void Print(const std::wstring& text) {
               nullptr);
 }
 
-int Hold(const wchar_t* path, const wchar_t* ms) {
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+int Hold(const wchar_t* path, const wchar_t* ms, DWORD sharing) {
+    HANDLE file =
+        CreateFileW(path, GENERIC_READ, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 1;
     Print(L"held\n");
     Sleep(static_cast<DWORD>(std::wcstoul(ms, nullptr, 10)));
@@ -81,7 +82,8 @@ int Layout(const wchar_t* title) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc == 4 && std::wcscmp(argv[1], L"hold") == 0) return Hold(argv[2], argv[3]);
+    if (argc == 4 && std::wcscmp(argv[1], L"hold") == 0) return Hold(argv[2], argv[3], FILE_SHARE_READ);
+    if (argc == 4 && std::wcscmp(argv[1], L"lock") == 0) return Hold(argv[2], argv[3], 0);
     if (argc == 3 && std::wcscmp(argv[1], L"layout") == 0) return Layout(argv[2]);
     return 2;
 }
