@@ -44,15 +44,19 @@ Files FilesIn(const fs::path& dir) {
     return files;
 }
 
-// Makes the folder hold exactly `files`; false when a file cannot be removed or written (one that a
-// run left open, on Windows).
-bool Lay(const fs::path& dir, const Files& files) {
+// Makes the folder, which holds `now`, hold exactly `files`, writing only what differs (under Wine
+// each file operation costs); false when a file cannot be removed or written (one that a run left
+// open, on Windows).
+bool Lay(const fs::path& dir, const Files& files, const Files& now) {
     std::error_code ec;
     bool ok = true;
-    for (const auto& e : fs::directory_iterator(dir, ec))
-        if (!files.count(e.path().filename().string())) ok = fs::remove_all(e.path(), ec) != 0 && ok;
-    for (const auto& [name, bytes] : files) ok = WriteBytes(dir / name, bytes) && ok;
-    return ok && !ec;
+    for (const auto& [name, bytes] : now)
+        if (!files.count(name)) ok = fs::remove_all(dir / name, ec) != 0 && ok;
+    for (const auto& [name, bytes] : files) {
+        const auto was = now.find(name);
+        if (was == now.end() || was->second != bytes) ok = WriteBytes(dir / name, bytes) && ok;
+    }
+    return ok;
 }
 
 // Names and sizes, and the bytes of a file short enough to read in a message.
@@ -126,7 +130,8 @@ struct Outcome {
 };
 
 // A job of a program, in the folder it works in. Only the job's own calls are counted: the files
-// it starts from are laid and the store it starts from is made before the count.
+// it starts from are laid, and the store it starts from and the paths it is given are made,
+// before the count.
 class Job {
 public:
     virtual ~Job() = default;
@@ -147,9 +152,10 @@ public:
         Outcome run;
         bool ok = false;
         {
+            const std::u16string path = (dir / "JWC_TEMP.TXT").u16string();
             CountingFor count(failAt);
             try {
-                ok = d.OpenTempFile((dir / "JWC_TEMP.TXT").u16string());
+                ok = d.OpenTempFile(path);
             } catch (const std::bad_alloc&) {
                 run.storeFault = "std::bad_alloc escaped OpenTempFile";
             }
@@ -226,10 +232,10 @@ public:
 };
 
 // The command file written from a store, as rewrite and build write it.
-bool WriteOut(TJGdata& d, const fs::path& out) {
+bool WriteOut(TJGdata& d, const std::u16string& out) {
     d.S_Init();
     d.S_EntAll(-1, -1, -1, -1, -1, -1, -1, 0);
-    return d.WriteCommandFile(out.u16string());
+    return d.WriteCommandFile(out);
 }
 
 // jgdata rewrite: the selection file loaded and written whole as a command file over an old one.
@@ -242,9 +248,11 @@ public:
         TJGdata d;
         Outcome run;
         bool ok = false;
+        const std::u16string in = (dir / "in.txt").u16string();
+        const std::u16string out = (dir / "out.txt").u16string();
         CountingFor count(failAt);
         try {
-            ok = d.OpenTempFile((dir / "in.txt").u16string()) && WriteOut(d, dir / "out.txt");
+            ok = d.OpenTempFile(in) && WriteOut(d, out);
         } catch (const std::bad_alloc&) {
             ok = false;  // as the program's own catch takes it
         }
@@ -269,9 +277,10 @@ public:
         Outcome run;
         bool ok = false;
         StreamFault fault;
+        const std::u16string out = (dir / "out.txt").u16string();
         CountingFor count(failAt);
         try {
-            ok = BuildFromText(stream_, d, utf8_, fault, stream_.size() / 2) && WriteOut(d, dir / "out.txt");
+            ok = BuildFromText(stream_, d, utf8_, fault, stream_.size() / 2) && WriteOut(d, out);
         } catch (const std::bad_alloc&) {
             ok = false;
         }
@@ -341,7 +350,7 @@ TEST_P(AllocationFailure, EveryNthEndsRightOrLeavesAllAsItWas) {
     ASSERT_FALSE(dir.path().empty());
     const std::unique_ptr<Job> job = MakeJob(c.job);
     const Files before = job->Start(dir.path(), c.sample);
-    ASSERT_TRUE(Lay(dir.path(), before));
+    ASSERT_TRUE(Lay(dir.path(), before, FilesIn(dir.path())));
 
     const Outcome clean = job->Go(dir.path(), 0);
     const Files cleanFiles = FilesIn(dir.path());
@@ -356,8 +365,9 @@ TEST_P(AllocationFailure, EveryNthEndsRightOrLeavesAllAsItWas) {
     // runs go on until one ends before its Nth allocation.
     std::vector<std::string> faults;
     uint64_t n = 1;
+    Files now = cleanFiles;
     for (;; ++n) {
-        if (!Lay(dir.path(), before)) {
+        if (!Lay(dir.path(), before, now)) {
             faults.push_back("after allocation " + std::to_string(n - 1) +
                              ": a file of the run could not be removed" +
                              " or written, so no run could start anew:" + Listing(FilesIn(dir.path())));
@@ -365,6 +375,7 @@ TEST_P(AllocationFailure, EveryNthEndsRightOrLeavesAllAsItWas) {
         }
         const Outcome run = job->Go(dir.path(), n);
         const Files after = FilesIn(dir.path());
+        now = after;
         std::string fault = run.storeFault;
         const bool asBefore = after == before;
         const bool asClean = after == cleanFiles;
@@ -379,6 +390,9 @@ TEST_P(AllocationFailure, EveryNthEndsRightOrLeavesAllAsItWas) {
         if (!run.tally.failed) break;
         ASSERT_LT(n, clean.tally.calls * 4 + 1000) << "the runs never end";
     }
+    // The figures of each case, for the record of what the test covers.
+    std::printf("%s: %llu allocations in the clean run, %llu runs\n", CaseText(c).c_str(),
+                static_cast<unsigned long long>(clean.tally.calls), static_cast<unsigned long long>(n));
     std::string shown;
     for (size_t i = 0; i < faults.size() && i < 8; ++i) shown += "\n  " + faults[i];
     EXPECT_TRUE(faults.empty()) << faults.size() << " of " << n
