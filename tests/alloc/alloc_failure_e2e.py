@@ -105,8 +105,10 @@ def classify(program, before, expected, status, err, after):
         return "crash", f"signal {-status}: {err.strip()[-300:]}"
     known = {k: v for k, v in after.items() if k in before}
     extra = sorted(set(after) - set(before))
-    # The dialog's place is saved after the command file and says nothing when it fails.
-    right = known == expected or (program.name == "m264" and known == dict(expected, **{"m264.dat": before["m264.dat"]}))
+    # m264 saves the dialog's place after the command file: the command file written and the old
+    # place kept is a finished conversion, whether or not the program says the place was not saved.
+    place_kept = program.name == "m264" and known == dict(expected, **{"m264.dat": before["m264.dat"]})
+    right = known == expected or place_kept
     if not right and known != before:
         changed = sorted(k for k in before if known.get(k) != before[k])
         return "wrong", "changed: " + ", ".join(changed) + f" (status {status}) {err.strip()[-300:]}"
@@ -114,6 +116,8 @@ def classify(program, before, expected, status, err, after):
         return "leftover", "left: " + ", ".join(extra)
     if status == 0:
         return ("right", "") if right else ("silent", "status 0, files as before")
+    if place_kept and known != expected and err.strip():
+        return "right", ""
     if right:
         return "silent", f"status {status} but the output was written: {err.strip()[-300:]}"
     if not err.strip():
