@@ -14,6 +14,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -182,13 +183,22 @@ private:
 // The dialog's logic as m264 runs it when the user presses OK: load, count, convert, save the
 // command file over the selection file, then the dialog's place.
 class Convert : public Job {
+    // Notes, without allocating, whether the dialog claimed that the selection, which holds line
+    // solids, held none.
     class View : public TFormView {
     public:
         TForm1* form = nullptr;
-        void SetLabelA1(const std::u16string&) override {}
+        bool saidNone = false;
+        void SetLabelA1(const std::u16string& text) override {
+            const std::u16string_view prefix(kCountPrefix);
+            if (text.starts_with(prefix) && std::u16string_view(text).substr(prefix.size()) == u"0")
+                saidNone = true;
+        }
         void SetLabelM(const std::u16string&) override {}
         void RepaintLabelM() override {}
-        void ShowMessage(const std::u16string&) override {}
+        void ShowMessage(const std::u16string& text) override {
+            if (text == kNothingMessage) saidNone = true;
+        }
         int32_t Left() const override { return left_; }
         int32_t Top() const override { return top_; }
         void SetLeft(int32_t v) override { left_ = v; }
@@ -220,6 +230,8 @@ public:
             run.storeFault = "std::bad_alloc escaped the dialog";
         }
         run.tally = count.Stop();
+        if (run.storeFault.empty() && view.saidNone)
+            run.storeFault = "the dialog said that no line solid was selected";
         return run;
     }
     // The place of the dialog is saved after the command file and, failing, says nothing: the
