@@ -221,7 +221,7 @@ def main():
         key, program, fixture, helpers, before, expected, family, n = item
         place = os.path.join(work, f"run{lane}")
         os.makedirs(place, exist_ok=True)
-        status, err, after, calls, failed = run(bins, program, fixture, helpers, family, n, place)
+        status, err, after, _, _ = run(bins, program, fixture, helpers, family, n, place)
         column, what = classify(program, before, expected, status, err, after)
         return item, column, what
 
