@@ -91,7 +91,6 @@ void TJGdataInternals::WriteSealedBlocks(TJGdata& d) {
 // code page), ends each with CR LF and replaces the file atomically: a failed write leaves the old
 // file as it was, never a truncated command file that the host would execute.
 bool TJGdata::WriteCommandFile(const std::u16string& fn) {
-    static const std::u16string kNothing(names::kNothing);
     const size_t n = UsableCount(t_Mem, t_MemN);
     TJGdataInternals& in = *internals_;
     if (in.earlyFile) {
@@ -101,7 +100,10 @@ bool TJGdata::WriteCommandFile(const std::u16string& fn) {
         if (early->Serves(fn, MojiCode, n) && early->WriteUpTo(TJwwLineBlocks::Of(t_Mem), n))
             return early->Commit();
     }
-    if (n == 0) return text::SaveLines(fn, &kNothing, 1, MojiCode);
+    if (n == 0) {
+        const std::u16string nothing(names::kNothing);
+        return text::SaveLines(fn, &nothing, 1, MojiCode);
+    }
     const Queued q{this, n};
     return text::SaveEachLine(fn, &EachQueued, &q, MojiCode);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -565,7 +566,13 @@ int32_t SurrogateKind(std::u16string_view c) {
 
 bool FileExistsQuiet(const std::u16string& name) { return !name.empty() && platform::FileExists(name); }
 
-bool DeleteFileQuiet(const std::u16string& name) { return !name.empty() && platform::RemoveFile(name); }
+bool DeleteFileQuiet(const std::u16string& name) {
+    try {
+        return !name.empty() && platform::RemoveFile(name);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
 
 bool EscapePressed() { return platform::EscapeDown(); }
 

@@ -1,6 +1,7 @@
 // The only door to the operating system. Win32 on Windows, POSIX and iconv elsewhere.
-// Paths are UTF-16; they become wide paths on Windows and UTF-8 on Linux. No function throws:
-// failures come back as return values.
+// Paths are UTF-16; they become wide paths on Windows and UTF-8 on Linux. Failures come back as
+// return values; the one exception is std::bad_alloc, where memory for a path or a text runs out,
+// so that a path or text that could not be made never goes on as an empty one.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +12,11 @@ namespace platform {
 
 // While one lives on a thread, that thread's conversions keep the ANSI code page they found first
 // instead of looking its name up again for every run: one file, one code page, and on Linux no
-// search of the environment per line.
+// search of the environment per line. On Linux the pins of a thread hold the thread's converter,
+// which goes with the last of them, so that nothing of it needs the thread's end (a thread's own
+// storage with a destructor would make the C library allocate when first used, and abort when it
+// cannot); a conversion outside any pin opens one for the call. Throws std::bad_alloc when memory
+// for the converter runs out.
 class AnsiCodePagePin {
 public:
     AnsiCodePagePin();
@@ -68,14 +73,15 @@ void RemoveStaleTemporary(const std::u16string& path);
 // is UTF-8 itself.
 bool AnsiIsUtf8();
 
-// UTF-8, as Linux paths and the terminal have it (the codec itself: Utf8.h).
+// UTF-8, as Linux paths and the terminal have it (the codec itself: Utf8.h). Both throw
+// std::bad_alloc when the result cannot be held.
 std::string ToUtf8(std::u16string_view text);     // lone surrogates become U+FFFD
 std::u16string FromUtf8(std::string_view bytes);  // bad sequences become U+FFFD
 
 bool FileExists(const std::u16string& path);  // a file, not a folder; a link counts by its target
 bool RemoveFile(const std::u16string& path);
-bool EscapeDown();             // Esc held (Windows) or typed on the controlling terminal
+bool EscapeDown();               // Esc held (Windows) or typed on the controlling terminal
 unsigned ProcessorsAvailable();  // processors this process may run on, at least 1
-std::u16string ProgramPath();  // full path of the running program's own file
+std::u16string ProgramPath();    // full path of the running program's own file
 
 }  // namespace platform

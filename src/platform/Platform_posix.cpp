@@ -124,27 +124,17 @@ private:
     std::array<std::unique_ptr<Row>, 256> rows_;
 };
 
-// The iconv descriptors of the ANSI code page, opened once per code page name and reused: opening
-// one costs far more than converting a line.
+// The iconv descriptors of the ANSI code page, opened once per pin and reused: opening one costs
+// far more than converting a line.
 class AnsiCodec {
 public:
-    ~AnsiCodec() { Close(); }
-
-    static AnsiCodec& Current() {
-        AnsiCodec& codec = Instance();
-        if (pins_ > 0 && codec.pinned_) return codec;
+    AnsiCodec() {
         const char* env = std::getenv("M264_ANSI_CODEPAGE");
-        const char* name = env && *env ? env : "CP932";
-        if (!codec.opened_ || codec.name_ != name) codec.Open(name);
-        codec.pinned_ = pins_ > 0;
-        return codec;
+        Open(env && *env ? env : "CP932");
     }
-
-    // See AnsiCodePagePin.
-    static void Pin() { ++pins_; }
-    static void Unpin() {
-        if (--pins_ == 0) Instance().pinned_ = false;
-    }
+    ~AnsiCodec() { Close(); }
+    AnsiCodec(const AnsiCodec&) = delete;
+    AnsiCodec& operator=(const AnsiCodec&) = delete;
 
     bool Utf8() const { return utf8_; }
     bool Ascii() const { return ascii_; }
@@ -155,18 +145,12 @@ public:
     PairTable* Table() const { return table_.get(); }
     iconv_t Encoder() const { return enc_; }
 
-private:
-    static AnsiCodec& Instance() {
-        thread_local AnsiCodec codec;
-        return codec;
-    }
+    // Room for the round trip of an encoded run (RoundTrips), kept from one run to the next.
+    std::u16string& Scratch() const { return scratch_; }
 
-    static thread_local int pins_;
-    bool pinned_ = false;  // looked up while pinned: stays as it is until the last pin goes
+private:
     void Open(const std::string& name) {
         Close();
-        name_ = name;
-        opened_ = true;
         utf8_ = PlainName(name) == "UTF8";
         if (utf8_) {
             ascii_ = true;
@@ -185,9 +169,16 @@ private:
         if (cp932_) table_ = std::make_unique<PairTable>();
     }
 
+    // False when the system has no such conversion; a converter that could not be had for want of
+    // memory is a failure of the conversion, never a code page without one.
     bool OpenPair(const char* name) {
         dec_ = iconv_open("UTF-16LE", name);
+        if (dec_ == kNoIconv && errno == ENOMEM) throw std::bad_alloc();
         enc_ = iconv_open(name, "UTF-16LE");
+        if (enc_ == kNoIconv && errno == ENOMEM) {
+            Close();
+            throw std::bad_alloc();
+        }
         if (dec_ != kNoIconv && enc_ != kNoIconv) return true;
         Close();
         return false;
@@ -218,17 +209,22 @@ private:
         table_.reset();
     }
 
-    std::string name_;
-    bool opened_ = false;
     bool utf8_ = false;
     bool ascii_ = false;
     bool cp932_ = false;
     iconv_t dec_ = kNoIconv;
     iconv_t enc_ = kNoIconv;
     std::unique_ptr<PairTable> table_;
+    mutable std::u16string scratch_;
 };
 
-thread_local int AnsiCodec::pins_ = 0;
+// This thread's converter while a pin lives, and its pins: plain values, which need nothing at the
+// thread's end.
+thread_local AnsiCodec* t_codec = nullptr;
+thread_local int t_pins = 0;
+
+// The thread's converter, under a pin that the caller holds for as long as it uses it.
+const AnsiCodec& Codec() { return *t_codec; }
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -321,8 +317,9 @@ EncodeResult EncodeRun(iconv_t cd, const char16_t* p, size_t n, detail::ByteBuff
 
 // Converts bytes back to check that a run survives the round trip: a converter that maps a
 // character to a look-alike ("best fit") fails that test.
-bool RoundTrips(iconv_t dec, const char* bytes, size_t n, const char16_t* text, size_t units) {
-    thread_local std::u16string back;
+bool RoundTrips(const AnsiCodec& codec, const char* bytes, size_t n, const char16_t* text, size_t units) {
+    const iconv_t dec = codec.Decoder();
+    std::u16string& back = codec.Scratch();
     back.clear();
     Decode(dec, bytes, n, back);
     return back.size() == units && std::memcmp(back.data(), text, units * 2) == 0;
@@ -338,6 +335,10 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
+    void Adopt(int fd) {
+        Close();
+        fd_ = fd;
+    }
     bool Close() {
         const int fd = fd_;
         fd_ = -1;
@@ -355,8 +356,10 @@ std::string ReplacedFile(const std::u16string& path) {
     struct stat st;
     if (!target.empty() && lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         if (char* real = realpath(target.c_str(), nullptr)) {
+            const std::unique_ptr<char, decltype(&std::free)> held(real, &std::free);
             target = real;
-            std::free(real);
+        } else if (errno == ENOMEM) {
+            return {};  // not the link itself, which would then be replaced instead of its file
         }
     }
     return target;
@@ -521,29 +524,34 @@ void FileContent::Close() {
 namespace detail {
 
 struct Replacement::File {
-    std::string target, temp;
-    struct stat replaced;
-    bool exists;
-    Fd fd;
+    std::string target, temp, folder;
+    struct stat replaced {};
+    bool exists = false;
+    Fd fd{-1};
     unsigned long long written = 0;  // for the failure seam
 };
 
 Replacement::Replacement() = default;
 Replacement::~Replacement() { Abandon(); }
 
+// Everything that may fail for want of memory comes before the temporary file is made, and nothing
+// after the rename, so that no failure leaves the temporary file or reports a replacement that
+// happened.
 bool Replacement::Open(const std::u16string& path) {
     Abandon();
-    std::string target = ReplacedFile(path);
-    if (target.empty()) return false;
-    struct stat st;
-    const bool exists = stat(target.c_str(), &st) == 0;
+    auto f = std::make_unique<File>();
+    f->target = ReplacedFile(path);
+    if (f->target.empty()) return false;
+    f->exists = stat(f->target.c_str(), &f->replaced) == 0;
     // A file nobody may write to is not replaced, as Windows refuses to replace a read-only file.
-    if (exists && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) return false;
-    std::string temp = target + kTemporarySuffix;
-    unlink(temp.c_str());  // a stale one from a killed run
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (f->exists && S_ISREG(f->replaced.st_mode) && (f->replaced.st_mode & 0222) == 0) return false;
+    f->temp = f->target + kTemporarySuffix;
+    f->folder = Folder(f->target);
+    unlink(f->temp.c_str());  // a stale one from a killed run
+    const int fd = open(f->temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    file_.reset(new File{std::move(target), std::move(temp), st, exists, Fd(fd)});
+    f->fd.Adopt(fd);
+    file_ = std::move(f);
     return true;
 }
 
@@ -585,7 +593,7 @@ bool Replacement::Commit() {
         return false;
     }
     // The rename itself must reach the disk too.
-    const int dir = open(Folder(f.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = open(f.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         fsync(dir);
         close(dir);
@@ -601,10 +609,14 @@ void Replacement::Abandon() {
     file_.reset();
 }
 
-bool AnsiAsciiCompatible() { return AnsiCodec::Current().Ascii(); }
+bool AnsiAsciiCompatible() {
+    const AnsiCodePagePin pin;
+    return Codec().Ascii();
+}
 
 void AppendDecodedAnsi(const char* p, size_t n, std::u16string& out) {
-    const AnsiCodec& codec = AnsiCodec::Current();
+    const AnsiCodePagePin pin;
+    const AnsiCodec& codec = Codec();
     if (g_decodeTable && codec.Table() && codec.Table()->Append(codec.Decoder(), p, n, out, codec.Cp932()))
         return;
     if (codec.Decoder() != kNoIconv) return Decode(codec.Decoder(), p, n, out, codec.Cp932());
@@ -615,13 +627,13 @@ void AppendDecodedAnsi(const char* p, size_t n, std::u16string& out) {
 }
 
 bool AppendEncodedAnsi(const char16_t* p, size_t n, ByteBuffer& out) {
-    const AnsiCodec& codec = AnsiCodec::Current();
+    const AnsiCodePagePin pin;
+    const AnsiCodec& codec = Codec();
     const size_t mark = out.Size();
     if (codec.Encoder() != kNoIconv) {
         const EncodeResult r = EncodeRun(codec.Encoder(), p, n, out);
         if (r == EncodeResult::NoMemory) return false;
-        if (r == EncodeResult::Done &&
-            RoundTrips(codec.Decoder(), out.Data() + mark, out.Size() - mark, p, n))
+        if (r == EncodeResult::Done && RoundTrips(codec, out.Data() + mark, out.Size() - mark, p, n))
             return true;
     }
     // Character by character, so that only the ones that do not convert become "?".
@@ -633,7 +645,7 @@ bool AppendEncodedAnsi(const char16_t* p, size_t n, ByteBuffer& out) {
         if (codec.Encoder() != kNoIconv) {
             ByteBuffer bytes(16);
             converted = EncodeRun(codec.Encoder(), p + i, len, bytes) == EncodeResult::Done &&
-                        RoundTrips(codec.Decoder(), bytes.Data(), bytes.Size(), p + i, len);
+                        RoundTrips(codec, bytes.Data(), bytes.Size(), p + i, len);
             if (converted && !out.Append(bytes.Data(), bytes.Size())) return false;
         }
         if (!converted && ((codec.Encoder() == kNoIconv && p[i] < 0x80) || (p[i] == 0x80 && codec.Cp932()))) {
@@ -649,10 +661,21 @@ bool AppendEncodedAnsi(const char16_t* p, size_t n, ByteBuffer& out) {
 
 }  // namespace detail
 
-AnsiCodePagePin::AnsiCodePagePin() { AnsiCodec::Pin(); }
-AnsiCodePagePin::~AnsiCodePagePin() { AnsiCodec::Unpin(); }
+AnsiCodePagePin::AnsiCodePagePin() {
+    if (t_pins == 0) t_codec = new AnsiCodec;
+    ++t_pins;
+}
 
-bool AnsiIsUtf8() { return AnsiCodec::Current().Utf8(); }
+AnsiCodePagePin::~AnsiCodePagePin() {
+    if (--t_pins > 0) return;
+    delete t_codec;
+    t_codec = nullptr;
+}
+
+bool AnsiIsUtf8() {
+    const AnsiCodePagePin pin;
+    return Codec().Utf8();
+}
 
 bool FileExists(const std::u16string& path) {
     if (path.empty()) return false;

@@ -38,6 +38,10 @@ public:
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
     HANDLE get() const { return h_; }
+    void Adopt(HANDLE h) {
+        Close();
+        h_ = h;
+    }
     bool Close() {
         const HANDLE h = h_;
         h_ = INVALID_HANDLE_VALUE;
@@ -158,22 +162,28 @@ namespace detail {
 
 struct Replacement::File {
     std::wstring target, temp;
-    Handle handle;
+    Handle handle{INVALID_HANDLE_VALUE};
     unsigned long long written = 0;  // for the failure seam
 };
 
 Replacement::Replacement() = default;
 Replacement::~Replacement() { Abandon(); }
 
+// Everything that may fail for want of memory comes before the temporary file is made, so that no
+// failure leaves it behind, or open.
 bool Replacement::Open(const std::u16string& path) {
     Abandon();
     if (path.empty()) return false;
-    std::wstring temp = WinPath(path + kTemporarySuffix);
-    DeleteFileW(temp.c_str());  // a stale one from a killed run
+    auto f = std::make_unique<File>();
+    f->target = WinPath(path);
+    f->temp = WinPath(path + kTemporarySuffix);
+    DeleteFileW(f->temp.c_str());  // a stale one from a killed run
     // No sharing: nothing may read a half-written file.
-    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h =
+        CreateFileW(f->temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
-    file_.reset(new File{WinPath(path), std::move(temp), Handle(h)});
+    f->handle.Adopt(h);
+    file_ = std::move(f);
     return true;
 }
 

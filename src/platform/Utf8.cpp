@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <new>
 
 #include "Platform.h"
 
@@ -86,24 +85,15 @@ void AppendDecodedUtf8(const char* src, size_t n, std::u16string& out) {
 }
 
 std::string ToUtf8(std::u16string_view text) {
-    std::string out;
-    try {
-        out.resize(text.size() * 3);
-        char* end = PutUtf8(text, out.data());
-        out.resize(static_cast<size_t>(end - out.data()));
-    } catch (const std::bad_alloc&) {
-        out.clear();
-    }
+    std::string out(text.size() * 3, '\0');
+    char* end = PutUtf8(text, out.data());
+    out.resize(static_cast<size_t>(end - out.data()));
     return out;
 }
 
 std::u16string FromUtf8(std::string_view bytes) {
     std::u16string out;
-    try {
-        AppendDecodedUtf8(bytes.data(), bytes.size(), out);
-    } catch (const std::bad_alloc&) {
-        out.clear();
-    }
+    AppendDecodedUtf8(bytes.data(), bytes.size(), out);
     return out;
 }
 

@@ -102,7 +102,8 @@ size_t TallyLines(std::string_view bytes, const uint8_t* kinds, LineTally::Count
     const size_t n = bytes.size();
     // A line starts at s when s is in the text; a NUL there ends the text instead.
     const auto lineAt = [&](size_t s) {
-        if (s < n && !(kToNul && b[s] == kNul)) ++counts[kinds[size_t{b[s]} << 8 | (s + 1 < n ? b[s + 1] : 0u)]];
+        if (s < n && !(kToNul && b[s] == kNul))
+            ++counts[kinds[size_t{b[s]} << 8 | (s + 1 < n ? b[s + 1] : 0u)]];
     };
     lineAt(0);
     size_t i = 0;
@@ -278,13 +279,10 @@ bool LoadText(const std::u16string& path, std::u16string& text, Encoding& enc) {
 }
 
 std::u16string DecodeAnsi(std::string_view bytes) {
+    const platform::AnsiCodePagePin pin;
     std::u16string out;
-    try {
-        out.reserve(bytes.size());
-        AppendAnsiDecoded(bytes.data(), bytes.size(), out);
-    } catch (const std::bad_alloc&) {
-        out.clear();
-    }
+    out.reserve(bytes.size());
+    AppendAnsiDecoded(bytes.data(), bytes.size(), out);
     return out;
 }
 

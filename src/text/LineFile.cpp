@@ -180,14 +180,11 @@ bool LineFile::Commit() {
 void LineFile::Abandon() { state_.reset(); }
 
 std::string EncodeAnsi(std::u16string_view text) {
-    try {
-        const bool utf8 = platform::AnsiIsUtf8();
-        ByteBuffer out(text.size() + 16);
-        if (!AppendAnsiEncoded(text, utf8, utf8 || AnsiAsciiCompatible(), out)) return {};
-        return std::string(out.Data(), out.Size());
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
+    const platform::AnsiCodePagePin pin;
+    const bool utf8 = platform::AnsiIsUtf8();
+    ByteBuffer out(text.size() + 16);
+    if (!AppendAnsiEncoded(text, utf8, utf8 || AnsiAsciiCompatible(), out)) throw std::bad_alloc();
+    return std::string(out.Data(), out.Size());
 }
 
 }  // namespace text

@@ -205,7 +205,7 @@ private:
 };
 
 // ANSI code page conversions: Windows' active code page; elsewhere CP932, or the iconv name in
-// M264_ANSI_CODEPAGE.
+// M264_ANSI_CODEPAGE. Both throw std::bad_alloc when memory runs out, never give a short text.
 std::u16string DecodeAnsi(std::string_view bytes);
 std::string EncodeAnsi(std::u16string_view text);
 

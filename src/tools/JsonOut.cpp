@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "PlatformDetail.h"
 #include "Utf8.h"
 
 void JsonOut::Sep() {
@@ -123,6 +124,11 @@ void JsonOut::Str(std::string_view s) {
 }
 
 bool JsonOut::Flush() {
+    if (replacement_) {
+        if (!buf_.empty() && !replacement_->Write(buf_.data(), buf_.size())) failed_ = true;
+        buf_.clear();
+        return !failed_;
+    }
     if (!buf_.empty() && std::fwrite(buf_.data(), 1, buf_.size(), f_) != buf_.size()) failed_ = true;
     buf_.clear();
     if (std::fflush(f_) != 0) failed_ = true;

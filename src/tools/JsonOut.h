@@ -8,9 +8,15 @@
 #include <string_view>
 #include <vector>
 
+namespace platform::detail {
+class Replacement;
+}
+
 class JsonOut {
 public:
     explicit JsonOut(std::FILE* f) : f_(f) { buf_.reserve(kChunk + 4096); }
+    // Into the temporary file of a replacement, which the caller commits once Flush succeeded.
+    explicit JsonOut(platform::detail::Replacement& r) : replacement_(&r) { buf_.reserve(kChunk + 4096); }
     ~JsonOut() { Flush(); }
     JsonOut(const JsonOut&) = delete;
     JsonOut& operator=(const JsonOut&) = delete;
@@ -44,7 +50,8 @@ private:
     void Open(char c);
     void Close(char c);
 
-    std::FILE* f_;
+    std::FILE* f_ = nullptr;
+    platform::detail::Replacement* replacement_ = nullptr;
     std::string buf_;
     std::vector<bool> first_;  // per open container: no element written yet
     bool afterKey_ = false;

@@ -25,6 +25,7 @@
 #include "JwwGaibu.h"
 #include "MyFunc.h"
 #include "Platform.h"
+#include "PlatformDetail.h"
 #include "StoreJson.h"
 #include "StreamBuild.h"
 #include "SvgRender.h"
@@ -92,6 +93,17 @@ int Fail(const std::string& message) {
 
 std::string Utf8(std::u16string_view s) { return platform::ToUtf8(s); }
 
+// Loads the selection file `path` into d: 0, or the failure's message and status. A file that is
+// not there or cannot be read "cannot open"; memory that runs out is said as such.
+int Load(TJGdata& d, const std::u16string& path, TJwwLoadReport* report = nullptr) {
+    TJwwLoadReport own;
+    TJwwLoadReport& r = report ? *report : own;
+    if (d.OpenTempFile(path, &r)) return 0;
+    if (r.result == TJwwLoadResult::OutOfMemory)
+        return Fail("out of memory loading " + Utf8(path) + " after " + std::to_string(r.lines) + " lines");
+    return Fail("cannot open " + Utf8(path));
+}
+
 int Dump(const std::vector<std::u16string>& args) {
     std::vector<std::u16string> files;
     bool report = false;
@@ -104,7 +116,7 @@ int Dump(const std::vector<std::u16string>& args) {
     if (files.size() != 1) return Fail("dump takes one file; see --help");
     TJGdata d;
     TJwwLoadReport loaded;
-    if (!d.OpenTempFile(files[0], &loaded)) return Fail("cannot open " + Utf8(files[0]));
+    if (const int failed = Load(d, files[0], &loaded)) return failed;
     if (report)
         std::fprintf(stderr, "lines read: %lld\nlines ignored: %lld\nfirst ignored line: %lld\n",
                      static_cast<long long>(loaded.lines), static_cast<long long>(loaded.ignored),
@@ -179,7 +191,7 @@ int Rewrite(const std::vector<std::u16string>& args) {
     if (const std::string bad = CommandArguments(args, false, o, files); !bad.empty()) return Fail(bad);
     if (files.size() != 2) return Fail("rewrite takes an input and an output file; see --help");
     TJGdata d;
-    if (!d.OpenTempFile(files[0])) return Fail("cannot open " + Utf8(files[0]));
+    if (const int failed = Load(d, files[0])) return failed;
     return WriteCommands(d, o, files[1]);
 }
 
@@ -220,23 +232,35 @@ int Entities(const std::vector<std::u16string>& args) {
     }
     if (files.size() != 1) return Fail("entities takes one file; see --help");
     TJGdata d;
-    if (!d.OpenTempFile(files[0])) return Fail("cannot open " + Utf8(files[0]));
+    if (const int failed = Load(d, files[0])) return failed;
+    const text::Encoding encoding = FileEncoding(files[0]);
     const bool toFile = out && *out != u"-";
+    // A file is written beside and put in place whole once the stream is complete, so that a
+    // failure leaves it as it was; a device or pipe named as the output is written as it goes.
+    std::error_code ec;
+    const auto status =
+        toFile ? std::filesystem::status(std::filesystem::path(*out), ec) : std::filesystem::file_status();
+    if (toFile && (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status))) {
+        platform::detail::Replacement file;
+        if (!file.Open(*out)) return Fail("cannot write " + Utf8(*out));
+        bool written;
+        {
+            JsonOut json(file);
+            WriteEntityStream(d, encoding, json);
+            written = json.Flush();
+        }
+        if (!written || !file.Commit()) return Fail("cannot write " + Utf8(*out));
+        return 0;
+    }
     std::FILE* f = toFile ? OpenFile(*out, true) : stdout;
     if (!f) return Fail("cannot write " + Utf8(*out));
     bool written;
     {
         JsonOut json(f);
-        WriteEntityStream(d, FileEncoding(files[0]), json);
+        WriteEntityStream(d, encoding, json);
         written = json.Flush();
     }
-    if (toFile) {
-        written = std::fclose(f) == 0 && written;
-        // A partial stream goes; a device or pipe named as the output stays.
-        std::error_code ec;
-        const std::filesystem::path path(*out);
-        if (!written && std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
-    }
+    if (toFile) written = std::fclose(f) == 0 && written;
     if (!written) return Fail("cannot write " + (toFile ? Utf8(*out) : std::string("the output")));
     return 0;
 }
@@ -280,7 +304,7 @@ int Render(const std::vector<std::u16string>& args) {
     }
     if (files.size() != 2) return Fail("render takes an input and an output file; see --help");
     TJGdata d;
-    if (!d.OpenTempFile(files[0])) return Fail("cannot open " + Utf8(files[0]));
+    if (const int failed = Load(d, files[0])) return failed;
     const std::filesystem::path out(files[1]);
     std::ofstream f(out, std::ios::binary | std::ios::trunc);
     const long long drawn = f ? RenderSvg(d, o, f) : -1;
@@ -312,11 +336,17 @@ int RunCommand(const std::vector<std::u16string>& args) {
     return Fail("unknown command " + Utf8(args[0]) + "; see --help");
 }
 
-int Run(const std::vector<std::u16string>& args) {
+// The whole of a run, its argument vector included: memory that runs out anywhere ends it with a
+// message (written without allocating) and status 2. Outputs are put in place last, whole.
+template <class Char, class Make>
+int Run(int argc, Char** argv, Make make) {
     try {
+        std::vector<std::u16string> args;
+        for (int i = 1; i < argc; ++i) args.push_back(make(argv[i]));
         return RunCommand(args);
     } catch (...) {
-        return Fail("out of memory");
+        std::fputs("jgdata: out of memory\n", stderr);
+        return 2;
     }
 }
 
@@ -329,14 +359,11 @@ int wmain(int argc, wchar_t** argv) {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
-    std::vector<std::u16string> args;
-    for (int i = 1; i < argc; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
-    return Run(args);
+    return Run(argc, argv,
+               [](const wchar_t* a) { return std::u16string(reinterpret_cast<const char16_t*>(a)); });
 }
 #else
 int main(int argc, char** argv) {
-    std::vector<std::u16string> args;
-    for (int i = 1; i < argc; ++i) args.push_back(platform::FromUtf8(argv[i]));
-    return Run(args);
+    return Run(argc, argv, [](const char* a) { return platform::FromUtf8(a); });
 }
 #endif
