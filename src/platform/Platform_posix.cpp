@@ -644,8 +644,9 @@ bool AppendEncodedAnsi(const char16_t* p, size_t n, ByteBuffer& out) {
         bool converted = false;
         if (codec.Encoder() != kNoIconv) {
             ByteBuffer bytes(16);
-            converted = EncodeRun(codec.Encoder(), p + i, len, bytes) == EncodeResult::Done &&
-                        RoundTrips(codec, bytes.Data(), bytes.Size(), p + i, len);
+            const EncodeResult r = EncodeRun(codec.Encoder(), p + i, len, bytes);
+            if (r == EncodeResult::NoMemory) return false;  // never a "?" for want of memory
+            converted = r == EncodeResult::Done && RoundTrips(codec, bytes.Data(), bytes.Size(), p + i, len);
             if (converted && !out.Append(bytes.Data(), bytes.Size())) return false;
         }
         if (!converted && ((codec.Encoder() == kNoIconv && p[i] < 0x80) || (p[i] == 0x80 && codec.Cp932()))) {
