@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and tests every target: the native Linux build (and its
-# tests once more with the library's helper threads off), the Windows build with its tests under
+# tests once more with the library's helper threads off, and its programs with each allocation,
+# anonymous mapping or thread start failed in turn), the Windows build with its tests under
 # Wine, the Linux builds under AddressSanitizer and under ThreadSanitizer, and a short run of each
 # fuzz target over its kept corpus. Each step runs even when an earlier one failed (all but
 # the installation), so one run shows every fault; the summary at the end lists each step and
@@ -52,6 +53,7 @@ step deps bash scripts/install-deps.sh || {
 step linux preset linux
 # The linux build's tests again with every helper thread of the library off.
 step no-helpers env M264_HELPER_THREADS=0 ctest --preset linux
+step alloc-failure bash scripts/test-alloc-failure.sh
 step windows preset windows
 step asan bash scripts/test-asan.sh
 step tsan bash scripts/test-tsan.sh

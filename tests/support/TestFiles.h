@@ -10,14 +10,14 @@
 #include <string_view>
 #include <system_error>
 
-// A new folder under the system's temporary folder, removed with everything in it at the end.
-// Made through the standard library, that is through wide paths on Windows. path() is empty when
-// no folder could be made.
+// A new folder under the system's temporary folder (or under `base`), removed with everything in
+// it at the end. Made through the standard library, that is through wide paths on Windows. path()
+// is empty when no folder could be made.
 class TempDir {
 public:
-    explicit TempDir(std::string_view prefix) {
+    explicit TempDir(std::string_view prefix, std::filesystem::path base = {}) {
         std::error_code ec;
-        const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+        if (base.empty()) base = std::filesystem::temp_directory_path(ec);
         std::random_device random;
         for (int i = 0; i < 100 && dir_.empty(); ++i) {
             const std::filesystem::path p = base / (std::string(prefix) + std::to_string(random()));
