@@ -321,8 +321,10 @@ int RunProgram(const std::vector<std::u16string>& args) {
     const std::vector<std::u16string> program(dashes + 1, args.end());
     const std::string name = Utf8(program[0]), kept = "; " + Utf8(files[0]) + " left as it was";
     TJGdata selection;
-    if (!selection.OpenTempFile(files[0])) return Fail("cannot open " + Utf8(files[0]));
-    const text::Encoding encoding = FileEncoding(files[0]);
+    if (const int failed = Load(selection, files[0])) return failed;
+    const std::optional<text::Encoding> read = FileEncoding(files[0]);
+    if (!read) return Fail("cannot open " + Utf8(files[0]));
+    const text::Encoding encoding = *read;
 
     platform::ChildProcess child;
     std::string reason;

@@ -292,7 +292,7 @@ public:
         const std::u16string out = (dir / "out.txt").u16string();
         CountingFor count(failAt);
         try {
-            ok = BuildFromText(stream_, d, utf8_, fault, stream_.size() / 2) && WriteOut(d, out);
+            ok = BuildFromText(stream_, d, utf8_, fault, nullptr, stream_.size() / 2) && WriteOut(d, out);
         } catch (const std::bad_alloc&) {
             ok = false;
         }
