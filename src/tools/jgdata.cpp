@@ -30,6 +30,7 @@
 #include "MyFunc.h"
 #include "Platform.h"
 #include "PlatformDetail.h"
+#include "ReplacementStream.h"
 #include "StoreJson.h"
 #include "StreamBuild.h"
 #include "SvgRender.h"
@@ -235,6 +236,14 @@ std::optional<text::Encoding> FileEncoding(const std::u16string& path) {
     return text::EncodingOfMark(std::string_view(head, got), mark);
 }
 
+// Whether an output is written beside and put in place whole once complete, so that a failure leaves
+// it as it was: a file, or none yet. A device or a pipe named as the output is written as it goes.
+bool ReplacedWhole(const std::u16string& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(std::filesystem::path(path), ec);
+    return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
+}
+
 int Entities(const std::vector<std::u16string>& args) {
     std::vector<std::u16string> files;
     std::optional<std::u16string> out;
@@ -256,12 +265,7 @@ int Entities(const std::vector<std::u16string>& args) {
     if (!read) return Fail("cannot open " + Utf8(files[0]));
     const text::Encoding encoding = *read;
     const bool toFile = out && *out != u"-";
-    // A file is written beside and put in place whole once the stream is complete, so that a
-    // failure leaves it as it was; a device or pipe named as the output is written as it goes.
-    std::error_code ec;
-    const auto status =
-        toFile ? std::filesystem::status(std::filesystem::path(*out), ec) : std::filesystem::file_status();
-    if (toFile && (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status))) {
+    if (toFile && ReplacedWhole(*out)) {
         platform::detail::Replacement file;
         if (!file.Open(*out)) return Fail("cannot write " + Utf8(*out));
         bool written;
@@ -387,15 +391,19 @@ int Render(const std::vector<std::u16string>& args) {
     if (files.size() != 2) return Fail("render takes an input and an output file; see --help");
     TJGdata d;
     if (const int failed = Load(d, files[0])) return failed;
-    const std::filesystem::path out(files[1]);
-    std::ofstream f(out, std::ios::binary | std::ios::trunc);
-    const long long drawn = f ? RenderSvg(d, o, f) : -1;
-    f.close();
-    if (drawn < 0 || !f) {
-        std::error_code ec;
-        std::filesystem::remove(out, ec);
-        return Fail("cannot write " + Utf8(files[1]));
+    long long drawn = -1;
+    if (ReplacedWhole(files[1])) {
+        ReplacementStream f;
+        if (!f.Open(files[1])) return Fail("cannot write " + Utf8(files[1]));
+        drawn = RenderSvg(d, o, f);
+        if (!f.Commit()) drawn = -1;
+    } else {
+        std::ofstream f(std::filesystem::path(files[1]), std::ios::binary);
+        if (f) drawn = RenderSvg(d, o, f);
+        f.close();
+        if (!f) drawn = -1;
     }
+    if (drawn < 0) return Fail("cannot write " + Utf8(files[1]));
     if (drawn == 0)
         std::fprintf(stderr, "jgdata: %s holds no entity; the picture is empty\n", Utf8(files[0]).c_str());
     return 0;
