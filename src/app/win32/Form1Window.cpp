@@ -1,6 +1,7 @@
 #include "Form1Window.h"
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 #include "Platform.h"
@@ -287,7 +288,17 @@ INT_PTR CALLBACK Form1Window::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
     auto* self = reinterpret_cast<Form1Window*>(GetWindowLongPtrW(hwnd, DWLP_USER));
     if (!self) return FALSE;
     if (msg == WM_INITDIALOG) self->hwnd_ = hwnd;
-    return self->HandleDialog(msg, wParam, lParam);
+    try {
+        return self->HandleDialog(msg, wParam, lParam);
+    } catch (const std::exception&) {
+        // No exception may unwind through the system's frames that called this procedure. What the
+        // form's handlers did not catch ends the dialog here, as a cancel: nothing is written.
+        if (!self->closing_) {
+            self->closing_ = true;
+            DestroyWindow(hwnd);
+        }
+        return TRUE;
+    }
 }
 
 INT_PTR Form1Window::HandleDialog(UINT msg, WPARAM wParam, LPARAM lParam) {
