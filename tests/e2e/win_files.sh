@@ -2,7 +2,8 @@
 # m264.exe under Wine and its files: a program folder named with Japanese characters and a space,
 # and a command file that another program holds open without delete sharing (as a virus scanner
 # does) while OK is pressed: written once it is free; held longer than the program waits, the
-# selection stays byte for byte and no temporary file remains.
+# selection stays byte for byte and no temporary file remains. A selection file that cannot be read
+# at all: the count label says so, and OK closes as Cancel does, with no message and the file kept.
 source "$(dirname "$0")/lib/wine-gui.sh" || exit 1
 
 DATA=$M264_SOURCE_DIR/tests/data/e2e/win
@@ -22,11 +23,12 @@ gui_check "exit code 0" [ "$GUI_RC" = 0 ]
 gui_check "command file as expected" gui_same_file "$EXPECTED" "$dir/JWC_TEMP.TXT"
 gui_check "m264.dat written" cmp -s <(gui_dat_bytes 50 50) "$dir/m264.dat"
 
-# Starts the helper that holds JWC_TEMP.TXT of folder $1 for $2 ms and waits until it holds it.
+# Starts the helper that holds JWC_TEMP.TXT of folder $1 for $2 ms and waits until it holds it; $3
+# "lock" holds it without any sharing.
 HOLD_PID=
 hold() {
-    local dir=$1 ms=$2
-    (cd "$dir" && exec wine "$M264_WINTEST_BIN" hold JWC_TEMP.TXT "$ms") >"$dir/hold.log" 2>/dev/null &
+    local dir=$1 ms=$2 how=${3:-hold}
+    (cd "$dir" && exec wine "$M264_WINTEST_BIN" "$how" JWC_TEMP.TXT "$ms") >"$dir/hold.log" 2>/dev/null &
     HOLD_PID=$!
     for _ in $(seq 300); do
         grep -q held "$dir/hold.log" && return 0
@@ -77,6 +79,26 @@ held_run "$dir" 5000
 gui_check "the program gave up before the file came free" [ "$HELD_RELEASED_FIRST" = no ]
 gui_check "selection file unchanged" cmp -s "$SELECTION" "$dir/JWC_TEMP.TXT"
 gui_check "no temporary file left" [ -z "$(ls "$dir" | grep -v -e '^JWC_TEMP.TXT$' -e '^m264' -e '\.log$')" ]
+
+gui_log "== JWC_TEMP.TXT that nobody may read: the label says so, OK writes nothing"
+dir=$(gui_case unreadable "$SELECTION")
+if hold "$dir" 30000 lock && gui_launch "$dir" "$GUI_WARM_TIMEOUT"; then
+    (cd "$dir" && wine "$M264_WINTEST_BIN" layout "$GUI_TITLE") >"$dir/layout.txt" 2>/dev/null
+    gui_check "the count label says the selection file cannot be read" \
+        grep -q '選択ファイルを読めません：読み取りエラー' "$dir/layout.txt"
+    if [ -n "${M264_SCREENSHOT_UNREADABLE:-}" ]; then
+        gui_settled_shot "$GUI_WIN" "$dir/shot.ppm" && convert "$dir/shot.ppm" "$M264_SCREENSHOT_UNREADABLE"
+    fi
+    gui_focus "$GUI_WIN" && xdotool key Return
+else
+    gui_check "the helper locks JWC_TEMP.TXT and the dialog opens" false
+fi
+gui_wait_exit 20
+gui_check "OK closes the dialog with no message box" [ "$GUI_RC" = 0 ]
+kill "$HOLD_PID" 2>/dev/null
+wait "$HOLD_PID" 2>/dev/null
+gui_check "selection file unchanged" cmp -s "$SELECTION" "$dir/JWC_TEMP.TXT"
+gui_check "no temporary file left" [ -z "$(ls "$dir" | grep -v -e '^JWC_TEMP.TXT$' -e '^m264' -e '\.log$' -e '^layout.txt$' -e '^shot.ppm$')" ]
 
 gui_log "suite took $((SECONDS - started))s"
 gui_result
