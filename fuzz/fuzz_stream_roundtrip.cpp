@@ -25,6 +25,7 @@
 #include "TestSeams.h"
 #include "TextFile.h"
 #include "Utf8.h"
+#include "Visit.h"
 
 namespace {
 
@@ -49,9 +50,11 @@ std::string StreamOf(const TJGdata& d, text::Encoding encoding) {
 }
 
 // What the stream leaves out of A because it cannot reach a command file: a text of a kind of 1-10
-// takes its size, spacing and colour from the drawing's entry, and a dimension's line and label lie
-// on the dimension's layer. They differ from the stored ones only where the selection file sets its
-// text kinds after its texts, which the CAD program never writes (robustness.md).
+// takes its size, spacing and colour from the drawing's entry; a dimension's line and label lie on
+// the dimension's layer and take its flags, and the label its line type and width; no entity keeps
+// the indexed point announced before it. The styles and layers differ from the stored ones only
+// where the selection file sets its text kinds after its texts, which the CAD program never writes
+// (robustness.md).
 void AsTheStreamCarriesIt(TJGdata& a) {
     const auto style = [&a](TJwwEntText& t) {
         if (rules::NamedTextKind(t.cn)) rules::SizeFromKind(t, a, {});
@@ -63,8 +66,15 @@ void AsTheStreamCarriesIt(TJGdata& a) {
         for (TJwwEntAttr* part : {&e.lin.att, &e.txt.att}) {
             part->LGrp = e.att.LGrp;
             part->Lay = e.att.Lay;
+            part->Attr = e.att.Attr;
+            part->IPNo = 0;
         }
+        e.txt.att.Ltp = e.att.Ltp;
+        e.txt.att.Wid = e.att.Wid;
     }
+    ForEachEntityKind([&a](auto kind) {
+        for (auto& r : a.*kEntityArrayOf<decltype(kind)::value>.records) r.att.IPNo = 0;
+    });
 }
 
 // Whether one of the texts that commands carry (a text's string and font, a dimension's, the

@@ -71,15 +71,15 @@ private:
 
     // The fields of r in the stream, a flattened record's among them; those of a record nested
     // within a dimension know it, and those of a text of a kind of 1-10 (`kindStyle`) leave out
-    // what the kind gives.
-    template <class T>
+    // what the kind gives. Owner is the record whose line or object the fields stand in.
+    template <class T, class Owner = T>
     void Fields(const T& r, bool inDimension, bool kindStyle = false) {
         if constexpr (std::is_same_v<T, TJwwEntText>) kindStyle = rules::NamedTextKind(r.cn);
         stream::AnyField<stream::FieldsOf<T>>([&](auto i) {
             constexpr const auto& f = std::get<decltype(i)::value>(stream::FieldsOf<T>);
             if constexpr (stream::Flattened(f)) {
-                Fields(r.*f.member, inDimension, kindStyle);
-            } else if (!stream::Hidden(f, inDimension) && !(kindStyle && stream::KindStyle(f))) {
+                Fields<stream::TypeOf<decltype(f)>, Owner>(r.*f.member, inDimension, kindStyle);
+            } else if (!stream::Hidden<Owner>(f, inDimension) && !(kindStyle && stream::KindStyle(f))) {
                 Key(f.stream);
                 if constexpr (fields::Record<stream::TypeOf<decltype(f)>>) {
                     o_.BeginObject();

@@ -53,15 +53,17 @@ std::string CodePoint(char32_t c) {
 }
 
 // Calls f(field, member, leaf) for every field of r that a line can hold, those of a flattened record
-// one by one: leaf numbers them from `leaf` on, in order.
-template <class T, class F>
+// one by one: leaf numbers them from `leaf` on, in order. Owner is the record whose line or object
+// they stand in: r's own unless given.
+template <class Owner = void, class T, class F>
 void ForEachLeaf(T& r, bool inDimension, int& leaf, F&& f) {
+    using O = std::conditional_t<std::is_void_v<Owner>, std::remove_const_t<T>, Owner>;
     fields::ForEachField(fields::kFieldsOf<std::remove_const_t<T>>, [&](const auto& field) {
         using M = stream::TypeOf<decltype(field)>;
         if constexpr (fields::Record<M>) {
-            if (field.stream.empty()) return ForEachLeaf(r.*field.member, inDimension, leaf, f);
+            if (field.stream.empty()) return ForEachLeaf<O>(r.*field.member, inDimension, leaf, f);
         }
-        if (stream::Hidden(field, inDimension)) return;
+        if (stream::Hidden<O>(field, inDimension)) return;
         f(field, r.*field.member, leaf++);
     });
 }
@@ -108,9 +110,32 @@ const Layout& LayoutOf(bool inDimension) {
     return layouts[inDimension ? 1 : 0];
 }
 
-// The leaves of an entity's attributes that place it: its layer group and layer.
-const int kGroupLeaf = LeafOf<TJwwEntAttr>(&TJwwEntAttr::LGrp, false);
-const int kLayerLeaf = LeafOf<TJwwEntAttr>(&TJwwEntAttr::Lay, false);
+// The stream name of member m of record T.
+template <class T, class M>
+std::string_view StreamName(M T::*m) {
+    std::string_view name;
+    fields::ForEachField(fields::kFieldsOf<T>, [&](const auto& f) {
+        if (stream::Describes(f, m)) name = f.stream;
+    });
+    return name;
+}
+
+// Why a field that a line of record T cannot hold (stream::Hidden) would do nothing there, and what
+// to set instead; empty for a name that is no such field. `what` names the object.
+template <class T>
+std::string NoEffect(std::string_view key, bool inDimension, std::string_view what) {
+    const auto is = [&](auto m) { return key == StreamName(m); };
+    const std::string does =
+        Quoted(key) + (inDimension ? " of a " + std::string(what) : std::string()) + " does nothing: ";
+    if (is(&TJwwEntAttr::IPNo)) return does + "the command file announces no indexed point; leave it out";
+    if (!inDimension) return {};
+    if (is(&TJwwEntAttr::LGrp) || is(&TJwwEntAttr::Lay))
+        return does + "a dimension lies on its own layer group and layer; set the dim's " + Quoted(key);
+    if (is(&TJwwEntAttr::Attr)) return does + "a dimension's flags are its own; set the dim's " + Quoted(key);
+    if (std::is_same_v<T, TJwwEntText> && (is(&TJwwEntAttr::Ltp) || is(&TJwwEntAttr::Wid)))
+        return does + "a dimension is drawn with its line's pen; set the dim line's " + Quoted(key);
+    return {};
+}
 
 // What a message calls an object of kind K.
 template <int32_t K>
@@ -366,13 +391,8 @@ private:
             while (took < leaves && layout.names[took] != key) ++took;
             if (took == leaves) {
                 if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
-                if (inDimension && (key == LayoutOf<TJwwEntAttr>(false).names[kGroupLeaf] ||
-                                    key == LayoutOf<TJwwEntAttr>(false).names[kLayerLeaf]))
-                    return Fail(v,
-                                Quoted(key) + " of a " + std::string(what) +
-                                    " does nothing: a dimension lies on its own layer group and layer; set "
-                                    "the dim's " +
-                                    Quoted(key));
+                if (const std::string why = NoEffect<T>(key, inDimension, what); !why.empty())
+                    return Fail(v, why);
                 return Fail(v, std::string(what) + " has no field " + Quoted(key));
             }
             guess = took + 1;

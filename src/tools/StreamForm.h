@@ -176,13 +176,19 @@ constexpr bool Flattened(const Field& f) {
     return f.stream.empty() && fields::Record<TypeOf<Field>>;
 }
 
-// A field has no place in a line: no stream name and not flattened, or one of a dimension's line and
-// label that the command file cannot carry: the curve number, always 0, and the layer group and
-// layer, which are the dimension's own.
-template <class Field>
+// A field has no place in a line of record Owner (the record it belongs to or is flattened into):
+// no stream name and not flattened, or a value the command file never carries. No command announces
+// an indexed point, so no line carries one. A dimension's line and label leave out the curve number,
+// always 0, and what the dimension's own attributes give: the layer group, layer and flags; the
+// label also leaves out the line type and width, as the dimension is drawn with its line's pen.
+template <class Owner, class Field>
 constexpr bool Hidden(const Field& f, bool inDimension) {
+    if (Describes(f, &TJwwEntAttr::IPNo)) return true;
     if (inDimension && (Describes(f, &TJwwEntLine::CrvNo) || Describes(f, &TJwwEntAttr::LGrp) ||
-                        Describes(f, &TJwwEntAttr::Lay)))
+                        Describes(f, &TJwwEntAttr::Lay) || Describes(f, &TJwwEntAttr::Attr)))
+        return true;
+    if (inDimension && std::is_same_v<Owner, TJwwEntText> &&
+        (Describes(f, &TJwwEntAttr::Ltp) || Describes(f, &TJwwEntAttr::Wid)))
         return true;
     return f.stream.empty() && !fields::Record<TypeOf<Field>>;
 }

@@ -14,7 +14,7 @@ jg() { ${M264_RUNNER:-} "$JGDATA_BIN" "$@"; }
 # and build writes the same, with a note of each such text that begins so.
 declare -A noted=(
     [tests/data/jgdata/dump_utf16.txt]='jgdata: 1:1620: "current_font" holds U+FEFF, which the ANSI code page cannot carry: written as "?", as rewrite writes it; --utf8 writes a UTF-8 command file, which carries it'
-    [tests/data/reader/utf8_no_bom.txt]='jgdata: 3:175: "text" holds U+FFFD and 1 more character that the ANSI code page cannot carry: written as "?", as rewrite writes them; --utf8 writes a UTF-8 command file, which carries them'
+    [tests/data/reader/utf8_no_bom.txt]='jgdata: 3:164: "text" holds U+FFFD and 1 more character that the ANSI code page cannot carry: written as "?", as rewrite writes them; --utf8 writes a UTF-8 command file, which carries them'
 )
 
 inputs=(examples/JWC_TEMP.TXT)
@@ -29,7 +29,7 @@ for e in cp932 utf8 utf16le utf16be; do inputs+=("GEN:$work/gen-$e.txt"); done
 # UTF-16 with characters beyond CP932: their texts pass, written as rewrite writes them.
 { printf '\xff\xfe'; tail -c +4 "$M264_SOURCE_DIR/tests/data/scripts/texts_utf8.txt" | iconv -f UTF-8 -t UTF-16LE; } >"$work/beyond-utf16le.txt"
 inputs+=("GEN:$work/beyond-utf16le.txt")
-noted[GEN:$work/beyond-utf16le.txt]='jgdata: 17:159: "text" holds U+29E3D and 1 more character that the ANSI code page cannot carry: written as "?", as rewrite writes them; --utf8 writes a UTF-8 command file, which carries them'
+noted[GEN:$work/beyond-utf16le.txt]='jgdata: 17:148: "text" holds U+29E3D and 1 more character that the ANSI code page cannot carry: written as "?", as rewrite writes them; --utf8 writes a UTF-8 command file, which carries them'
 
 options=("" "--polylines" "--hd" "--polylines --lgrp 3 --lay 5 --col 10 --scol 255 --ltp 2 --wid 3 --textcol 2 --mbs 4")
 checked=0

@@ -3,6 +3,7 @@
 // out is what a freshly built entity gets; and the two routes of JsonLine read a line alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "TestFiles.h"
 #include "TestStore.h"
 #include "TextFile.h"
+#include "Visit.h"
 
 namespace {
 
@@ -62,9 +64,21 @@ Built Build(std::string_view stream, TJGdata& d, std::optional<bool> utf8 = std:
 std::string Closed(const std::string& lines) { return lines + "{\"kind\":\"end\"}\n"; }
 
 // Where the built store differs from the one written; the pending dimension line is the reader's
-// own, never carried.
+// own, and the indexed point announced before an entity reaches no command: neither is carried.
 std::string Difference(const TJGdata& written, TJGdata& built) {
     built.EntSunLine = written.EntSunLine;
+    ForEachEntityKind([&](auto kind) {
+        constexpr const auto& a = kEntityArrayOf<decltype(kind)::value>;
+        const auto& from = written.*a.records;
+        auto& to = built.*a.records;
+        for (size_t i = 0; i < std::min(from.size(), to.size()); ++i) {
+            to[i].att.IPNo = from[i].att.IPNo;
+            if constexpr (decltype(kind)::value == ykDim) {
+                to[i].lin.att.IPNo = from[i].lin.att.IPNo;
+                to[i].txt.att.IPNo = from[i].txt.att.IPNo;
+            }
+        }
+    });
     return StoreDifference(written, built);
 }
 
@@ -88,7 +102,7 @@ TEST(EntityStream, EveryFixtureBuildsTheStoreItWasLoadedAs) {
         {"reader/utf8_bad_bytes.txt", ""},
         // A text of a lone surrogate, which no command file can carry.
         {"jgdata/dump_utf16.txt",
-         "2:175: \"text\" holds the lone surrogate U+D800 and 1 more character that UTF-8 cannot carry: "
+         "2:164: \"text\" holds the lone surrogate U+D800 and 1 more character that UTF-8 cannot carry: "
          "written as U+FFFD, as rewrite writes them"},
     };
     for (const Case& c : kCases) {
@@ -176,7 +190,7 @@ TEST(EntityStream, NumbersComeBackBitForBit) {
         Add(d, ykArc, d.EntArc, d.EntArcN, TJwwEntArc{{}, v, 0, 1, v, -v, v, v});
     }
     for (const int32_t v : kInts) {
-        Add(d, ykMark, d.EntMark, d.EntMarkN, TJwwEntMark{{v, 0, 0, v, v, v, 0}, 0, 0, 1, 0, v});
+        Add(d, ykMark, d.EntMark, d.EntMarkN, TJwwEntMark{{0, 0, 0, v, v, v, 0}, 0, 0, 1, 0, v});
         Add(d, ykSolidC, d.EntSldC, d.EntSldCN, TJwwEntSldC{{}, v, 1, 2, 3, 1, 0, 0, 90, v});
     }
     d.Jikukaku = -0.0;
@@ -296,6 +310,8 @@ TEST(EntityStream, FieldsThatWouldDoNothingAreLeftOutAndRefused) {
     d.A_Text(0, 0, 0, 1, 0, u"free");
     d.EntText[1].cn = 0;
     d.A_Dim(0, 0, 1, 0, 0, 0, 1, 0, u"1");
+    for (TJwwEntAttr* at : {&d.EntText[0].att, &d.EntDim[0].att, &d.EntDim[0].lin.att, &d.EntDim[0].txt.att})
+        at->IPNo = 3;
     const std::string stream = StreamOf(d);
     std::vector<std::string> lines;
     for (size_t at = 0; at < stream.size();) {
@@ -312,8 +328,17 @@ TEST(EntityStream, FieldsThatWouldDoNothingAreLeftOutAndRefused) {
     ASSERT_NE(line, std::string::npos);
     EXPECT_EQ(lines[3].find("\"group\"", line), std::string::npos) << lines[3];
     EXPECT_EQ(lines[3].find("\"layer\"", line), std::string::npos) << lines[3];
+    EXPECT_EQ(lines[3].find("\"flags\"", line), std::string::npos) << lines[3];
+    const size_t labelAt = lines[3].find("\"label\":");
+    ASSERT_NE(labelAt, std::string::npos);
+    EXPECT_LT(lines[3].find("\"ltype\"", line), labelAt) << lines[3];
+    EXPECT_EQ(lines[3].find("\"ltype\"", labelAt), std::string::npos) << lines[3];
+    EXPECT_EQ(lines[3].find("\"width\"", labelAt), std::string::npos) << lines[3];
+    EXPECT_EQ(stream.find("\"ipoint\":"), std::string::npos) << stream;
     TJGdata back;
     ASSERT_TRUE(Build(stream, back).ok);
+    for (TJwwEntAttr* at : {&d.EntText[0].att, &d.EntDim[0].att, &d.EntDim[0].lin.att, &d.EntDim[0].txt.att})
+        at->IPNo = 0;
     EXPECT_EQ(Difference(d, back), "");
 
     const std::string text =
@@ -341,6 +366,23 @@ TEST(EntityStream, FieldsThatWouldDoNothingAreLeftOutAndRefused) {
          "set the dim's \"layer\""},
         {"{\"kind\":\"dim\"," + dimLine + "}," + label + ",\"size_kind\":2,\"spacing\":1}}",
          "1:124: \"spacing\" does nothing under \"size_kind\" 2" + kindGives + "2" + freeSize},
+        {"{\"kind\":\"line\",\"ipoint\":3,\"x1\":0,\"y1\":0,\"x2\":1,\"y2\":0}",
+         "1:25: \"ipoint\" does nothing: the command file announces no indexed point; leave it out"},
+        {"{\"kind\":\"dim\"," + dimLine + ",\"ipoint\":1}," + label + "}}",
+         "1:60: \"ipoint\" of a dim line does nothing: the command file announces no indexed point; leave it "
+         "out"},
+        {"{\"kind\":\"dim\"," + dimLine + ",\"flags\":1}," + label + "}}",
+         "1:59: \"flags\" of a dim line does nothing: a dimension's flags are its own; set the dim's \"flags\""},
+        {"{\"kind\":\"dim\"," + dimLine + "}," + label + ",\"flags\":1}}",
+         "1:108: \"flags\" of a dim label does nothing: a dimension's flags are its own; set the dim's \"flags\""},
+        {"{\"kind\":\"dim\"," + dimLine + "}," + label + ",\"ltype\":3}}",
+         "1:108: \"ltype\" of a dim label does nothing: a dimension is drawn with its line's pen; set the dim "
+         "line's \"ltype\""},
+        {"{\"kind\":\"dim\"," + dimLine + "}," + label + ",\"width\":3}}",
+         "1:108: \"width\" of a dim label does nothing: a dimension is drawn with its line's pen; set the dim "
+         "line's \"width\""},
+        {"{\"kind\":\"dim\"," + dimLine + ",\"ltype\":3,\"width\":3}," + label + ",\"size_kind\":0,\"color\":3}}",
+         ""},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.line);
