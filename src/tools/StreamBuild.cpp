@@ -878,6 +878,8 @@ bool BuildFromText(std::string_view stream, TJGdata& d, std::optional<bool> utf8
     if (!secondRead) {
         fault = follower.fault;
         fault.line += lead.Lines();
+        // A line after a closing line of the second half names that line, counted from the stream's start.
+        if (follower.Ended()) fault.what = AfterClosing(lead.Lines() + follower.EndLine());
         return false;
     }
     if (!CheckClosed(true, lead.Ended() || follower.Ended(), lead.Lines() + follower.Lines(), fault))
