@@ -186,9 +186,11 @@ public:
     Reader(TJGdata& d, std::optional<bool> utf8) : d_(d), forced_(utf8) {}
 
     // A reader of lines further on, into the store `part`, for a reader `lead` that has read the
-    // drawing line, and its settings with it. It counts its lines from 1.
+    // drawing line, and its settings with it. It counts its lines from 1; the drawing line keeps the
+    // lead's number, which counts from the stream's start.
     Reader(const Reader& lead, TJGdata& part)
-        : d_(part), forced_(lead.forced_), started_(true), decided_(true), utf8_(lead.utf8_), ansi_(lead.ansi_) {
+        : d_(part), forced_(lead.forced_), drawingLine_(lead.drawingLine_), started_(true), decided_(true),
+          utf8_(lead.utf8_), ansi_(lead.ansi_) {
         for (size_t k = 0; k < std::size(part.Mojisyu); ++k) part.Mojisyu[k] = lead.d_.Mojisyu[k];
     }
 

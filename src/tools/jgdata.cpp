@@ -236,6 +236,16 @@ std::optional<text::Encoding> FileEncoding(const std::u16string& path) {
     return text::EncodingOfMark(std::string_view(head, got), mark);
 }
 
+// A selection file loaded for its stream, with the encoding its mark names: 0, or the failure's
+// message and status.
+int LoadSelection(TJGdata& d, const std::u16string& path, text::Encoding& encoding) {
+    if (const int failed = Load(d, path)) return failed;
+    const std::optional<text::Encoding> read = FileEncoding(path);
+    if (!read) return Fail("cannot open " + Utf8(path));
+    encoding = *read;
+    return 0;
+}
+
 // Whether an output is written beside and put in place whole once complete, so that a failure leaves
 // it as it was: a file, or none yet. A device or a pipe named as the output is written as it goes.
 bool ReplacedWhole(const std::u16string& path) {
@@ -260,31 +270,23 @@ int Entities(const std::vector<std::u16string>& args) {
     }
     if (files.size() != 1) return Fail("entities takes one file; see --help");
     TJGdata d;
-    if (const int failed = Load(d, files[0])) return failed;
-    const std::optional<text::Encoding> read = FileEncoding(files[0]);
-    if (!read) return Fail("cannot open " + Utf8(files[0]));
-    const text::Encoding encoding = *read;
+    text::Encoding encoding;
+    if (const int failed = LoadSelection(d, files[0], encoding)) return failed;
+    // The whole stream into `to` (a file or a replacement), flushed: false when a write failed.
+    const auto write = [&](auto& to) {
+        JsonOut json(to);
+        WriteEntityStream(d, encoding, json);
+        return json.Flush();
+    };
     const bool toFile = out && *out != u"-";
     if (toFile && ReplacedWhole(*out)) {
         platform::detail::Replacement file;
-        if (!file.Open(*out)) return Fail("cannot write " + Utf8(*out));
-        bool written;
-        {
-            JsonOut json(file);
-            WriteEntityStream(d, encoding, json);
-            written = json.Flush();
-        }
-        if (!written || !file.Commit()) return Fail("cannot write " + Utf8(*out));
+        if (!file.Open(*out) || !write(file) || !file.Commit()) return Fail("cannot write " + Utf8(*out));
         return 0;
     }
     std::FILE* f = toFile ? OpenFile(*out, true) : stdout;
     if (!f) return Fail("cannot write " + Utf8(*out));
-    bool written;
-    {
-        JsonOut json(f);
-        WriteEntityStream(d, encoding, json);
-        written = json.Flush();
-    }
+    bool written = write(f);
     if (toFile) written = std::fclose(f) == 0 && written;
     if (!written) return Fail("cannot write " + (toFile ? Utf8(*out) : std::string("the output")));
     return 0;
@@ -325,10 +327,8 @@ int RunProgram(const std::vector<std::u16string>& args) {
     const std::vector<std::u16string> program(dashes + 1, args.end());
     const std::string name = Utf8(program[0]), kept = "; " + Utf8(files[0]) + " left as it was";
     TJGdata selection;
-    if (const int failed = Load(selection, files[0])) return failed;
-    const std::optional<text::Encoding> read = FileEncoding(files[0]);
-    if (!read) return Fail("cannot open " + Utf8(files[0]));
-    const text::Encoding encoding = *read;
+    text::Encoding encoding;
+    if (const int failed = LoadSelection(selection, files[0], encoding)) return failed;
 
     platform::ChildProcess child;
     std::string reason;
